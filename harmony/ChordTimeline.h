@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+
+namespace vorella {
+
+/// Degrees of the key's scale a chord can stand on: 0 .. 6, and 7 for the tonic
+/// an octave up.
+inline constexpr int kMaxChordDegree = 7;
+
+/// One chord of the song.
+struct ChordEntry {
+    int degree = 0;            ///< ChordDegree 0 .. 7
+    int lengthSixteenths = 0;  ///< 1 .. 64
+};
+
+/// Every chord of the song in playing order; entry k starts where entry k - 1 ends.
+struct ChordTimeline {
+    std::vector<ChordEntry> entries;
+
+    void Reset() { entries.clear(); }
+    int Count() const { return static_cast<int>(entries.size()); }
+};
+
+}  // namespace vorella
