@@ -1,0 +1,124 @@
+#include "cli/CliOptions.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <set>
+
+#include "song/Emotions.h"
+
+namespace vorella::cli {
+namespace {
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    return text;
+}
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+std::vector<std::string_view> SplitCommas(std::string_view list) {
+    std::vector<std::string_view> parts;
+    if (Trim(list).empty()) return parts;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = list.find(',', start);
+        parts.push_back(Trim(list.substr(start, comma == std::string_view::npos ? std::string_view::npos
+                                                                                 : comma - start)));
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return parts;
+}
+
+bool ReadInt(std::string_view text, int& value) {
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    return !text.empty() && result.ec == std::errc{} && result.ptr == end;
+}
+
+}  // namespace
+
+std::vector<int> ParseEmotions(std::string_view list) {
+    std::set<int> indices;
+    for (const std::string_view part : SplitCommas(list)) {
+        int index = 0;
+        if (ReadInt(part, index)) {
+            if (index < 0 || index >= kEmotionCount)
+                throw UsageError("--emotions: " + std::string(part) + " is outside 0 .. 150.");
+        } else if (const auto found = EmotionFromWord(part)) {
+            index = *found;
+        } else {
+            throw UsageError("--emotions: '" + std::string(part) +
+                             "' is neither an index 0 .. 150 nor an emotion word (e.g. calm, joy).");
+        }
+        indices.insert(index);
+    }
+    return {indices.begin(), indices.end()};
+}
+
+int ParseKey(std::string_view text) {
+    const std::string wanted = Lower(Trim(text));
+    for (std::size_t i = 0; i < kKeyNames.size(); ++i) {
+        const std::string item = Lower(kKeyNames[i]);
+        if (wanted == item) return static_cast<int>(i);
+        const std::size_t slash = item.find('/');
+        if (slash != std::string::npos &&
+            (wanted == item.substr(0, slash) || wanted == item.substr(slash + 1)))
+            return static_cast<int>(i);
+    }
+    throw UsageError("--key: '" + std::string(text) +
+                     "' is not a key; use A, A#/Bb, B, C, C#/Db, D, D#/Eb, E, F, F#/Gb, G or G#/Ab.");
+}
+
+int ParseVocalRange(std::string_view text) {
+    const std::string wanted = Lower(Trim(text));
+    for (std::size_t i = 0; i < kVocalRangeNames.size(); ++i)
+        if (wanted == Lower(kVocalRangeNames[i])) return static_cast<int>(i);
+    throw UsageError("--range: '" + std::string(text) +
+                     "' is not a vocal range; use soprano, alto, tenor or bass.");
+}
+
+ArrangementRow ParseRow(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    const std::optional<SectionKind> kind =
+        colon == std::string_view::npos ? std::nullopt : KindFromName(Trim(text.substr(0, colon)));
+    if (!kind)
+        throw UsageError("--row: '" + std::string(text) +
+                         "' is not KIND:COUNT with KIND one of Intro, Verse, PreChorus, Chorus, "
+                         "Bridge, Outro, None (e.g. Chorus:4).");
+    return ArrangementRow{std::string(text.substr(colon + 1)), *kind};
+}
+
+std::array<bool, kSectionKindCount> ParseKinds(std::string_view list) {
+    std::array<bool, kSectionKindCount> ticks{};
+    for (const std::string_view part : SplitCommas(list)) {
+        const std::optional<SectionKind> kind = KindFromName(part);
+        if (!kind || *kind == SectionKind::None)
+            throw UsageError("'" + std::string(part) +
+                             "' is not a section kind; use intro, verse, prechorus, chorus, bridge "
+                             "or outro.");
+        ticks[static_cast<std::size_t>(KindIndex(*kind))] = true;
+    }
+    return ticks;
+}
+
+std::array<int, kSectionKindCount> ParseActivity(std::string_view list) {
+    const std::vector<std::string_view> parts = SplitCommas(list);
+    if (parts.size() != kSectionKindCount)
+        throw UsageError("--activity takes six values, Intro to Outro (e.g. 35,40,35,35,32,34).");
+    std::array<int, kSectionKindCount> values{};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (!ReadInt(parts[i], values[i]) || values[i] < kMinActivity || values[i] > kMaxActivity)
+            throw UsageError("--activity: '" + std::string(parts[i]) +
+                             "' is not a whole number from 25 to 50.");
+    }
+    return values;
+}
+
+}  // namespace vorella::cli

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "song/SongRequest.h"
+
+namespace vorella::cli {
+
+/// An option value the headless front does not accept; the message says which
+/// and what would be accepted. Leads to exit status 2.
+class UsageError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+/// "90", "0,150", "calm,Joy", "" (nothing selected): indices 0 .. 150 or
+/// emotion words, any case. Returns the indices ascending without repeats.
+std::vector<int> ParseEmotions(std::string_view list);
+
+/// "C", "A#/Bb", "A#", "Bb", "c#": the key index 0 .. 11.
+int ParseKey(std::string_view text);
+
+/// "soprano" | "alto" | "tenor" | "bass", any case: 0 .. 3.
+int ParseVocalRange(std::string_view text);
+
+/// "Chorus:4", "verse:2.5", "None:abc": the kind and the count text as typed
+/// (the count is read later, like a count typed into the window).
+ArrangementRow ParseRow(std::string_view text);
+
+/// "verse,chorus": a tick per kind Intro .. Outro. "" ticks nothing.
+std::array<bool, kSectionKindCount> ParseKinds(std::string_view list);
+
+/// "35,40,35,35,32,34": six values 25 .. 50, Intro .. Outro.
+std::array<int, kSectionKindCount> ParseActivity(std::string_view list);
+
+}  // namespace vorella::cli

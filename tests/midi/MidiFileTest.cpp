@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/VorellaError.h"
+#include "midi/MidiFile.h"
+#include "support/TempFolder.h"
+
+namespace vorella {
+namespace {
+
+using testing::TempFolder;
+
+struct DeltaCase {
+    int lengthSixteenths;
+    std::uint8_t first;
+    std::uint8_t second;
+};
+
+class EncodeDeltaTest : public ::testing::TestWithParam<DeltaCase> {};
+
+TEST_P(EncodeDeltaTest, GivesTheTwoByteQuantityOfTheTicks) {
+    const DeltaCase& c = GetParam();
+    const auto bytes = EncodeDelta(c.lengthSixteenths);
+    EXPECT_EQ(bytes[0], c.first);
+    EXPECT_EQ(bytes[1], c.second);
+    // Read back as a variable-length quantity, it is 240 ticks per sixteenth.
+    EXPECT_EQ(((bytes[0] & 0x7F) << 7) | bytes[1], c.lengthSixteenths * kTicksPerSixteenth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EncodeDeltaTest,
+                         ::testing::Values(DeltaCase{1, 0x81, 0x70}, DeltaCase{2, 0x83, 0x60},
+                                           DeltaCase{3, 0x85, 0x50}, DeltaCase{4, 0x87, 0x40},
+                                           DeltaCase{8, 0x8F, 0x00}, DeltaCase{16, 0x9E, 0x00},
+                                           DeltaCase{32, 0xBC, 0x00}, DeltaCase{68, 0xFF, 0x40}));
+
+TEST(HeaderTrack, At120BeatsPerMinuteIsTheFortySevenBytes) {
+    const Bytes expected = {0x4D, 0x54, 0x68, 0x64, 0x00, 0x00, 0x00, 0x06, 0x00, 0x01, 0x00, 0x04,
+                            0x03, 0xC0, 0x4D, 0x54, 0x72, 0x6B, 0x00, 0x00, 0x00, 0x19, 0x00, 0xFF,
+                            0x58, 0x04, 0x04, 0x02, 0x18, 0x08, 0x00, 0xFF, 0x59, 0x02, 0x00, 0x00,
+                            0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x2F, 0x00};
+    EXPECT_EQ(HeaderTrackBytes(120), expected);
+
+    TempFolder folder;
+    WriteHeaderTrack(folder / "out.mid", 120);
+    EXPECT_EQ(folder.Read("out.mid"), expected);
+}
+
+struct TempoCase {
+    int tempo;
+    std::uint8_t high, middle, low;
+};
+
+class TempoBytesTest : public ::testing::TestWithParam<TempoCase> {};
+
+TEST_P(TempoBytesTest, HoldMicrosecondsPerQuarterNote) {
+    const TempoCase& c = GetParam();
+    const Bytes bytes = HeaderTrackBytes(c.tempo);
+    ASSERT_EQ(bytes.size(), 47u);
+    EXPECT_EQ(bytes[40], c.high);
+    EXPECT_EQ(bytes[41], c.middle);
+    EXPECT_EQ(bytes[42], c.low);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TempoBytesTest,
+                         ::testing::Values(TempoCase{120, 0x07, 0xA1, 0x20},
+                                           TempoCase{40, 0x16, 0xE3, 0x60},
+                                           TempoCase{320, 0x02, 0xDC, 0x6C},
+                                           TempoCase{100, 0x09, 0x27, 0xC0}));
+
+// Length field of the chunk that starts at offset.
+std::size_t ChunkLength(const Bytes& file, std::size_t offset) {
+    return (std::size_t{file[offset + 4]} << 24) | (std::size_t{file[offset + 5]} << 16) |
+           (std::size_t{file[offset + 6]} << 8) | file[offset + 7];
+}
+
+TEST(InstrumentTrack, ChordExampleIsTheEightyOneBytes) {
+    TempFolder folder;
+    const Bytes chord = {0x3C, 0x54, 0x00, 0x40, 0x54, 0x00, 0x43, 0x54, 0x00, 0x30, 0x54,
+                         0x00, 0x34, 0x54, 0x00, 0x37, 0x54, 0x00, 0x24, 0x54, 0x00, 0x28,
+                         0x54, 0x00, 0x2B, 0x54, 0xBC, 0x00, 0x3C, 0x00, 0x00, 0x40, 0x00,
+                         0x00, 0x43, 0x00, 0x00, 0x30, 0x00, 0x00, 0x34, 0x00, 0x00, 0x37,
+                         0x00, 0x00, 0x24, 0x00, 0x00, 0x28, 0x00, 0x00, 0x2B, 0x00, 0x00};
+    ASSERT_EQ(chord.size(), 55u);
+    folder.Write("chords.dat", chord);
+    AppendChordTrack(folder / "out.mid", folder / "chords.dat");
+    AppendEndOfTrack(folder / "out.mid");
+
+    Bytes expected = {0x4D, 0x54, 0x72, 0x6B, 0x00, 0x00, 0x00, 0x49, 0x00, 0xFF, 0x03, 0x06,
+                      'C',  'h',  'o',  'r',  'd',  's',  0x00, 0xC1, 0x0B, 0x00, 0x90};
+    expected.insert(expected.end(), chord.begin(), chord.end());
+    expected.insert(expected.end(), {0xFF, 0x2F, 0x00});
+    EXPECT_EQ(folder.Read("out.mid"), expected);
+}
+
+struct PrologueCase {
+    InstrumentTrack track;
+    std::string scratchName;
+    std::size_t prologueLength;
+    std::string prologue;  // the bytes behind the length field
+};
+
+class TrackChunkTest : public ::testing::TestWithParam<PrologueCase> {};
+
+TEST_P(TrackChunkTest, LengthCountsEverythingBehindIt) {
+    const PrologueCase& c = GetParam();
+    TempFolder folder;
+    // Bytes 0A and 0D must pass unchanged: no newline translation.
+    Bytes scratch(33000, 0x0A);
+    scratch[1] = 0x0D;
+    scratch.back() = 0x00;
+    folder.Write(c.scratchName, scratch);
+    AppendInstrumentTrack(folder / "out.mid", c.track, folder / c.scratchName);
+    AppendEndOfTrack(folder / "out.mid");
+
+    const Bytes file = folder.Read("out.mid");
+    // The whole scratch file is taken, also past 30000 bytes.
+    EXPECT_EQ(ChunkLength(file, 0), c.prologueLength + scratch.size() + 3);
+    EXPECT_EQ(ChunkLength(file, 0), file.size() - 8);
+    EXPECT_EQ(std::string(file.begin() + 8, file.begin() + 8 + static_cast<long>(c.prologueLength)),
+              c.prologue);
+    EXPECT_TRUE(std::equal(scratch.begin(), scratch.end(),
+                           file.begin() + 8 + static_cast<long>(c.prologueLength)));
+}
+
+TEST_P(TrackChunkTest, EmptyScratchLeavesNoStatusByteWithoutData) {
+    const PrologueCase& c = GetParam();
+    TempFolder folder;
+    folder.Write(c.scratchName, {});
+    AppendInstrumentTrack(folder / "out.mid", c.track, folder / c.scratchName);
+    AppendEndOfTrack(folder / "out.mid");
+
+    const Bytes file = folder.Read("out.mid");
+    ASSERT_EQ(ChunkLength(file, 0), file.size() - 8);
+    // The prologue ends with its delta 0, directly followed by the end of track.
+    const std::string expected = c.prologue.substr(0, c.prologue.size() - 1) + "\xFF\x2F" + '\0';
+    EXPECT_EQ(std::string(file.begin() + 8, file.end()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tracks, TrackChunkTest,
+    ::testing::Values(
+        PrologueCase{InstrumentTrack::Drums, "drum.dat", 11,
+                     std::string("\x00\xFF\x03\x05" "Drums\x00\x99", 11)},
+        PrologueCase{InstrumentTrack::Chords, "chords.dat", 15,
+                     std::string("\x00\xFF\x03\x06" "Chords\x00\xC1\x0B\x00\x90", 15)},
+        PrologueCase{InstrumentTrack::Melody, "melody.dat", 15,
+                     std::string("\x00\xFF\x03\x06" "Melody\x00\xC1\x0B\x00\x91", 15)}));
+
+TEST(ByteFiles, AFolderWithoutWriteAccessGivesAClearError) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+    TempFolder folder;
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::owner_exec);
+    try {
+        WriteHeaderTrack(folder / "out.mid", 120);
+        FAIL() << "no error";
+    } catch (const VorellaError& e) {
+        EXPECT_NE(std::string(e.what()).find("out.mid"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("Permission denied"), std::string::npos) << e.what();
+    }
+}
+
+TEST(ByteFiles, AFullDiskIsNoticedWhenTheFileIsClosed) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    try {
+        AppendEndOfTrack("/dev/full");
+        FAIL() << "no error";
+    } catch (const VorellaError& e) {
+        EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
+    }
+}
+
+TEST(ByteFiles, AFolderInPlaceOfTheFileGivesAClearError) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "out.mid");
+    try {
+        WriteHeaderTrack(folder / "out.mid", 120);
+        FAIL() << "no error";
+    } catch (const VorellaError& e) {
+        EXPECT_NE(std::string(e.what()).find("Is a directory"), std::string::npos) << e.what();
+    }
+}
+
+TEST(ByteFiles, AMissingFolderGivesAClearError) {
+    TempFolder folder;
+    try {
+        AppendEndOfTrack(folder / "no-such-folder" / "out.mid");
+        FAIL() << "no error";
+    } catch (const VorellaError& e) {
+        EXPECT_NE(std::string(e.what()).find("no-such-folder/out.mid"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
+}  // namespace vorella

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/VorellaError.h"
+#include "song/CreateSong.h"
+#include "song/Emotions.h"
+#include "support/TempFolder.h"
+
+namespace vorella {
+namespace {
+
+using testing::TempFolder;
+
+// A scripted prefix followed by zeros, enough for the chord and melody stages.
+std::vector<std::uint32_t> Padded(std::vector<std::uint32_t> prefix, std::size_t zeros = 20000) {
+    prefix.insert(prefix.end(), zeros, 0);
+    return prefix;
+}
+
+SongFolders FoldersIn(const TempFolder& folder) {
+    return SongFolders{folder.Path(), {VORELLA_SOURCE_PATTERNS_DIR}};
+}
+
+SongRequest RequestWithRows(const std::vector<ArrangementRow>& used) {
+    SongRequest request;
+    request.rows = {};
+    for (std::size_t i = 0; i < used.size(); ++i) request.rows[i] = used[i];
+    return request;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+const std::vector<std::string> kAllWorkFiles = {
+    "out.mid",          "drum.dat",           "chords.dat",          "melody.dat",
+    "prev-intro.dat",   "prev-verse.dat",     "prev-prechorus.dat",  "prev-chorus.dat",
+    "prev-bridge.dat",  "prev-outro.dat",     "m_prev-intro.dat",    "m_prev-verse.dat",
+    "m_prev-prechorus.dat", "m_prev-chorus.dat", "m_prev-bridge.dat", "m_prev-outro.dat"};
+
+void FillEveryFile(const TempFolder& folder, const Bytes& content) {
+    for (const std::string& name : kAllWorkFiles) folder.Write(name, content);
+}
+
+TEST(CreateSong, DefaultRequestWritesSummaryAndThirtyEightBlockLines) {
+    TempFolder folder;
+    SongState state;
+    SongOutput output;
+    MersenneSource random(1);
+    CreateSong(SongRequest{}, state, random, FoldersIn(folder), output);
+
+    EXPECT_EQ(output.summary, "Items Selected:  90,\nAverage = 90\nAverage Emotion:  Indifferent   ");
+    const std::string banner =
+        "\n\n############################## \n         Chord Layout for entire song \n\n Chord: \t\tBeats:\n";
+    const std::size_t bannerAt = output.report.find(banner);
+    ASSERT_NE(bannerAt, std::string::npos);
+    const std::vector<std::string> blockLines = Lines(output.report.substr(0, bannerAt));
+    ASSERT_EQ(blockLines.size(), 38u);
+    EXPECT_EQ(blockLines.front().rfind("Measure: 1 & 2\tDrum 0 : ", 0), 0u) << blockLines.front();
+    EXPECT_EQ(blockLines.back().rfind("Measure: 75 & 76\tDrum 5 : ", 0), 0u) << blockLines.back();
+    EXPECT_TRUE(output.complete);
+    EXPECT_EQ(output.outFile, std::filesystem::absolute(folder / "out.mid"));
+    EXPECT_TRUE(folder.Exists("out.mid"));
+    EXPECT_FALSE(folder.Exists("out.mid.part"));
+    EXPECT_EQ(state.sections.sectionCount, 14);
+}
+
+TEST(CreateSong, ReportLineNamesTheRolesInReportOrder) {
+    TempFolder folder;
+    SongState state;
+    SongOutput output;
+    // One selected item: each pick draws tier, sign and one visit. The seven
+    // picks (drum, chords, melody, harmony, guitar riff, bass, counter melody)
+    // get tiers 0 .. 6 upward, so they are 90 .. 96.
+    ScriptedSource random(Padded({0,    9999, 0, 7000, 9999, 0, 8000, 9999, 0, 9200, 9999, 0,
+                                  9600, 9999, 0, 9950, 9999, 0, 9995, 9999, 0}));
+    CreateSong(RequestWithRows({{"1", SectionKind::Bridge}}), state, random, FoldersIn(folder), output);
+
+    const std::string expected = "Measure: 1 & 2\t" "Drum 4 : " + EmotionText(90) + "    \t" +
+                                 "Chords 4 : " + EmotionText(91) + "    \t" +
+                                 "Melody 4 : " + EmotionText(92) + "   \t" +
+                                 "Harmony 4 : " + EmotionText(93) + "    \t" +
+                                 "Counter Melody 4 : " + EmotionText(96) + "   \t" +
+                                 "Guitar Riff 4 : " + EmotionText(94) + "\t" +
+                                 "Bass 4 : " + EmotionText(95) + "    \n";
+    EXPECT_EQ(output.report.substr(0, expected.size()), expected);
+}
+
+TEST(CreateSong, NoEmotionSelectedWritesTheErrorTextsAndTouchesNoFile) {
+    TempFolder folder;
+    SongState state;
+    SongOutput output;
+    SongRequest request;
+    request.emotions = {};
+    ScriptedSource random({});
+    CreateSong(request, state, random, FoldersIn(folder), output);
+    EXPECT_EQ(output.report, "ERROR!  Please select an Emotion.");
+    EXPECT_EQ(output.summary, "Items Selected:  NONE!");
+    EXPECT_FALSE(output.complete);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
+struct SummaryCase {
+    std::vector<int> emotions;
+    std::string summary;
+};
+
+class SummaryTest : public ::testing::TestWithParam<SummaryCase> {};
+
+TEST_P(SummaryTest, ListsTheSelectionAndItsIntegerAverage) {
+    TempFolder folder;
+    SongState state;
+    SongOutput output;
+    SongRequest request = RequestWithRows({});
+    request.emotions = GetParam().emotions;
+    ScriptedSource random({});
+    CreateSong(request, state, random, FoldersIn(folder), output);
+    EXPECT_EQ(output.summary, GetParam().summary);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SummaryTest,
+    ::testing::Values(
+        SummaryCase{{10, 13}, "Items Selected:  10,13,\nAverage = 11\nAverage Emotion:  " + EmotionText(11)},
+        SummaryCase{{0, 1}, "Items Selected:  0,1,\nAverage = 0\nAverage Emotion:  " + EmotionText(0)},
+        SummaryCase{{150, 0, 150}, "Items Selected:  0,150,\nAverage = 75\nAverage Emotion:  " + EmotionText(75)}));
+
+TEST(CreateSong, AllRowsNoneStillWritesAFourTrackSong) {
+    TempFolder folder;
+    SongState state;
+    SongOutput output;
+    std::vector<int> progress;
+    SongObserver observer;
+    observer.progress = [&](int percent) { progress.push_back(percent); };
+    ScriptedSource random({});
+    CreateSong(RequestWithRows({}), state, random, FoldersIn(folder), output, observer);
+
+    EXPECT_EQ(output.report,
+              "\n\n############################## \n         Chord Layout for entire song \n\n Chord: \t\tBeats:\n");
+    EXPECT_TRUE(output.complete);
+    EXPECT_EQ(progress, std::vector<int>{100});
+    const Bytes song = folder.Read("out.mid");
+    // Header and conductor, then three tracks of prologue and end of track only.
+    EXPECT_EQ(song.size(), 47u + (8 + 10 + 3) + 2 * (8 + 14 + 3));
+    EXPECT_EQ(random.Used(), 0u);
+}
+
+TEST(CreateSong, ProgressRunsFromZeroToOneHundred) {
+    struct Case {
+        std::vector<ArrangementRow> rows;
+        std::vector<int> progress;
+    };
+    const std::vector<Case> cases = {
+        {{{"1", SectionKind::Verse}}, {0, 100}},
+        {{{"3", SectionKind::Verse}}, {0, 50, 100, 100}},
+        {{{"4", SectionKind::Verse}}, {0, 33, 66, 100, 100}},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        SongState state;
+        SongOutput output;
+        std::vector<int> progress;
+        SongObserver observer;
+        observer.progress = [&](int percent) { progress.push_back(percent); };
+        MersenneSource random(3);
+        CreateSong(RequestWithRows(c.rows), state, random, FoldersIn(folder), output, observer);
+        EXPECT_EQ(progress, c.progress);
+    }
+}
+
+TEST(CreateSong, KeepBoxesDecideWhichKeepFilesAreEmptied) {
+    TempFolder folder;
+    FillEveryFile(folder, {'k', 'e', 'p', 't'});
+    SongRequest request = RequestWithRows({});
+    request.keepChords[KindIndex(SectionKind::Verse)] = true;
+    request.keepMelody[KindIndex(SectionKind::Chorus)] = true;
+    SongState state;
+    SongOutput output;
+    ScriptedSource random({});
+    CreateSong(request, state, random, FoldersIn(folder), output);
+
+    const std::vector<std::string> kept = {"prev-verse.dat", "m_prev-chorus.dat"};
+    for (const std::string& name : kAllWorkFiles) {
+        if (name == "out.mid") continue;
+        const bool keep = name == kept[0] || name == kept[1];
+        EXPECT_EQ(folder.Read(name).size(), keep ? 4u : 0u) << name;
+        EXPECT_TRUE(folder.Exists(name)) << name;
+    }
+}
+
+struct RefusedCase {
+    std::string name;
+    std::vector<ArrangementRow> rows;
+    std::string message;
+};
+
+class RefusedRunTest : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedRunTest, TouchesNoFileAndKeepsTheSummary) {
+    const RefusedCase& c = GetParam();
+    TempFolder folder;
+    FillEveryFile(folder, {'o', 'l', 'd'});
+    SongState state;
+    SongOutput output;
+    ScriptedSource random({});
+    try {
+        CreateSong(RequestWithRows(c.rows), state, random, FoldersIn(folder), output);
+        FAIL() << "no error";
+    } catch (const VorellaError& e) {
+        EXPECT_EQ(std::string(e.what()), c.message);
+    }
+    EXPECT_EQ(output.summary, "Items Selected:  90,\nAverage = 90\nAverage Emotion:  Indifferent   ");
+    EXPECT_EQ(output.report, "");
+    EXPECT_FALSE(output.complete);
+    for (const std::string& name : kAllWorkFiles) EXPECT_EQ(folder.Read(name), (Bytes{'o', 'l', 'd'})) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedRunTest,
+    ::testing::Values(
+        RefusedCase{"CountNotANumber",
+                    {{"2", SectionKind::Intro}, {"abc", SectionKind::Chorus}},
+                    "Row 2 (Chorus): 'abc' is not a number."},
+        RefusedCase{"EmptyCount", {{"", SectionKind::Verse}}, "Row 1 (Verse): '' is not a number."},
+        RefusedCase{"TooManyBlocks",
+                    {{"999", SectionKind::Verse}, {"2", SectionKind::Outro}},
+                    "The arrangement asks for 1001 blocks; a song holds at most 1000."}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(CreateSong, AFailureAfterTheBlocksLeavesThePreviousSongInPlace) {
+    TempFolder folder;
+    folder.Write("out.mid", {'o', 'l', 'd'});
+    SongState state;
+    SongOutput output;
+    MersenneSource random(5);
+    // No pattern folder at all: the drum step cannot find a pattern.
+    EXPECT_THROW(CreateSong(RequestWithRows({{"2", SectionKind::Verse}}), state, random,
+                            SongFolders{folder.Path(), {}}, output),
+                 VorellaError);
+    EXPECT_EQ(folder.Read("out.mid"), (Bytes{'o', 'l', 'd'}));
+    EXPECT_FALSE(folder.Exists("out.mid.part"));
+    EXPECT_FALSE(output.complete);
+}
+
+TEST(CreateSong, AnUnwritableWorkFolderEndsTheRunWithTheFileNamed) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "drum.dat");  // a folder where the file should be
+    SongState state;
+    SongOutput output;
+    MersenneSource random(5);
+    try {
+        CreateSong(SongRequest{}, state, random, FoldersIn(folder), output);
+        FAIL() << "no error";
+    } catch (const VorellaError& e) {
+        EXPECT_NE(std::string(e.what()).find("drum.dat"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(output.complete);
+    EXPECT_FALSE(folder.Exists("out.mid"));
+}
+
+TEST(CreateSong, TheSameSeedGivesTheSameBytes) {
+    TempFolder first, second;
+    SongState stateA, stateB;
+    SongOutput outputA, outputB;
+    MersenneSource randomA(42), randomB(42);
+    CreateSong(SongRequest{}, stateA, randomA, FoldersIn(first), outputA);
+    CreateSong(SongRequest{}, stateB, randomB, FoldersIn(second), outputB);
+    EXPECT_EQ(first.Read("out.mid"), second.Read("out.mid"));
+    EXPECT_EQ(outputA.report, outputB.report);
+}
+
+TEST(CreateSong, RequestValuesOutOfRangeAreRefusedBeforeAnyFile) {
+    TempFolder folder;
+    SongRequest request;
+    request.tempo = 20;
+    SongState state;
+    SongOutput output;
+    ScriptedSource random({});
+    EXPECT_THROW(CreateSong(request, state, random, FoldersIn(folder), output), VorellaError);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
+}  // namespace
+}  // namespace vorella
