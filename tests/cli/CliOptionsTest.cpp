@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "cli/CliOptions.h"
+
+namespace vorella::cli {
+namespace {
+
+TEST(ParseEmotions, IndicesAndWordsInAnyCase) {
+    EXPECT_EQ(ParseEmotions("90"), (std::vector<int>{90}));
+    EXPECT_EQ(ParseEmotions("joy, 0,Calm,0"), (std::vector<int>{0, 91, 133}));
+    EXPECT_EQ(ParseEmotions(""), std::vector<int>{});
+    EXPECT_THROW(ParseEmotions("151"), UsageError);
+    EXPECT_THROW(ParseEmotions("-1"), UsageError);
+    EXPECT_THROW(ParseEmotions("gladness"), UsageError);
+    EXPECT_THROW(ParseEmotions("90,"), UsageError);
+}
+
+TEST(ParseKey, ItemTextsAndTheirHalves) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"A", 0}, {"A#/Bb", 1}, {"A#", 1}, {"Bb", 1}, {"bb", 1}, {"B", 2}, {"c", 3},
+        {"Db", 4}, {"F#", 9}, {"Gb", 9}, {"G#/Ab", 11}, {"Ab", 11}};
+    for (const auto& [text, key] : cases) EXPECT_EQ(ParseKey(text), key) << text;
+    EXPECT_THROW(ParseKey("H"), UsageError);
+    EXPECT_THROW(ParseKey("Cb"), UsageError);
+    EXPECT_THROW(ParseKey(""), UsageError);
+}
+
+TEST(ParseVocalRange, FourNames) {
+    EXPECT_EQ(ParseVocalRange("soprano"), 0);
+    EXPECT_EQ(ParseVocalRange("Alto"), 1);
+    EXPECT_EQ(ParseVocalRange("TENOR"), 2);
+    EXPECT_EQ(ParseVocalRange("bass"), 3);
+    EXPECT_THROW(ParseVocalRange("baritone"), UsageError);
+}
+
+TEST(ParseRow, KeepsTheCountTextAsTyped) {
+    const ArrangementRow row = ParseRow("chorus:abc");
+    EXPECT_EQ(row.kind, SectionKind::Chorus);
+    EXPECT_EQ(row.countText, "abc");
+    EXPECT_EQ(ParseRow("PreChorus:2.5").kind, SectionKind::PreChorus);
+    EXPECT_EQ(ParseRow("Verse:-2").countText, "-2");
+    EXPECT_EQ(ParseRow("None:").kind, SectionKind::None);
+    EXPECT_EQ(ParseRow("Outro:").countText, "");
+    EXPECT_THROW(ParseRow("Refrain:4"), UsageError);
+    EXPECT_THROW(ParseRow("4"), UsageError);
+}
+
+TEST(ParseKinds, TicksTheNamedKinds) {
+    const auto ticks = ParseKinds("verse,Chorus");
+    EXPECT_EQ(ticks, (std::array<bool, 6>{false, true, false, true, false, false}));
+    EXPECT_EQ(ParseKinds(""), (std::array<bool, 6>{}));
+    EXPECT_THROW(ParseKinds("none"), UsageError);
+    EXPECT_THROW(ParseKinds("hook"), UsageError);
+}
+
+TEST(ParseActivity, SixValuesFromTwentyFiveToFifty) {
+    EXPECT_EQ(ParseActivity("25,50,35,35,32,34"), (std::array<int, 6>{25, 50, 35, 35, 32, 34}));
+    EXPECT_THROW(ParseActivity("24,40,35,35,32,34"), UsageError);
+    EXPECT_THROW(ParseActivity("35,40,35,35,32,51"), UsageError);
+    EXPECT_THROW(ParseActivity("35,40,35"), UsageError);
+    EXPECT_THROW(ParseActivity("35,40,35,35,32,3x"), UsageError);
+}
+
+}  // namespace
+}  // namespace vorella::cli
