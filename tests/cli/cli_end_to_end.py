@@ -22,12 +22,12 @@ def track_end_ticks(song):
 
 
 def notes_between(track, start, end):
-    """(tick, note, velocity) of the note events sounding from start to end."""
+    """(tick, note) of the notes that start from start to end."""
     tick, found = 0, []
     for message in track:
         tick += message.time
-        if message.type == "note_on" and start <= tick < end:
-            found.append((tick, message.note, message.velocity))
+        if message.type == "note_on" and message.velocity and start <= tick < end:
+            found.append((tick, message.note))
     return found
 
 

@@ -1,0 +1,367 @@
+#include "midi/DrumPattern.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "base/VorellaError.h"
+#include "support/TempFolder.h"
+
+namespace vorella {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A drum unit of one hit of the given note lasting the whole block.
+Bytes OneHitUnit(std::uint8_t note) { return {note, 0x64, 0xBC, 0x00, note, 0x00, 0x00}; }
+
+/// A small format 0 pattern file: header chunk, a track with a name and a
+/// tempo, then 00 99, the unit and FF 2F 00 (the unit ends with the delta 00).
+Bytes PatternFile(const Bytes& unit) {
+    Bytes track{0x00, 0xFF, 0x03, 0x04, 'T', 'e', 's', 't',          // track name
+                0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,            // tempo 120
+                0x00, 0x99};
+    track.insert(track.end(), unit.begin(), unit.end());
+    track.insert(track.end(), {0xFF, 0x2F, 0x00});
+    Bytes file{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x03, 0xC0, 'M', 'T', 'r', 'k',
+               0, 0, static_cast<std::uint8_t>(track.size() >> 8),
+               static_cast<std::uint8_t>(track.size() & 0xFF)};
+    file.insert(file.end(), track.begin(), track.end());
+    return file;
+}
+
+/// What a test puts into a pattern folder under a pattern's name.
+enum class Content {
+    Good,          // a valid pattern file (its unit tells the files apart)
+    Exactly3000,   // a valid pattern padded behind its end to exactly 3000 bytes
+    TooLong,       // a valid pattern padded behind its end to 3001 bytes
+    NoStatus,      // no byte 0x99 at all
+    NoEndMarker,   // 0x99 but no 00 FF 2F 00 behind it
+    MarkerInFront, // 00 FF 2F 00 only in front of the first 0x99
+    ForeignEvent,  // a program change (C9 ..) between the drum notes
+    Folder,        // a folder of that name, not a file
+};
+
+Bytes FileBytes(Content content, std::uint8_t note) {
+    Bytes bytes = PatternFile(OneHitUnit(note));
+    switch (content) {
+        case Content::Good: break;
+        case Content::Exactly3000: bytes.resize(3000, 0x00); break;
+        case Content::TooLong: bytes.resize(3001, 0x00); break;
+        case Content::NoStatus: bytes = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0x24, 0x64, 0x00, 0xFF, 0x2F, 0x00}; break;
+        case Content::NoEndMarker: bytes.resize(bytes.size() - 3); break;
+        case Content::MarkerInFront: bytes = {0x00, 0xFF, 0x2F, 0x00, 0x00, 0x99, 0x24, 0x64, 0x00}; break;
+        case Content::ForeignEvent:
+            bytes = PatternFile({note, 0x64, 0x00, 0xC9, 0x05, 0xBC, 0x00, note, 0x00, 0x00});
+            break;
+        case Content::Folder: break;
+    }
+    return bytes;
+}
+
+/// A working folder and a shipped pattern folder, searched in that order.
+class DrumSearchTest : public ::testing::Test {
+protected:
+    DrumSearchTest() {
+        fs::create_directories(Work());
+        fs::create_directories(Shipped());
+    }
+    fs::path Work() const { return m_root / "work"; }
+    fs::path Shipped() const { return m_root / "shipped"; }
+    std::vector<fs::path> Folders() const { return {Work(), Shipped()}; }
+    fs::path DrumFile() const { return Work() / "drum.dat"; }
+
+    /// Puts a pattern into folder; the note of its unit is returned so that
+    /// the test can tell which file was used.
+    std::uint8_t Put(const fs::path& folder, const std::string& name,
+                     Content content = Content::Good) {
+        const auto note = static_cast<std::uint8_t>(35 + m_placed++);
+        if (content == Content::Folder) {
+            fs::create_directories(folder / name);
+        } else {
+            WriteBytes(folder / name, FileBytes(content, note));
+        }
+        return note;
+    }
+
+    testing::TempFolder m_root;
+    int m_placed = 0;
+};
+
+// ---------------------------------------------------------------------------
+// The names a search tries
+
+struct NamesCase {
+    int kind;
+    int emotion;
+    std::size_t count;
+    std::string first;
+    std::string last;
+};
+
+void PrintTo(const NamesCase& c, std::ostream* out) {
+    *out << "kind " << c.kind << ", emotion " << c.emotion;
+}
+
+class SearchNamesTest : public ::testing::TestWithParam<NamesCase> {};
+
+TEST_P(SearchNamesTest, StepTowardSeventyFive) {
+    const NamesCase& c = GetParam();
+    const std::vector<std::string> names = DrumPatternSearchNames(c.kind, c.emotion);
+    ASSERT_EQ(names.size(), c.count);
+    if (c.count == 0) return;
+    EXPECT_EQ(names.front(), c.first);
+    EXPECT_EQ(names.back(), c.last);
+    // Every step moves by one and the kind never changes.
+    const int step = c.emotion < 75 ? 1 : -1;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(names[i], DrumPatternFileName(c.kind, c.emotion + step * static_cast<int>(i)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drums, SearchNamesTest,
+    ::testing::Values(NamesCase{1, 80, 6, "drum1-80.mid", "drum1-75.mid"},
+                      NamesCase{2, 10, 66, "drum2-10.mid", "drum2-75.mid"},
+                      NamesCase{3, 75, 1, "drum3-75.mid", "drum3-75.mid"},
+                      NamesCase{0, 0, 76, "drum0-0.mid", "drum0-75.mid"},
+                      NamesCase{5, 150, 76, "drum5-150.mid", "drum5-75.mid"},
+                      NamesCase{4, 74, 2, "drum4-74.mid", "drum4-75.mid"},
+                      NamesCase{4, 76, 2, "drum4-76.mid", "drum4-75.mid"},
+                      NamesCase{4, -1, 0, "", ""}, NamesCase{4, 151, 0, "", ""}));
+
+// ---------------------------------------------------------------------------
+// Which file a search uses
+
+struct Placed {
+    bool inWork;  // else in the shipped folder
+    std::string name;
+    Content content = Content::Good;
+};
+
+struct FoundCase {
+    std::string label;
+    int kind;
+    int emotion;
+    std::vector<Placed> files;
+    std::size_t usedIndex;  // into files
+    std::size_t namesTried;
+};
+
+void PrintTo(const FoundCase& c, std::ostream* out) { *out << c.label; }
+
+class DrumFoundTest : public DrumSearchTest, public ::testing::WithParamInterface<FoundCase> {};
+
+TEST_P(DrumFoundTest, UsesTheFirstUsableFileOnTheWayToSeventyFive) {
+    const FoundCase& c = GetParam();
+    std::vector<std::uint8_t> notes;
+    for (const Placed& file : c.files)
+        notes.push_back(Put(file.inWork ? Work() : Shipped(), file.name, file.content));
+    const Placed& used = c.files[c.usedIndex];
+    const fs::path expected = (used.inWork ? Work() : Shipped()) / used.name;
+
+    const fs::path result = AppendDrumPattern(c.kind, c.emotion, Folders(), DrumFile());
+
+    EXPECT_EQ(result, expected);
+    EXPECT_EQ(m_root.Read("work/drum.dat"), OneHitUnit(notes[c.usedIndex]));
+    const DrumPatternSearch search = FindDrumPattern(c.kind, c.emotion, Folders());
+    EXPECT_EQ(search.namesTried.size(), c.namesTried);
+    EXPECT_EQ(search.namesTried.back(), used.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drums, DrumFoundTest,
+    ::testing::Values(
+        FoundCase{"NearestBelowEighty", 1, 80,
+                  {{false, "drum1-78.mid"}, {false, "drum1-75.mid"}}, 0, 3},
+        FoundCase{"OnlySeventyFiveFromTen", 2, 10, {{false, "drum2-75.mid"}}, 0, 66},
+        FoundCase{"SeventyFiveDirect", 3, 75,
+                  {{false, "drum3-75.mid"}, {false, "drum3-76.mid"}}, 0, 1},
+        FoundCase{"WorkingFolderOverridesShipped", 0, 90,
+                  {{false, "drum0-90.mid"}, {true, "drum0-90.mid"}}, 1, 1},
+        // Names come first, folders second: a nearer shipped file beats a farther working one.
+        FoundCase{"NearerShippedNameBeatsFartherWorkingName", 4, 100,
+                  {{true, "drum4-75.mid"}, {false, "drum4-100.mid"}}, 1, 1},
+        FoundCase{"BrokenWorkingFileFallsBackToShippedOfSameName", 1, 80,
+                  {{true, "drum1-80.mid", Content::NoEndMarker}, {false, "drum1-80.mid"}}, 1, 1},
+        FoundCase{"ExactlyThreeThousandBytesIsUsed", 3, 100,
+                  {{false, "drum3-100.mid", Content::Exactly3000}, {false, "drum3-99.mid"}}, 0, 1},
+        FoundCase{"LongerThanThreeThousandBytesIsSkipped", 3, 100,
+                  {{false, "drum3-100.mid", Content::TooLong}, {false, "drum3-99.mid"}}, 1, 2},
+        FoundCase{"NoDrumStatusIsSkipped", 0, 20,
+                  {{true, "drum0-20.mid", Content::NoStatus}, {false, "drum0-21.mid"}}, 1, 2},
+        FoundCase{"NoEndMarkerIsSkipped", 5, 140,
+                  {{false, "drum5-140.mid", Content::NoEndMarker}, {false, "drum5-75.mid"}}, 1, 66},
+        FoundCase{"EndMarkerOnlyInFrontIsSkipped", 5, 76,
+                  {{false, "drum5-76.mid", Content::MarkerInFront}, {false, "drum5-75.mid"}}, 1, 2},
+        FoundCase{"ForeignEventIsSkipped", 2, 60,
+                  {{false, "drum2-60.mid", Content::ForeignEvent}, {false, "drum2-61.mid"}}, 1, 2},
+        FoundCase{"FolderOfThatNameIsSkipped", 2, 60,
+                  {{true, "drum2-60.mid", Content::Folder}, {false, "drum2-75.mid"}}, 1, 16}),
+    [](const auto& info) { return info.param.label; });
+
+// ---------------------------------------------------------------------------
+// What reaches drum.dat
+
+TEST_F(DrumSearchTest, OnlyTheBytesBehindTheFirstDrumStatusReachDrumDat) {
+    // Header chunk, track chunk header, 00 FF 03 04 and a 4-byte name, then two
+    // half-note drum hits, 7680 ticks in all.
+    const Bytes file{'M', 'T', 'h', 'd', 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x01, 0x03, 0xC0,
+                     'M', 'T', 'r', 'k', 0x00, 0x00, 0x00, 0x1B,
+                     0x00, 0xFF, 0x03, 0x04, 'K', 'i', 't', '1',
+                     0x00, 0x99, 0x24, 0x64, 0x9E, 0x00, 0x24, 0x00, 0x00,
+                     0x26, 0x64, 0x9E, 0x00, 0x26, 0x00, 0x00, 0xFF, 0x2F, 0x00};
+    WriteBytes(Shipped() / "drum1-75.mid", file);
+
+    AppendDrumPattern(1, 75, Folders(), DrumFile());
+
+    const Bytes expected{0x24, 0x64, 0x9E, 0x00, 0x24, 0x00, 0x00,
+                         0x26, 0x64, 0x9E, 0x00, 0x26, 0x00, 0x00};
+    EXPECT_EQ(m_root.Read("work/drum.dat"), expected);
+    EXPECT_EQ(DrumUnitTicks(expected), 7680);
+}
+
+TEST_F(DrumSearchTest, TwoBlocksOfOnePatternAppendTheUnitTwiceBehindEarlierBlocks) {
+    const std::uint8_t note = Put(Shipped(), "drum3-75.mid");
+    const Bytes earlier = OneHitUnit(0x2A);
+    WriteBytes(DrumFile(), earlier);
+
+    AppendDrumPattern(3, 75, Folders(), DrumFile());
+    AppendDrumPattern(3, 80, Folders(), DrumFile());
+
+    Bytes expected = earlier;
+    for (int block = 0; block < 2; ++block) {
+        const Bytes unit = OneHitUnit(note);
+        expected.insert(expected.end(), unit.begin(), unit.end());
+    }
+    EXPECT_EQ(m_root.Read("work/drum.dat"), expected);
+    EXPECT_EQ(DrumUnitTicks(expected), 3 * 7680);
+}
+
+TEST_F(DrumSearchTest, FoldersThatAreMissingOrFilesAreSkipped) {
+    const std::uint8_t note = Put(Shipped(), "drum2-75.mid");
+    WriteBytes(Work() / "not-a-folder", Bytes{0x00});
+    const std::vector<fs::path> folders{Work() / "missing", Work() / "not-a-folder", Shipped()};
+    EXPECT_EQ(AppendDrumPattern(2, 80, folders, DrumFile()), Shipped() / "drum2-75.mid");
+    EXPECT_EQ(m_root.Read("work/drum.dat"), OneHitUnit(note));
+}
+
+TEST_F(DrumSearchTest, TheDrumStatusMayBeRepeated) {
+    const Bytes unit{0x24, 0x64, 0x9E, 0x00, 0x99, 0x24, 0x00, 0x9E, 0x00};
+    WriteBytes(Shipped() / "drum0-75.mid", PatternFile(unit));
+    AppendDrumPattern(0, 75, Folders(), DrumFile());
+    EXPECT_EQ(m_root.Read("work/drum.dat"), unit);
+}
+
+// ---------------------------------------------------------------------------
+// Searches that find nothing
+
+struct FailureCase {
+    std::string label;
+    int kind;
+    int emotion;
+    std::vector<Placed> files;
+    std::vector<std::string> inMessage;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
+
+class DrumFailureTest : public DrumSearchTest, public ::testing::WithParamInterface<FailureCase> {};
+
+/// In an expected message: both folder paths, quoted (they exist only inside the test).
+const std::string kSearched = "<the folders searched>";
+
+TEST_P(DrumFailureTest, ThrowsANamedErrorAndLeavesDrumDatAlone) {
+    const FailureCase& c = GetParam();
+    for (const Placed& file : c.files) Put(file.inWork ? Work() : Shipped(), file.name, file.content);
+    const Bytes before = OneHitUnit(0x2A);
+    WriteBytes(DrumFile(), before);
+
+    try {
+        AppendDrumPattern(c.kind, c.emotion, Folders(), DrumFile());
+        FAIL() << "no error for kind " << c.kind << ", emotion " << c.emotion;
+    } catch (const VorellaError& error) {
+        const std::string message = error.what();
+        std::vector<std::string> wanted = c.inMessage;
+        wanted.push_back("section kind " + std::to_string(c.kind));
+        wanted.push_back("emotion " + std::to_string(c.emotion));
+        for (const std::string& text : wanted) {
+            if (text == kSearched) {
+                for (const fs::path& folder : Folders())
+                    EXPECT_NE(message.find("'" + folder.string() + "'"), std::string::npos) << message;
+                continue;
+            }
+            EXPECT_NE(message.find(text), std::string::npos) << "'" << text << "' not in: " << message;
+        }
+    }
+    EXPECT_EQ(m_root.Read("work/drum.dat"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drums, DrumFailureTest,
+    ::testing::Values(
+        FailureCase{"NothingAtAll", 1, 80, {}, {"drum1-80.mid", "drum1-75.mid", kSearched, "Reinstall"}},
+        FailureCase{"OnlyOtherKinds", 2, 75, {{false, "drum1-75.mid"}, {false, "drum3-75.mid"}},
+                    {"drum2-75.mid", kSearched}},
+        FailureCase{"SeventyFiveWithoutDrumStatus", 1, 80,
+                    {{false, "drum1-75.mid", Content::NoStatus}},
+                    {"drum1-75.mid", kSearched, "Skipped as broken"}},
+        FailureCase{"SeventyFiveWithoutEndMarker", 0, 10,
+                    {{true, "drum0-75.mid", Content::NoEndMarker}},
+                    {"drum0-10.mid", "drum0-75.mid", kSearched, "Skipped as broken"}},
+        FailureCase{"OnlyPatternTooLong", 4, 75, {{false, "drum4-75.mid", Content::TooLong}},
+                    {"drum4-75.mid", "3000"}},
+        FailureCase{"EmotionAbove150", 1, 151, {{false, "drum1-75.mid"}}, {"0 .. 150"}},
+        FailureCase{"EmotionBelow0", 1, -1, {{false, "drum1-75.mid"}}, {"0 .. 150"}},
+        FailureCase{"KindAbove5", 6, 75, {{false, "drum6-75.mid"}}, {"0 .. 5"}},
+        FailureCase{"KindBelow0", -1, 75, {{false, "drum-1-75.mid"}}, {"0 .. 5"}}),
+    [](const auto& info) { return info.param.label; });
+
+TEST_F(DrumSearchTest, TheMessageSaysWhichFileToAddWhere) {
+    try {
+        AppendDrumPattern(5, 75, Folders(), DrumFile());
+        FAIL() << "no error";
+    } catch (const VorellaError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("drum5-75.mid into the working folder"), std::string::npos) << message;
+    }
+    EXPECT_FALSE(m_root.Exists("work/drum.dat"));
+}
+
+// ---------------------------------------------------------------------------
+// The unit reader
+
+struct TicksCase {
+    std::string label;
+    Bytes unit;
+    std::optional<long> ticks;
+};
+
+void PrintTo(const TicksCase& c, std::ostream* out) { *out << c.label; }
+
+class DrumUnitTicksTest : public ::testing::TestWithParam<TicksCase> {};
+
+TEST_P(DrumUnitTicksTest, AddsTheDeltasOfWellFormedDrumNotes) {
+    EXPECT_EQ(DrumUnitTicks(GetParam().unit), GetParam().ticks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drums, DrumUnitTicksTest,
+    ::testing::Values(
+        TicksCase{"OneHit", {0x24, 0x64, 0xBC, 0x00, 0x24, 0x00, 0x00}, 7680},
+        TicksCase{"OneByteAndThreeByteDeltas", {0x24, 0x64, 0x78, 0x24, 0x00, 0x81, 0x80, 0x00}, 120 + 16384},
+        TicksCase{"RepeatedStatus", {0x24, 0x64, 0x00, 0x99, 0x26, 0x64, 0x00}, 0},
+        TicksCase{"Empty", {}, std::nullopt},
+        TicksCase{"LoneDelta", {0x00}, std::nullopt},
+        TicksCase{"NoteWithoutDelta", {0x24, 0x64}, std::nullopt},
+        TicksCase{"UnfinishedDelta", {0x24, 0x64, 0x9E}, std::nullopt},
+        TicksCase{"OtherStatus", {0x24, 0x64, 0x00, 0x89, 0x24, 0x00, 0x00}, std::nullopt},
+        TicksCase{"MetaEvent", {0x24, 0x64, 0x00, 0xFF, 0x06, 0x00, 0x00}, std::nullopt},
+        TicksCase{"StatusWithoutData", {0x24, 0x64, 0x00, 0x99}, std::nullopt}),
+    [](const auto& info) { return info.param.label; });
+
+}  // namespace
+}  // namespace vorella
