@@ -12,6 +12,8 @@ inline constexpr int kMaxChordDegree = 7;
 struct ChordEntry {
     int degree = 0;            ///< ChordDegree 0 .. 7
     int lengthSixteenths = 0;  ///< 1 .. 64
+
+    bool operator==(const ChordEntry&) const = default;
 };
 
 /// Every chord of the song in playing order; entry k starts where entry k - 1 ends.

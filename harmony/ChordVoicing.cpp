@@ -1,1 +1,85 @@
-// placeholder
+#include "harmony/ChordVoicing.h"
+
+#include <array>
+#include <cassert>
+#include <stdexcept>
+#include <string>
+
+#include "midi/MidiFile.h"
+
+namespace vorella {
+namespace {
+
+using Triad = std::array<int, 3>;
+
+// Semitones of each degree's triad above the key's base note, per mode.
+// Harmonic minor raises the scale's seventh (10 -> 11) in degrees 2, 4 and 6.
+constexpr std::array<Triad, 8> kMajorTriads = {{
+    {0, 4, 7}, {2, 5, 9}, {4, 7, 11}, {5, 9, 12}, {7, 11, 14}, {9, 12, 16}, {11, 14, 17}, {12, 16, 19}}};
+constexpr std::array<Triad, 8> kNaturalMinorTriads = {{
+    {0, 3, 7}, {2, 5, 8}, {3, 7, 10}, {5, 8, 12}, {7, 10, 14}, {8, 12, 15}, {10, 14, 17}, {12, 15, 19}}};
+constexpr std::array<Triad, 8> kHarmonicMinorTriads = {{
+    {0, 3, 7}, {2, 5, 8}, {3, 7, 11}, {5, 8, 12}, {7, 11, 14}, {8, 12, 15}, {11, 14, 17}, {12, 15, 19}}};
+
+constexpr int kChordVelocity = 0x54;  // 84
+constexpr int kLowestBaseNote = 57;   // key 0, A
+
+const Triad& TriadOf(int degree, ScaleMode mode) {
+    const auto index = static_cast<std::size_t>(degree);
+    switch (mode) {
+        case ScaleMode::NaturalMinor: return kNaturalMinorTriads[index];
+        case ScaleMode::HarmonicMinor: return kHarmonicMinorTriads[index];
+        case ScaleMode::Major: break;
+    }
+    return kMajorTriads[index];
+}
+
+}  // namespace
+
+Bytes ChordUnit(int degree, int lengthSixteenths, int key, ScaleMode mode) {
+    // The chord progression only passes checked degrees; anything else is a
+    // fault in the caller and must never index the triad table.
+    assert(degree >= 0 && degree <= kMaxChordDegree);
+    assert(key >= 0 && key <= 11);
+    assert(lengthSixteenths >= 1 && lengthSixteenths <= kMaxDeltaSixteenths);
+    if (degree < 0 || degree > kMaxChordDegree)
+        throw std::logic_error("chord degree " + std::to_string(degree) + " is outside 0 .. 7");
+    if (key < 0 || key > 11) throw std::logic_error("key " + std::to_string(key) + " is outside 0 .. 11");
+    if (lengthSixteenths < 1 || lengthSixteenths > kMaxDeltaSixteenths)
+        throw std::logic_error("chord length " + std::to_string(lengthSixteenths) + " is outside 1 .. 68");
+
+    const Triad& triad = TriadOf(degree, mode);
+    const int base = kLowestBaseNote + key;
+    std::array<std::uint8_t, 9> notes{};
+    for (int octave = 0; octave < 3; ++octave)
+        for (int i = 0; i < 3; ++i)
+            notes[static_cast<std::size_t>(octave * 3 + i)] =
+                static_cast<std::uint8_t>(base + triad[static_cast<std::size_t>(i)] - 12 * octave);
+
+    Bytes unit;
+    unit.reserve(55);
+    // All nine notes start together: delta 0 between them, none after the last.
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        unit.push_back(notes[i]);
+        unit.push_back(kChordVelocity);
+        if (i + 1 < notes.size()) unit.push_back(0x00);
+    }
+    const auto delta = EncodeDelta(lengthSixteenths);
+    unit.insert(unit.end(), delta.begin(), delta.end());
+    // ... and stop together; the last delta 0 leads to the next chord.
+    for (const std::uint8_t note : notes) {
+        unit.push_back(note);
+        unit.push_back(0x00);
+        unit.push_back(0x00);
+    }
+    return unit;
+}
+
+void WriteChord(int degree, int lengthSixteenths, int key, ScaleMode mode, ChordTimeline& timeline,
+                const std::filesystem::path& chordsFile) {
+    const Bytes unit = ChordUnit(degree, lengthSixteenths, key, mode);
+    timeline.entries.push_back(ChordEntry{degree, lengthSixteenths});
+    AppendBytes(chordsFile, unit);
+}
+
+}  // namespace vorella

@@ -1,1 +1,125 @@
-// placeholder
+#include "melody/MelodyWriter.h"
+
+#include <array>
+#include <cassert>
+#include <stdexcept>
+
+#include "midi/MidiFile.h"
+
+namespace vorella {
+namespace {
+
+constexpr int kMelodyVelocity = 0x7F;
+
+void WriteMainNote(const std::filesystem::path& workFolder, const RangeTable& range, int position,
+                   int lengthSixteenths, SectionKind kind) {
+    WriteKeptNote(workFolder, MelodyRangeNote(range, position), lengthSixteenths, kind);
+}
+
+}  // namespace
+
+std::string MelodyKeepFileName(SectionKind kind) {
+    static const std::array<const char*, kSectionKindCount> names = {
+        "m_prev-intro.dat",  "m_prev-verse.dat",  "m_prev-prechorus.dat",
+        "m_prev-chorus.dat", "m_prev-bridge.dat", "m_prev-outro.dat"};
+    const int index = KindIndex(kind);
+    if (index < 0 || index >= kSectionKindCount)
+        throw std::logic_error("section kind " + std::to_string(index) + " has no melody keep file");
+    return names[static_cast<std::size_t>(index)];
+}
+
+SpanPartLengths SpanParts(int lengthSixteenths) {
+    const int l = lengthSixteenths;
+    const int rest = l % 4;
+    return SpanPartLengths{(l + l % 2) / 2, l / 2, l / 4 + (rest >= 2 ? 1 : 0), l / 4};
+}
+
+Bytes MelodyUnit(int note, int lengthSixteenths) {
+    assert(note >= 0 && note <= 127);
+    assert(lengthSixteenths >= 1 && lengthSixteenths <= kMaxDeltaSixteenths);
+    if (note < 0 || note > 127) throw std::logic_error("melody note " + std::to_string(note) + " is outside 0 .. 127");
+    const auto delta = EncodeDelta(lengthSixteenths);
+    const auto n = static_cast<std::uint8_t>(note);
+    return Bytes{n, kMelodyVelocity, delta[0], delta[1], n, 0x00, 0x00};
+}
+
+int MelodyRangeNote(const RangeTable& range, int position) {
+    const int n = range.NoteCount();
+    assert(n >= 2 && position >= 0 && position <= n + 1);
+    if (n < 2 || position < 0 || position > n + 1)
+        throw std::logic_error("range position " + std::to_string(position) + " is outside 0 .. " +
+                               std::to_string(n + 1));
+    // Position 0 holds the guard n + 1; one step below the lowest note turns
+    // back to the second-lowest instead.
+    if (position == 0) return range.positions[2];
+    return range.positions[static_cast<std::size_t>(position)];
+}
+
+void WriteMelodyNote(const std::filesystem::path& workFolder, int note, int lengthSixteenths) {
+    AppendBytes(workFolder / kMelodyFileName, MelodyUnit(note, lengthSixteenths));
+}
+
+void WriteKeptNote(const std::filesystem::path& workFolder, int note, int lengthSixteenths,
+                   SectionKind kind) {
+    const std::filesystem::path keepFile = workFolder / MelodyKeepFileName(kind);
+    WriteMelodyNote(workFolder, note, lengthSixteenths);
+    const std::array<std::uint8_t, 2> record = {static_cast<std::uint8_t>(note & 0xFF),
+                                                static_cast<std::uint8_t>(lengthSixteenths & 0xFF)};
+    AppendBytes(keepFile, record);
+}
+
+void WriteRandomFigure(const std::filesystem::path& workFolder, const RangeTable& range,
+                       int chordLengthSixteenths, int high, int low, SectionKind kind,
+                       RandomSource& random) {
+    const int a = random.Draw(100);
+    const int b = random.Draw(100);
+    const int c = random.Draw(100);
+    const int idx = a < 50 ? low : high;
+    const int length = chordLengthSixteenths;
+    if (length < 4) {
+        WriteMainNote(workFolder, range, idx, length, kind);
+        return;
+    }
+    const SpanPartLengths parts = SpanParts(length);
+    if (b < 50) {
+        WriteMainNote(workFolder, range, idx, parts.longHalf, kind);
+        WriteMainNote(workFolder, range, c < 50 ? idx - 1 : idx + 1, parts.shortHalf, kind);
+    } else if (b < 85) {
+        WriteMainNote(workFolder, range, idx, length, kind);
+    } else if (c < 50) {
+        WriteMainNote(workFolder, range, idx, parts.longHalf, kind);
+        WriteMainNote(workFolder, range, idx + 1, parts.longQuarter, kind);
+        WriteMainNote(workFolder, range, idx - 1, parts.shortQuarter, kind);
+    } else {
+        WriteMainNote(workFolder, range, idx - 1, parts.longHalf, kind);
+        WriteMainNote(workFolder, range, idx + 1, parts.shortHalf, kind);
+    }
+}
+
+std::optional<StoredMelody> ReadStoredMelody(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return std::nullopt;
+    StoredMelody melody;
+    melody.blockCount = static_cast<std::int8_t>(bytes[0]);
+    if (melody.blockCount == 0) return std::nullopt;
+    const std::size_t recordBytes = bytes.size() - 1;
+    if (recordBytes == 0 || recordBytes % 2 != 0) return std::nullopt;
+    melody.records.reserve(recordBytes / 2);
+    for (std::size_t i = 1; i < bytes.size(); i += 2) {
+        const int note = static_cast<std::int8_t>(bytes[i]);
+        const int length = static_cast<std::int8_t>(bytes[i + 1]);
+        if (note < 0 || length < 1 || length > kMaxDeltaSixteenths) return std::nullopt;
+        melody.records.push_back(MelodyRecord{note, length});
+    }
+    return melody;
+}
+
+std::optional<StoredMelody> ReadMelodyKeepFile(const std::filesystem::path& workFolder, SectionKind kind) {
+    // One byte more than counts tells a longer file (cut inside a record) from
+    // one of exactly 30000 bytes (an odd, broken record area).
+    std::optional<Bytes> bytes = ReadBytes(workFolder / MelodyKeepFileName(kind), kMaxMelodyKeepBytes + 1);
+    if (!bytes) return std::nullopt;
+    if (bytes->size() > kMaxMelodyKeepBytes) bytes->resize(kMaxMelodyKeepBytes - 1);
+    return ReadStoredMelody(*bytes);
+}
+
+}  // namespace vorella

@@ -24,11 +24,15 @@ struct RangeTable {
     int NoteCount() const { return positions.empty() ? 0 : static_cast<int>(positions.size()) - 2; }
 };
 
-/// Lowest and highest note (inclusive) of vocal range 0 .. 3.
+/// Lowest and highest note (inclusive) of vocal range 0 .. 3 (0 Soprano 60 .. 81,
+/// 1 Alto 55 .. 74, 2 Tenor 48 .. 67, 3 Bass 40 .. 60). Any other value, like a
+/// selector with nothing chosen, means Tenor.
 int VocalRangeLowest(int vocalRange);
 int VocalRangeHighest(int vocalRange);
 
-/// Fills both tables for key 0 .. 11, the mode and vocal range 0 .. 3.
+/// Fills both tables for key 0 .. 11, the mode and vocal range 0 .. 3. A key
+/// outside 0 .. 11 means C (3) and a range outside 0 .. 3 means Tenor (2), as
+/// for selectors with nothing chosen. Afterwards the range holds 11 to 14 notes.
 void BuildScaleTable(int key, ScaleMode mode, int vocalRange, ScaleTable& scale, RangeTable& range);
 
 }  // namespace vorella

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/ByteFile.h"
+#include "base/RandomSource.h"
+#include "melody/ScaleTable.h"
+#include "song/SectionKind.h"
+
+namespace vorella {
+
+/// The melody scratch file in the working folder.
+inline constexpr const char* kMelodyFileName = "melody.dat";
+/// At most this many bytes of a melody keep file are read: 14999 note records.
+inline constexpr std::size_t kMaxMelodyKeepBytes = 30000;
+
+/// The melody keep file of a kind: "m_prev-intro.dat" .. "m_prev-outro.dat".
+std::string MelodyKeepFileName(SectionKind kind);
+
+/// How a figure divides a chord span of lengthSixteenths (4 or more):
+/// longHalf + shortHalf and longHalf + longQuarter + shortQuarter both add up
+/// to the span.
+struct SpanPartLengths {
+    int longHalf = 0;      ///< ceil(L / 2)
+    int shortHalf = 0;     ///< floor(L / 2)
+    int longQuarter = 0;   ///< floor(L / 4), plus 1 when L mod 4 is 2 or 3
+    int shortQuarter = 0;  ///< floor(L / 4)
+
+    bool operator==(const SpanPartLengths&) const = default;
+};
+
+/// The halves and quarters of a span.
+/// @param lengthSixteenths at least 1; spans below 4 are never divided
+SpanPartLengths SpanParts(int lengthSixteenths);
+
+/// The 7-byte scratch unit of one note: note, 7F, delta of the length, note, 00, 00.
+/// @param note             0 .. 127
+/// @param lengthSixteenths 1 .. 68
+Bytes MelodyUnit(int note, int lengthSixteenths);
+
+/// The note at a range position while the melody is written: positions 1 .. n
+/// are the range notes, n + 1 the top note again, and position 0 (one below the
+/// lowest) yields the second-lowest note.
+/// @param position 0 .. n + 1; anything else is a programming error
+int MelodyRangeNote(const RangeTable& range, int position);
+
+/// Appends one note to workFolder's melody.dat.
+/// @param note             0 .. 127
+/// @param lengthSixteenths 1 .. 68
+/// Throws VorellaError when the file cannot be written.
+void WriteMelodyNote(const std::filesystem::path& workFolder, int note, int lengthSixteenths);
+
+/// WriteMelodyNote, then appends the record (note, length; low 8 bits each) to
+/// the keep file of kind (Intro .. Outro). Throws VorellaError when a file
+/// cannot be written.
+void WriteKeptNote(const std::filesystem::path& workFolder, int note, int lengthSixteenths,
+                   SectionKind kind);
+
+/// Writes one to three kept notes that fill a chord span: draws a, b, c (each
+/// modulo 100, always all three) and picks the main note at low (a < 50) or at
+/// high, then the figure by b and c.
+/// @param chordLengthSixteenths the chord's length, 1 .. 68
+/// @param high, low             range positions 1 .. n of the tone's highest and lowest place
+void WriteRandomFigure(const std::filesystem::path& workFolder, const RangeTable& range,
+                       int chordLengthSixteenths, int high, int low, SectionKind kind,
+                       RandomSource& random);
+
+/// One note of a stored melody.
+struct MelodyRecord {
+    int note = 0;              ///< 0 .. 127
+    int lengthSixteenths = 0;  ///< 1 .. 68
+
+    bool operator==(const MelodyRecord&) const = default;
+};
+
+/// A melody kept for a kind: the block count it was first written for and its notes.
+struct StoredMelody {
+    int blockCount = 0;  ///< not 0; read as a signed byte
+    std::vector<MelodyRecord> records;  ///< at least one
+};
+
+/// The melody held in keep-file bytes (the file's first 30000 bytes at most).
+/// std::nullopt when nothing usable is stored: no bytes, block count 0, no
+/// records, an odd number of bytes behind the count, a note outside 0 .. 127 or
+/// a length outside 1 .. 68.
+std::optional<StoredMelody> ReadStoredMelody(std::span<const std::uint8_t> bytes);
+
+/// ReadStoredMelody of the kind's keep file; a missing file stores nothing.
+/// Only its first 30000 bytes count, so a longer file's half record at the cut
+/// is left out. Throws VorellaError when the file exists but cannot be read.
+std::optional<StoredMelody> ReadMelodyKeepFile(const std::filesystem::path& workFolder,
+                                               SectionKind kind);
+
+}  // namespace vorella

@@ -1,0 +1,127 @@
+#include "harmony/ChordVoicing.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/VorellaError.h"
+#include "support/TempFolder.h"
+
+namespace vorella {
+namespace {
+
+Bytes Hex(const std::string& text) {
+    std::istringstream in(text);
+    Bytes bytes;
+    unsigned value = 0;
+    while (in >> std::hex >> value) bytes.push_back(static_cast<std::uint8_t>(value));
+    return bytes;
+}
+
+/// The nine notes of a unit, in voicing order, read back from its note-on half.
+std::vector<int> UnitNotes(const Bytes& unit) {
+    std::vector<int> notes;
+    for (std::size_t i = 0; i < 9; ++i) notes.push_back(unit[i * 3]);
+    return notes;
+}
+
+TEST(ChordUnitTest, CMajorTonicForOneBlock) {
+    EXPECT_EQ(ChordUnit(0, 32, 3, ScaleMode::Major),
+              Hex("3C 54 00 40 54 00 43 54 00 30 54 00 34 54 00 37 54 00 24 54 00 28 54 00 2B 54 BC 00 "
+                  "3C 00 00 40 00 00 43 00 00 30 00 00 34 00 00 37 00 00 24 00 00 28 00 00 2B 00 00"));
+}
+
+TEST(ChordUnitTest, AHarmonicMinorDominantForHalfABlock) {
+    EXPECT_EQ(ChordUnit(4, 16, 0, ScaleMode::HarmonicMinor),
+              Hex("40 54 00 44 54 00 47 54 00 34 54 00 38 54 00 3B 54 00 28 54 00 2C 54 00 2F 54 9E 00 "
+                  "40 00 00 44 00 00 47 00 00 34 00 00 38 00 00 3B 00 00 28 00 00 2C 00 00 2F 00 00"));
+}
+
+struct VoicingCase {
+    const char* name;
+    int degree;
+    int key;
+    ScaleMode mode;
+    std::vector<int> notes;
+};
+
+class VoicingTest : public ::testing::TestWithParam<VoicingCase> {};
+
+TEST_P(VoicingTest, NineNotesInThreeOctaves) {
+    const VoicingCase& c = GetParam();
+    const Bytes unit = ChordUnit(c.degree, 8, c.key, c.mode);
+    ASSERT_EQ(unit.size(), 55u);
+    EXPECT_EQ(UnitNotes(unit), c.notes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Triads, VoicingTest,
+    ::testing::Values(
+        VoicingCase{"OctaveTonicNaturalMinor", 7, 0, ScaleMode::NaturalMinor, {69, 72, 76, 57, 60, 64, 45, 48, 52}},
+        VoicingCase{"OctaveTonicHarmonicMinor", 7, 0, ScaleMode::HarmonicMinor, {69, 72, 76, 57, 60, 64, 45, 48, 52}},
+        VoicingCase{"AugmentedThirdHarmonicMinor", 2, 0, ScaleMode::HarmonicMinor, {60, 64, 68, 48, 52, 56, 36, 40, 44}},
+        VoicingCase{"NaturalMinorThird", 2, 0, ScaleMode::NaturalMinor, {60, 64, 67, 48, 52, 55, 36, 40, 43}},
+        VoicingCase{"HarmonicMinorLeadingTone", 6, 3, ScaleMode::HarmonicMinor, {71, 74, 77, 59, 62, 65, 47, 50, 53}},
+        VoicingCase{"HighestChordGSharpMajor", 7, 11, ScaleMode::Major, {80, 84, 87, 68, 72, 75, 56, 60, 63}},
+        VoicingCase{"LowestChordKeyA", 0, 0, ScaleMode::Major, {57, 61, 64, 45, 49, 52, 33, 37, 40}},
+        VoicingCase{"MajorSupertonic", 1, 3, ScaleMode::Major, {62, 65, 69, 50, 53, 57, 38, 41, 45}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WriteChordTest, EveryCallAddsOneEntryAndOneUnit) {
+    testing::TempFolder folder;
+    ChordTimeline timeline;
+    const auto chordsFile = folder / "chords.dat";
+    WriteChord(0, 32, 3, ScaleMode::Major, timeline, chordsFile);
+    WriteChord(4, 16, 0, ScaleMode::HarmonicMinor, timeline, chordsFile);
+    WriteChord(7, 64, 11, ScaleMode::NaturalMinor, timeline, chordsFile);
+
+    ASSERT_EQ(timeline.Count(), 3);
+    EXPECT_EQ(timeline.entries[1].degree, 4);
+    EXPECT_EQ(timeline.entries[1].lengthSixteenths, 16);
+    EXPECT_EQ(timeline.entries[2].lengthSixteenths, 64);
+
+    Bytes expected = ChordUnit(0, 32, 3, ScaleMode::Major);
+    for (const Bytes& unit : {ChordUnit(4, 16, 0, ScaleMode::HarmonicMinor), ChordUnit(7, 64, 11, ScaleMode::NaturalMinor)})
+        expected.insert(expected.end(), unit.begin(), unit.end());
+    EXPECT_EQ(folder.Read("chords.dat"), expected);
+}
+
+TEST(WriteChordTest, TimelineGrowsPastTheOldLimit) {
+    testing::TempFolder folder;
+    ChordTimeline timeline;
+    for (int i = 0; i < 2600; ++i) WriteChord(i % 8, 1 + i % 64, 5, ScaleMode::Major, timeline, folder / "chords.dat");
+    EXPECT_EQ(timeline.Count(), 2600);
+    EXPECT_EQ(timeline.entries[2599].degree, 2599 % 8);
+    EXPECT_EQ(folder.Read("chords.dat").size(), 2600u * 55u);
+}
+
+TEST(WriteChordTest, UnwritableFileNamesTheFile) {
+    testing::TempFolder folder;
+    ChordTimeline timeline;
+    const auto chordsFile = folder / "missing-folder" / "chords.dat";
+    try {
+        WriteChord(0, 32, 3, ScaleMode::Major, timeline, chordsFile);
+        FAIL() << "expected a VorellaError";
+    } catch (const VorellaError& error) {
+        EXPECT_NE(std::string(error.what()).find("chords.dat"), std::string::npos) << error.what();
+    }
+}
+
+TEST(WriteChordDeathTest, DegreeOutsideTheTableNeverReachesIt) {
+    testing::TempFolder folder;
+    ChordTimeline timeline;
+#ifdef NDEBUG
+    EXPECT_THROW(WriteChord(8, 32, 3, ScaleMode::Major, timeline, folder / "chords.dat"), std::logic_error);
+    EXPECT_THROW(WriteChord(-1, 32, 3, ScaleMode::Major, timeline, folder / "chords.dat"), std::logic_error);
+    EXPECT_EQ(timeline.Count(), 0);
+    EXPECT_FALSE(folder.Exists("chords.dat"));
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(WriteChord(8, 32, 3, ScaleMode::Major, timeline, folder / "chords.dat"), "degree");
+#endif
+}
+
+}  // namespace
+}  // namespace vorella

@@ -1,0 +1,216 @@
+#include "melody/MelodyWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/VorellaError.h"
+#include "support/TempFolder.h"
+
+namespace vorella {
+namespace {
+
+using K = SectionKind;
+
+Bytes Hex(const std::string& text) {
+    std::istringstream in(text);
+    Bytes bytes;
+    unsigned value = 0;
+    while (in >> std::hex >> value) bytes.push_back(static_cast<std::uint8_t>(value));
+    return bytes;
+}
+
+/// The (note, length) pairs of a melody.dat, checked unit by unit.
+std::vector<MelodyRecord> MelodyNotes(const Bytes& bytes) {
+    std::vector<MelodyRecord> notes;
+    EXPECT_EQ(bytes.size() % 7, 0u);
+    for (std::size_t i = 0; i + 7 <= bytes.size(); i += 7) {
+        EXPECT_EQ(bytes[i + 1], 0x7F);
+        EXPECT_EQ(bytes[i + 4], bytes[i]);
+        EXPECT_EQ(bytes[i + 5], 0x00);
+        EXPECT_EQ(bytes[i + 6], 0x00);
+        const int ticks = ((bytes[i + 2] & 0x7F) << 7) | bytes[i + 3];
+        EXPECT_EQ(ticks % 240, 0);
+        notes.push_back(MelodyRecord{bytes[i], ticks / 240});
+    }
+    return notes;
+}
+
+TEST(WriteMelodyNoteTest, UnitBytes) {
+    testing::TempFolder folder;
+    WriteMelodyNote(folder.Path(), 60, 4);
+    EXPECT_EQ(folder.Read("melody.dat"), Hex("3C 7F 87 40 3C 00 00"));
+    WriteMelodyNote(folder.Path(), 67, 32);
+    EXPECT_EQ(folder.Read("melody.dat"), Hex("3C 7F 87 40 3C 00 00 43 7F BC 00 43 00 00"));
+    EXPECT_FALSE(folder.Exists("m_prev-verse.dat"));
+}
+
+TEST(WriteKeptNoteTest, AlsoAppendsTheRecord) {
+    testing::TempFolder folder;
+    WriteKeptNote(folder.Path(), 60, 4, K::Verse);
+    EXPECT_EQ(folder.Read("melody.dat"), Hex("3C 7F 87 40 3C 00 00"));
+    EXPECT_EQ(folder.Read("m_prev-verse.dat"), Hex("3C 04"));
+    WriteKeptNote(folder.Path(), 81, 60, K::Verse);
+    EXPECT_EQ(folder.Read("m_prev-verse.dat"), Hex("3C 04 51 3C"));
+}
+
+TEST(WriteKeptNoteTest, UnwritableKeepFileIsAnError) {
+    testing::TempFolder folder;
+    std::filesystem::create_directory(folder / "m_prev-outro.dat");  // a folder where the file should be
+    try {
+        WriteKeptNote(folder.Path(), 60, 4, K::Outro);
+        FAIL() << "expected a VorellaError";
+    } catch (const VorellaError& error) {
+        EXPECT_NE(std::string(error.what()).find("m_prev-outro.dat"), std::string::npos) << error.what();
+    }
+}
+
+TEST(MelodyKeepFileNameTest, OnePerKind) {
+    EXPECT_EQ(MelodyKeepFileName(K::Intro), "m_prev-intro.dat");
+    EXPECT_EQ(MelodyKeepFileName(K::PreChorus), "m_prev-prechorus.dat");
+    EXPECT_EQ(MelodyKeepFileName(K::Outro), "m_prev-outro.dat");
+}
+
+struct SpanCase {
+    int length;
+    SpanPartLengths parts;
+};
+
+class SpanPartsTest : public ::testing::TestWithParam<SpanCase> {};
+
+TEST_P(SpanPartsTest, HalvesAndQuarters) { EXPECT_EQ(SpanParts(GetParam().length), GetParam().parts); }
+
+INSTANTIATE_TEST_SUITE_P(Lengths, SpanPartsTest,
+                         ::testing::Values(SpanCase{4, {2, 2, 1, 1}}, SpanCase{5, {3, 2, 1, 1}},
+                                           SpanCase{6, {3, 3, 2, 1}}, SpanCase{7, {4, 3, 2, 1}},
+                                           SpanCase{16, {8, 8, 4, 4}}, SpanCase{32, {16, 16, 8, 8}},
+                                           SpanCase{63, {32, 31, 16, 15}}));
+
+TEST(SpanPartsTest, FiguresFillEverySpan) {
+    for (int length = 4; length <= 68; ++length) {
+        const SpanPartLengths parts = SpanParts(length);
+        ASSERT_EQ(parts.longHalf + parts.shortHalf, length);
+        ASSERT_EQ(parts.longHalf + parts.longQuarter + parts.shortQuarter, length);
+        ASSERT_GE(parts.shortQuarter, 1);
+    }
+}
+
+/// C major, Tenor: positions 1 .. 12 hold 48 50 52 53 55 57 59 60 62 64 65 67.
+RangeTable CMajorTenor() {
+    ScaleTable scale;
+    RangeTable range;
+    BuildScaleTable(3, ScaleMode::Major, 2, scale, range);
+    return range;
+}
+
+TEST(MelodyRangeNoteTest, GuardsAtBothEnds) {
+    const RangeTable range = CMajorTenor();
+    EXPECT_EQ(MelodyRangeNote(range, 0), 50);   // below the lowest: the second-lowest
+    EXPECT_EQ(MelodyRangeNote(range, 1), 48);
+    EXPECT_EQ(MelodyRangeNote(range, 12), 67);
+    EXPECT_EQ(MelodyRangeNote(range, 13), 67);  // above the top: the top again
+    EXPECT_EQ(range.positions[0], 13);          // the table itself is unchanged
+}
+
+struct FigureCase {
+    const char* name;
+    int length;
+    int high;
+    int low;
+    std::vector<std::uint32_t> draws;  ///< a, b, c
+    std::vector<MelodyRecord> notes;
+};
+
+class WriteRandomFigureTest : public ::testing::TestWithParam<FigureCase> {};
+
+TEST_P(WriteRandomFigureTest, WritesTheFigureAndKeepsIt) {
+    const FigureCase& c = GetParam();
+    testing::TempFolder folder;
+    const RangeTable range = CMajorTenor();
+    ScriptedSource random(c.draws);
+    WriteRandomFigure(folder.Path(), range, c.length, c.high, c.low, K::Chorus, random);
+    EXPECT_EQ(random.Left(), 0u);
+    EXPECT_EQ(MelodyNotes(folder.Read("melody.dat")), c.notes);
+    Bytes records;
+    for (const MelodyRecord& note : c.notes) {
+        records.push_back(static_cast<std::uint8_t>(note.note));
+        records.push_back(static_cast<std::uint8_t>(note.lengthSixteenths));
+    }
+    EXPECT_EQ(folder.Read("m_prev-chorus.dat"), records);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, WriteRandomFigureTest,
+    ::testing::Values(
+        // At the top the upper neighbour is the top note itself.
+        FigureCase{"TurnAtTheTop", 16, 12, 5, {50, 85, 0}, {{67, 8}, {67, 4}, {65, 4}}},
+        FigureCase{"UpperNeighbourAtTheTop", 6, 12, 5, {99, 0, 50}, {{67, 3}, {67, 3}}},
+        // At the bottom the lower neighbour is the second-lowest note.
+        FigureCase{"LowerNeighbourAtTheBottom", 16, 8, 1, {0, 49, 49}, {{48, 8}, {50, 8}}},
+        FigureCase{"LowerThenUpperAtTheBottom", 7, 8, 1, {49, 99, 50}, {{50, 4}, {50, 3}}},
+        FigureCase{"Sustained", 6, 8, 1, {0, 50, 0}, {{48, 6}}},
+        FigureCase{"SustainedFromHigh", 12, 8, 1, {50, 84, 99}, {{60, 12}}},
+        FigureCase{"MiddleTurn", 5, 9, 4, {10, 90, 10}, {{53, 3}, {55, 1}, {52, 1}}},
+        FigureCase{"LowerThenUpperInTheMiddle", 5, 9, 4, {10, 90, 60}, {{52, 3}, {55, 2}}},
+        // Spans below 4 get one note, whatever b and c say; the draws are made all the same.
+        FigureCase{"LengthTwo", 2, 8, 1, {0, 0, 0}, {{48, 2}}},
+        FigureCase{"LengthThree", 3, 8, 1, {60, 99, 99}, {{60, 3}}},
+        FigureCase{"LengthOne", 1, 12, 1, {50, 90, 0}, {{67, 1}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct StoredCase {
+    const char* name;
+    std::string bytes;
+    bool stored;
+};
+
+class ReadStoredMelodyTest : public ::testing::TestWithParam<StoredCase> {};
+
+TEST_P(ReadStoredMelodyTest, UsableRecordsOnly) {
+    EXPECT_EQ(ReadStoredMelody(Hex(GetParam().bytes)).has_value(), GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadStoredMelodyTest,
+    ::testing::Values(StoredCase{"OneNote", "04 3C 10", true},
+                      StoredCase{"NegativeBlockCount", "C8 3C 10", true},
+                      StoredCase{"Empty", "", false},
+                      StoredCase{"BlockCountOnly", "04", false},
+                      StoredCase{"BlockCountZero", "00 3C 10", false},
+                      StoredCase{"OddRecordBytes", "04 3C 10 3E", false},
+                      StoredCase{"LengthZero", "04 3C 10 3E 00", false},
+                      StoredCase{"LengthNegative", "04 3C F0", false},
+                      StoredCase{"LengthTooLongForADelta", "04 3C 45", false},
+                      StoredCase{"NoteNegative", "04 BC 10", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadStoredMelodyTest, RecordsInOrder) {
+    const auto stored = ReadStoredMelody(Hex("02 3C 10 40 08 43 44"));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->blockCount, 2);
+    EXPECT_EQ(stored->records, (std::vector<MelodyRecord>{{60, 16}, {64, 8}, {67, 68}}));
+}
+
+TEST(ReadMelodyKeepFileTest, OnlyTheFirst30000BytesCount) {
+    testing::TempFolder folder;
+    EXPECT_FALSE(ReadMelodyKeepFile(folder.Path(), K::Bridge).has_value());
+
+    Bytes bytes = {0x04};
+    while (bytes.size() < 30001) {
+        bytes.push_back(0x3C);
+        bytes.push_back(0x02);
+    }
+    folder.Write("m_prev-bridge.dat", bytes);  // 30001 bytes: the cut falls inside record 15000
+    const auto stored = ReadMelodyKeepFile(folder.Path(), K::Bridge);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->records.size(), 14999u);
+
+    bytes.resize(30000);  // exactly 30000 bytes: a broken last record
+    folder.Write("m_prev-bridge.dat", bytes);
+    EXPECT_FALSE(ReadMelodyKeepFile(folder.Path(), K::Bridge).has_value());
+}
+
+}  // namespace
+}  // namespace vorella
