@@ -1,1 +1,286 @@
-// placeholder
+#include "audio/SongPlayer.h"
+
+#include <fluidsynth.h>
+
+#include <array>
+#include <cstdlib>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <system_error>
+
+#include "audio/FluidSupport.h"
+#include "audio/SongFileCheck.h"
+#include "base/VorellaError.h"
+
+namespace vorella {
+namespace {
+
+using namespace vorella::audio;
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+bool IsFile(const std::filesystem::path& file) {
+    std::error_code ignored;
+    return !file.empty() && std::filesystem::is_regular_file(file, ignored);
+}
+
+/// FluidSynth's own synth.default-soundfont, as its build configured it; empty when unset.
+std::filesystem::path FluidDefaultSoundFont() {
+    SettingsHandle settings = NewSettings();
+    char* value = nullptr;
+    std::filesystem::path soundFont;
+    if (fluid_settings_dupstr(settings.get(), "synth.default-soundfont", &value) == FLUID_OK && value)
+        soundFont = value;
+    fluid_free(value);
+    return soundFont;
+}
+
+/// The synthesizer with its SoundFont: the slow part of getting ready to play
+/// (a large General MIDI SoundFont takes about a second to load).
+struct LoadedSynth {
+    SettingsHandle settings;
+    SynthHandle synth;
+};
+
+LoadedSynth LoadSynth(const PlayerSettings& playerSettings) {
+    const std::filesystem::path soundFont =
+        playerSettings.soundFont.empty() ? FindSoundFont() : RequireSoundFont(playerSettings.soundFont);
+    LoadedSynth loaded;
+    loaded.settings = NewSettings();
+    fluid_settings_t* settings = loaded.settings.get();
+    SetNumber(settings, "synth.gain", kSynthGain);
+    // Notes ring out at the end of the song instead of being cut by a reset.
+    SetInteger(settings, "player.reset-synth", 0);
+    if (!playerSettings.audioDriver.empty()) SetString(settings, "audio.driver", playerSettings.audioDriver);
+    if (!playerSettings.audioFile.empty()) SetString(settings, "audio.file.name", playerSettings.audioFile);
+    loaded.synth = NewSynthWithSoundFont(settings, soundFont);
+    return loaded;
+}
+
+bool IsNoteOn(fluid_midi_event_t* event) {
+    return (fluid_midi_event_get_type(event) & 0xF0) == 0x90 && fluid_midi_event_get_velocity(event) > 0;
+}
+
+}  // namespace
+
+PlayerSettings PlayerSettings::FromEnvironment() {
+    PlayerSettings settings;
+    settings.soundFont = Environment("VORELLA_SOUNDFONT");
+    settings.audioDriver = Environment("VORELLA_AUDIO_DRIVER");
+    settings.audioFile = Environment("VORELLA_AUDIO_FILE");
+    return settings;
+}
+
+std::filesystem::path FindSoundFont() {
+    const std::string chosen = Environment("VORELLA_SOUNDFONT");
+    if (!chosen.empty()) return RequireSoundFont(chosen);
+
+    if (std::filesystem::path fluidDefault = FluidDefaultSoundFont(); IsFile(fluidDefault)) return fluidDefault;
+    for (const char* folder : {"/usr/share/sounds/sf2", "/usr/share/soundfonts"})
+        for (const char* name : {"default-GM.sf2", "FluidR3_GM.sf2", "TimGM6mb.sf2"})
+            if (std::filesystem::path candidate = std::filesystem::path(folder) / name; IsFile(candidate))
+                return candidate;
+    throw VorellaError(
+        "No General MIDI SoundFont was found. Install one with: sudo apt-get install fluid-soundfont-gm "
+        "(or set VORELLA_SOUNDFONT to a .sf2 file).");
+}
+
+// The FluidSynth objects are declared in the order they are made, so that
+// they are torn down in reverse: driver, player, synth, settings; the
+// background load, if it is still running, is joined last.
+struct SongPlayer::Engine {
+    /// The first load of the synth, started by the constructor; invalid once taken.
+    std::future<LoadedSynth> loading;
+
+    /// The gate between the player and the synth: while muted, note-ons are
+    /// dropped. The audio thread takes the mutex for every event, so once Mute
+    /// returns no note can start until Unmute, whatever the player's callback
+    /// was doing at that moment.
+    std::mutex gateMutex;
+    bool muted = false;
+
+    SettingsHandle settings;
+    SynthHandle synth;
+    PlayerHandle player;
+    DriverHandle driver;
+
+    /// The open file's bytes: the player is rebuilt from them to start over,
+    /// so a file changed or deleted on disk meanwhile does not matter.
+    Bytes song;
+    bool started = false;  ///< Play was called on the current player
+    bool paused = false;
+
+    ~Engine() { Teardown(); }
+
+    void Mute() {
+        std::lock_guard lock(gateMutex);
+        muted = true;
+    }
+    void Unmute() {
+        std::lock_guard lock(gateMutex);
+        muted = false;
+    }
+
+    static int ForwardEvent(void* data, fluid_midi_event_t* event) {
+        auto* engine = static_cast<Engine*>(data);
+        std::lock_guard lock(engine->gateMutex);
+        if (engine->muted && IsNoteOn(event)) return FLUID_OK;
+        return fluid_synth_handle_midi_event(engine->synth.get(), event);
+    }
+
+    /// The synth, loading it now when the background load failed or was never started.
+    fluid_synth_t* Synth(const PlayerSettings& playerSettings) {
+        if (!synth) {
+            // A failed background load is reported once; the next call loads
+            // again, so installing a SoundFont in between helps without a restart.
+            LoadedSynth loaded = loading.valid() ? loading.get() : LoadSynth(playerSettings);
+            settings = std::move(loaded.settings);
+            synth = std::move(loaded.synth);
+        }
+        return synth.get();
+    }
+
+    /// Silences everything and drops the player and the driver. The player's
+    /// callback runs on the driver's thread, so the driver goes first.
+    void Teardown() noexcept {
+        driver.reset();
+        player.reset();
+        if (synth) fluid_synth_system_reset(synth.get());
+        started = false;
+        paused = false;
+    }
+
+    /// Tears down and makes a new player at the beginning of song.
+    void Rebuild() {
+        Teardown();
+        ClearFluidLog();
+        PlayerHandle fresh(new_fluid_player(synth.get()));
+        if (!fresh)
+            throw VorellaError("FluidSynth could not create a MIDI player" + FluidReasonInParentheses() +
+                               ". The computer may be out of memory; close other programs and try again.");
+        if (fluid_player_set_playback_callback(fresh.get(), &Engine::ForwardEvent, this) != FLUID_OK ||
+            fluid_player_add_mem(fresh.get(), song.data(), song.size()) != FLUID_OK)
+            throw VorellaError("FluidSynth could not take the song" + FluidReasonInParentheses() +
+                               ". Create a new song and try again.");
+        Unmute();
+        player = std::move(fresh);
+    }
+
+    /// Whether the started player has passed its song's last event. FluidSynth
+    /// (from 2.3.1 on) keeps its player playing after that until every voice
+    /// has died away, seconds later; the song counts as over at its last event.
+    bool PastTheEnd() const {
+        if (fluid_player_get_status(player.get()) != FLUID_PLAYER_PLAYING) return true;
+        const int totalTicks = fluid_player_get_total_ticks(player.get());
+        return totalTicks > 0 && fluid_player_get_current_tick(player.get()) >= totalTicks;
+    }
+
+    void StartDriver() {
+        if (driver) return;
+        ClearFluidLog();
+        driver.reset(new_fluid_audio_driver(settings.get(), synth.get()));
+        if (!driver) {
+            const std::string reason = LastFluidMessage();
+            throw VorellaError("The audio system refused to start" + (reason.empty() ? "" : ": " + reason) +
+                               ". Check that a sound device is available.");
+        }
+    }
+};
+
+SongPlayer::SongPlayer(PlayerSettings settings)
+    : m_settings(std::move(settings)), m_engine(std::make_unique<Engine>()) {
+    try {
+        m_engine->loading = std::async(std::launch::async, [copy = m_settings] { return LoadSynth(copy); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the first Open loads the SoundFont itself.
+    }
+}
+
+SongPlayer::~SongPlayer() = default;
+
+void SongPlayer::Open(const std::filesystem::path& midiFile) {
+    Bytes song = ReadSongFile(midiFile);
+    m_engine->Synth(m_settings);
+    m_engine->Teardown();
+    m_engine->song = std::move(song);
+    try {
+        m_engine->Rebuild();
+    } catch (...) {
+        m_engine->song.clear();
+        throw;
+    }
+}
+
+void SongPlayer::Play() {
+    Engine& engine = *m_engine;
+    if (!engine.player) throw VorellaError("There is no song open to play. Create a song first.");
+    // After Stop, or at the end of the song: from the beginning.
+    if (engine.started && !engine.paused && engine.PastTheEnd()) engine.Rebuild();
+    engine.StartDriver();
+    engine.Unmute();
+    ClearFluidLog();
+    if (fluid_player_play(engine.player.get()) != FLUID_OK)
+        throw VorellaError("FluidSynth could not start playing" + FluidReasonInParentheses() +
+                           ". Press Play again, or create a new song.");
+    engine.started = true;
+    engine.paused = false;
+}
+
+void SongPlayer::Pause() {
+    Engine& engine = *m_engine;
+    if (!engine.player || !engine.started) return;
+    if (engine.paused) {
+        engine.Unmute();
+        ClearFluidLog();
+        if (fluid_player_play(engine.player.get()) != FLUID_OK) {
+            engine.Mute();
+            throw VorellaError("FluidSynth could not resume playing" + FluidReasonInParentheses() +
+                               ". Press Stop, then Play.");
+        }
+        engine.paused = false;
+    } else {
+        engine.Mute();
+        fluid_player_stop(engine.player.get());
+        fluid_synth_all_notes_off(engine.synth.get(), -1);
+        engine.paused = true;
+    }
+}
+
+void SongPlayer::Stop() {
+    Engine& engine = *m_engine;
+    if (!engine.player || !engine.started) return;
+    engine.Mute();
+    fluid_player_stop(engine.player.get());
+    fluid_synth_all_notes_off(engine.synth.get(), -1);
+    // Still counted as started, so the next Play rebuilds the player and
+    // starts from the beginning.
+    engine.paused = false;
+}
+
+void SongPlayer::Close() {
+    m_engine->Teardown();
+    m_engine->song.clear();
+}
+
+bool SongPlayer::IsOpen() const { return m_engine->player != nullptr; }
+
+bool SongPlayer::IsPaused() const { return m_engine->player && m_engine->paused; }
+
+bool SongPlayer::IsPlaying() const {
+    const Engine& engine = *m_engine;
+    return engine.player && engine.started && !engine.paused && !engine.PastTheEnd();
+}
+
+int SongPlayer::CurrentTick() const {
+    return m_engine->player ? fluid_player_get_current_tick(m_engine->player.get()) : 0;
+}
+
+int SongPlayer::SoundingVoices() const {
+    return m_engine->synth ? fluid_synth_get_active_voice_count(m_engine->synth.get()) : 0;
+}
+
+}  // namespace vorella

@@ -34,22 +34,34 @@ public:
     SongPlayer& operator=(const SongPlayer&) = delete;
 
     /// Opens midiFile, closing a file that is still open; playback will start
-    /// at the beginning. Throws when the file is missing or not a MIDI file,
-    /// no SoundFont is found or the audio system refuses.
+    /// at the beginning. Waits for the SoundFont when it is still loading.
+    /// Throws when the file is missing or not a MIDI file or no SoundFont is
+    /// found; a file that was open then stays open and goes on playing.
     void Open(const std::filesystem::path& midiFile);
-    /// Starts or continues playback of the open file.
+    /// Starts playback of the open file, or continues it when paused. After
+    /// Stop, or once the song has played to its end, starts from the beginning.
+    /// Throws when nothing is open or the audio system refuses to start.
     void Play();
-    /// Pauses; when already paused, resumes.
+    /// Pauses, silencing the notes that sound; when already paused, resumes
+    /// where it paused. Does nothing before Play or after Stop.
     void Pause();
-    /// Stops playback; the file stays open until Close.
+    /// Stops playback and silences it; the file stays open until Close and the
+    /// next Play starts from the beginning. Does nothing when not playing.
     void Stop();
-    /// Closes the file; nothing sounds afterwards. Harmless when nothing is open.
+    /// Closes the file and releases the sound device; nothing sounds
+    /// afterwards. Harmless when nothing is open. Never throws.
     void Close();
 
     bool IsOpen() const;
     bool IsPaused() const;
     /// True while the open file is sounding: not paused, stopped or finished.
     bool IsPlaying() const;
+    /// The playback position in the open file, in ticks of the file's division
+    /// (0 .. the file's length); 0 when nothing is open.
+    int CurrentTick() const;
+    /// How many synthesizer voices still sound, notes in their release
+    /// included (0 .. FluidSynth's synth.polyphony); 0 before the SoundFont is loaded.
+    int SoundingVoices() const;
 
 private:
     struct Engine;

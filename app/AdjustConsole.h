@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+
+#include "song/SectionKind.h"
+
+class QSlider;
+
+namespace vorella {
+
+/// "Melodic Adjustment Console" (TForm2): one vertical slider per section
+/// kind, each 25 ("Chordal", top) .. 50 ("Active", bottom). Its values live
+/// while the program runs and start at the defaults every start.
+class AdjustConsole final : public QWidget {
+    Q_OBJECT
+
+public:
+    /// A top-level window, created hidden.
+    AdjustConsole();
+
+    /// The melodic activity per kind Intro .. Outro, each 25 .. 50.
+    std::array<int, kSectionKindCount> Activity() const;
+
+    /// "Reset": the six sliders back to 35, 40, 35, 35, 32, 34.
+    void BitBtn1Click();
+    /// "Hide": hides the window, keeping its values.
+    void Button1Click();
+
+private:
+    std::array<QSlider*, kSectionKindCount> m_trackBars{};
+};
+
+}  // namespace vorella

@@ -1,0 +1,204 @@
+#include "app/MainWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+
+#include <exception>
+
+#include "app/AdjustConsole.h"
+#include "app/Dialogs.h"
+#include "app/ReportView.h"
+#include "app/RequestFromControls.h"
+#include "app/WavExport.h"
+#include "base/VorellaError.h"
+#include "song/Emotions.h"
+
+namespace vorella {
+
+namespace {
+
+/// Item FormCreate selects and deselects again; only item 90 stays selected.
+constexpr int kDeselectedEmotion = 97;
+
+WindowControls BuildInto(QMainWindow* window) {
+    auto* central = new QWidget(window);
+    central->setObjectName(QStringLiteral("Central"));
+    window->setCentralWidget(central);
+    return BuildWindowControls(central);
+}
+
+QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+}  // namespace
+
+MainWindow::MainWindow(RandomSource& random, Dialogs& dialogs, WindowSetup setup)
+    : m_random(random),
+      m_dialogs(dialogs),
+      m_setup(std::move(setup)),
+      m_controls(BuildInto(this)),
+      m_console(std::make_unique<AdjustConsole>()),
+      m_transport(TransportControls{m_controls.playBut, m_controls.pauseBut, m_controls.stopBut,
+                                    m_controls.label9, m_controls.exportWav},
+                  m_setup.workFolder / kOutFileName, m_setup.makePlayer) {
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(QStringLiteral("Vorella"));
+    m_songPath = new QLabel(this);
+    m_songPath->setObjectName(QStringLiteral("SongPath"));
+    m_songPath->setTextFormat(Qt::PlainText);
+    m_songPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusBar()->addWidget(m_songPath, 1);
+
+    SetDefaultArrangement();
+    ConnectHandlers();
+    FormCreate();
+
+    QSize size = sizeHint().expandedTo(QSize(892, 748));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize());
+    resize(size);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::SetDefaultArrangement() {
+    const auto arrangement = DefaultArrangement();
+    for (std::size_t row = 0; row < arrangement.size(); ++row) {
+        if (arrangement[row].kind == SectionKind::None) continue;
+        m_controls.rows[row].count->setText(QString::fromStdString(arrangement[row].countText));
+        m_controls.rows[row].kind->setCurrentIndex(KindIndex(arrangement[row].kind));
+    }
+}
+
+void MainWindow::FormCreate() {
+    QListWidget* list = m_controls.emotionSelect;
+    list->item(kDefaultEmotion)->setSelected(true);
+    list->item(kDeselectedEmotion)->setSelected(true);
+    list->item(kDeselectedEmotion)->setSelected(false);
+    list->setCurrentItem(list->item(kDefaultEmotion), QItemSelectionModel::NoUpdate);
+    list->scrollToItem(list->item(kDefaultEmotion), QAbstractItemView::PositionAtCenter);
+}
+
+void MainWindow::ConnectHandlers() {
+    connect(m_controls.button1, &QPushButton::clicked, this, &MainWindow::Button1Click);
+    connect(m_controls.button2, &QPushButton::clicked, this, &MainWindow::Button2Click);
+    connect(m_controls.tempoSelect, &QScrollBar::valueChanged, this, &MainWindow::TempoSelectScroll);
+    connect(m_controls.checkMinor, &QCheckBox::clicked, this, &MainWindow::CheckMinorClick);
+    for (int kind = 0; kind < kSectionKindCount; ++kind)
+        connect(m_controls.keepMelody[static_cast<std::size_t>(kind)], &QCheckBox::clicked, this,
+                [this, kind] { MelodyKeepClick(kind); });
+    connect(m_controls.playBut, &QPushButton::clicked, this, &MainWindow::PlayButClick);
+    connect(m_controls.pauseBut, &QPushButton::clicked, this, &MainWindow::PauseButClick);
+    connect(m_controls.stopBut, &QPushButton::clicked, this, &MainWindow::StopButClick);
+    connect(m_controls.exportWav, &QPushButton::clicked, this, &MainWindow::ExportWavClick);
+}
+
+void MainWindow::Guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const VorellaError& error) {
+        m_dialogs.ShowError(this, QString::fromStdString(error.what()));
+    } catch (const std::exception& error) {
+        m_dialogs.ShowError(this, QStringLiteral("Unexpected error: %1").arg(QString::fromStdString(error.what())));
+    } catch (...) {
+        m_dialogs.ShowError(this, QStringLiteral("Unexpected error of unknown kind."));
+    }
+}
+
+void MainWindow::ShowOutput(const SongOutput& output) {
+    ShowReport(m_controls.textBox, QString::fromStdString(output.report));
+    m_controls.label8->setText(QString::fromStdString(output.summary));
+    m_controls.label8->setToolTip(m_controls.label8->text());
+}
+
+void MainWindow::Button1Click() {
+    Guarded([this] {
+        m_controls.label16->clear();
+        m_transport.RunStarts();
+        m_controls.textBox->clear();
+        m_controls.label12->clear();
+        m_controls.label8->setText(QString::fromLatin1(kSummaryStart));
+        m_songPath->clear();
+
+        const SongRequest request = ReadRequest(m_controls, m_console->Activity());
+        SongFolders folders{m_setup.workFolder, m_setup.patternFolders};
+        SongObserver observer;
+        observer.progress = [this](int percent) {
+            m_controls.progressBar1->setValue(percent);
+            m_controls.progressBar1->repaint();
+        };
+        observer.interval = [this](int interval) { m_controls.label15->setText(QString::number(interval)); };
+
+        // The caller's output still holds the cleared report and the summary
+        // when the run stops with an error; show those before the error box.
+        SongOutput output;
+        try {
+            CreateSong(request, m_state, m_random, folders, output, observer);
+        } catch (...) {
+            ShowOutput(output);
+            throw;
+        }
+        ShowOutput(output);
+        if (!output.complete) return;
+
+        // The run read C and Tenor for selectors with no item chosen; show that.
+        if (m_controls.keySelect->currentIndex() < 0) m_controls.keySelect->setCurrentIndex(kDefaultKey);
+        if (m_controls.vrangeSelect->currentIndex() < 0) m_controls.vrangeSelect->setCurrentIndex(kDefaultVocalRange);
+        m_transport.RunCompleted();
+        m_controls.progressBar1->setValue(100);
+        const std::filesystem::path written = output.outFile.empty() ? m_setup.workFolder / kOutFileName : output.outFile;
+        m_songPath->setText(QStringLiteral("Song written to %1").arg(PathText(written)));
+    });
+}
+
+void MainWindow::Button2Click() {
+    m_console->show();
+    m_console->raise();
+    m_console->activateWindow();
+}
+
+void MainWindow::TempoSelectScroll() {
+    m_controls.label5->setText(QStringLiteral("%1 b.p.m.").arg(m_controls.tempoSelect->value()));
+}
+
+void MainWindow::CheckMinorClick() {
+    const bool minor = m_controls.checkMinor->isChecked();
+    m_controls.radioButton1->setVisible(minor);
+    m_controls.radioButton2->setVisible(minor);
+}
+
+void MainWindow::MelodyKeepClick(int kind) {
+    m_controls.keepChords[static_cast<std::size_t>(kind)]->setChecked(true);
+}
+
+void MainWindow::PlayButClick() {
+    Guarded([this] { m_transport.PlayButClick(); });
+}
+
+void MainWindow::PauseButClick() {
+    Guarded([this] { m_transport.PauseButClick(); });
+}
+
+void MainWindow::StopButClick() {
+    Guarded([this] { m_transport.StopButClick(); });
+}
+
+void MainWindow::ExportWavClick() {
+    Guarded([this] {
+        const std::filesystem::path written =
+            ExportWav(this, m_dialogs, m_setup.workFolder / kOutFileName, m_setup.workFolder);
+        if (!written.empty()) m_songPath->setText(QStringLiteral("WAV written to %1").arg(PathText(written)));
+    });
+}
+
+}  // namespace vorella

@@ -1,0 +1,29 @@
+#include "app/ProgramSeed.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "base/RandomSource.h"
+#include "base/VorellaError.h"
+
+namespace vorella {
+
+std::optional<std::uint32_t> SeedFromText(const char* seedText) {
+    if (seedText == nullptr) return std::nullopt;
+    const char* end = seedText + std::strlen(seedText);
+    std::uint32_t seed = 0;
+    auto [stop, error] = std::from_chars(seedText, end, seed);
+    if (seedText == end || error != std::errc() || stop != end)
+        throw VorellaError("VORELLA_SEED is '" + std::string(seedText) +
+                           "'; set it to a whole number from 0 to 4294967295, or unset it.");
+    return seed;
+}
+
+std::uint32_t ProgramSeed() {
+    if (auto seed = SeedFromText(std::getenv("VORELLA_SEED"))) return *seed;
+    return ClockSeed();
+}
+
+}  // namespace vorella

@@ -1,0 +1,50 @@
+#include "app/RequestFromControls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include "song/Emotions.h"
+
+namespace vorella {
+
+namespace {
+
+int ChosenOr(const QComboBox* box, int fallback, int count) {
+    const int index = box->currentIndex();
+    return index >= 0 && index < count ? index : fallback;
+}
+
+}  // namespace
+
+SongRequest ReadRequest(const WindowControls& controls,
+                        const std::array<int, kSectionKindCount>& melodicActivity) {
+    SongRequest request;
+    request.emotions.clear();
+    for (int index = 0; index < kEmotionCount && index < controls.emotionSelect->count(); ++index)
+        if (controls.emotionSelect->item(index)->isSelected()) request.emotions.push_back(index);
+    request.averageEmotions = controls.emotionAve->isChecked();
+    request.key = ChosenOr(controls.keySelect, kDefaultKey, static_cast<int>(kKeyNames.size()));
+    request.minor = controls.checkMinor->isChecked();
+    request.harmonic = controls.radioButton2->isChecked();
+    request.tempo = controls.tempoSelect->value();
+    request.vocalRange =
+        ChosenOr(controls.vrangeSelect, kDefaultVocalRange, static_cast<int>(kVocalRangeNames.size()));
+    for (std::size_t row = 0; row < request.rows.size(); ++row) {
+        const ArrangementRowControls& rowControls = controls.rows[row];
+        request.rows[row].countText = rowControls.count->text().toStdString();
+        request.rows[row].kind = static_cast<SectionKind>(
+            ChosenOr(rowControls.kind, KindIndex(SectionKind::None), KindIndex(SectionKind::None) + 1));
+    }
+    for (std::size_t kind = 0; kind < request.keepChords.size(); ++kind) {
+        request.keepChords[kind] = controls.keepChords[kind]->isChecked();
+        request.keepMelody[kind] = controls.keepMelody[kind]->isChecked();
+    }
+    request.melodicActivity = melodicActivity;
+    return request;
+}
+
+}  // namespace vorella

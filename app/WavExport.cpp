@@ -1,0 +1,40 @@
+#include "app/WavExport.h"
+
+#include <QProgressDialog>
+#include <QString>
+
+#include "app/Dialogs.h"
+#include "base/VorellaError.h"
+
+#ifdef VORELLA_HAVE_AUDIO
+#include "audio/SongPlayer.h"
+#endif
+
+namespace vorella {
+
+std::filesystem::path ExportWav(QWidget* parent, Dialogs& dialogs, const std::filesystem::path& midiFile,
+                                const std::filesystem::path& workFolder) {
+    const QString suggested = QString::fromStdString((workFolder / "song.wav").string());
+    const QString chosen = dialogs.AskWavFile(parent, suggested);
+    if (chosen.isEmpty()) return {};
+    const std::filesystem::path wavFile = chosen.toStdString();
+#ifdef VORELLA_HAVE_AUDIO
+    const std::filesystem::path soundFont = FindSoundFont();
+    QProgressDialog progress(QStringLiteral("Rendering %1 ...").arg(chosen), QString(), 0, 100, parent);
+    progress.setObjectName(QStringLiteral("ExportProgress"));
+    progress.setWindowTitle(QStringLiteral("Export WAV"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setCancelButton(nullptr);
+    progress.setValue(0);
+    RenderWav(midiFile, wavFile, soundFont, [&progress](int percent) { progress.setValue(percent); });
+    progress.setValue(100);
+    return wavFile;
+#else
+    (void)midiFile;
+    throw VorellaError("This Vorella was built without audio, so it cannot write " + wavFile.string() +
+                       ". Rebuild it with -DVORELLA_BUILD_AUDIO=ON (needs libfluidsynth-dev).");
+#endif
+}
+
+}  // namespace vorella

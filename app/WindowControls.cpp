@@ -1,0 +1,297 @@
+#include "app/WindowControls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "song/Emotions.h"
+
+namespace vorella {
+
+namespace {
+
+constexpr std::array<const char*, kSectionKindCount> kChordKeepNames = {
+    "introredo", "verseredo", "prechorusredo", "chorusredo", "bridgeredo", "outroredo"};
+
+/// The Keep Panel's colour: red 164, green 209, blue 255.
+const QColor kKeepPanelColour(164, 209, 255);
+
+template <typename Widget>
+Widget* Named(Widget* widget, const QString& name) {
+    widget->setObjectName(name);
+    return widget;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text) {
+    auto* label = Named(new QLabel(text, parent), name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption) {
+    return Named(new QPushButton(caption, parent), name);
+}
+
+/// Keeps the widget's place in its layout while it is hidden, so that the
+/// neighbours do not move when the transport or minor buttons come and go.
+void KeepPlaceWhenHidden(QWidget* widget) {
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
+
+QPlainTextEdit* MakeReportView(QWidget* parent) {
+    auto* view = Named(new QPlainTextEdit(parent), QStringLiteral("TextBox"));
+    view->setReadOnly(true);
+    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    view->setMinimumHeight(200);
+    view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    return view;
+}
+
+/// The emotion list with the key, minor and tempo controls under it.
+QLayout* BuildEmotionColumn(QWidget* parent, WindowControls& controls) {
+    auto* column = new QVBoxLayout;
+    auto* heading = MakeLabel(parent, QStringLiteral("Label1"), QStringLiteral("Choose Emotions"));
+    QFont headingFont = heading->font();
+    headingFont.setBold(true);
+    headingFont.setPixelSize(16);
+    heading->setFont(headingFont);
+    column->addWidget(heading);
+    column->addWidget(MakeLabel(parent, QStringLiteral("Label7"),
+                                QStringLiteral("Hold ( Ctrl ) to select Multiple Emotions.")));
+
+    controls.emotionSelect = Named(new QListWidget(parent), QStringLiteral("EmotionSelect"));
+    controls.emotionSelect->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    for (int index = 0; index < kEmotionCount; ++index)
+        controls.emotionSelect->addItem(QString::fromStdString(EmotionText(index)));
+    controls.emotionSelect->setMinimumHeight(150);
+    column->addWidget(controls.emotionSelect, 1);
+
+    auto* keyRow = new QHBoxLayout;
+    keyRow->addWidget(MakeLabel(parent, QStringLiteral("Label2"), QStringLiteral("Key :")));
+    controls.keySelect = Named(new QComboBox(parent), QStringLiteral("KeySelect"));
+    for (const char* name : kKeyNames) controls.keySelect->addItem(QString::fromLatin1(name));
+    controls.keySelect->setCurrentIndex(kDefaultKey);
+    keyRow->addWidget(controls.keySelect);
+    keyRow->addSpacing(8);
+    controls.checkMinor = Named(new QCheckBox(QStringLiteral("Minor"), parent), QStringLiteral("CheckMinor"));
+    keyRow->addWidget(controls.checkMinor);
+    controls.radioButton1 = Named(new QRadioButton(QStringLiteral("Natural"), parent), QStringLiteral("RadioButton1"));
+    controls.radioButton2 = Named(new QRadioButton(QStringLiteral("Harmonic"), parent), QStringLiteral("RadioButton2"));
+    controls.radioButton1->setChecked(true);
+    for (QRadioButton* button : {controls.radioButton1, controls.radioButton2}) {
+        KeepPlaceWhenHidden(button);
+        button->hide();
+        keyRow->addWidget(button);
+    }
+    keyRow->addStretch(1);
+    column->addLayout(keyRow);
+
+    auto* tempoRow = new QHBoxLayout;
+    tempoRow->addWidget(MakeLabel(parent, QStringLiteral("Label3"), QStringLiteral("Tempo :")));
+    controls.tempoSelect = Named(new QScrollBar(Qt::Horizontal, parent), QStringLiteral("TempoSelect"));
+    controls.tempoSelect->setRange(kMinTempo, kMaxTempo);
+    controls.tempoSelect->setSingleStep(1);
+    controls.tempoSelect->setPageStep(1);
+    controls.tempoSelect->setValue(kDefaultTempo);
+    controls.tempoSelect->setMinimumWidth(160);
+    tempoRow->addWidget(controls.tempoSelect, 1);
+    controls.label5 = MakeLabel(parent, QStringLiteral("Label5"), QStringLiteral("120 b.p.m."));
+    // Room for the widest text, "320 b.p.m.", so the bar does not jump.
+    controls.label5->setMinimumWidth(controls.label5->fontMetrics().horizontalAdvance(QStringLiteral("320 b.p.m. ")));
+    tempoRow->addWidget(controls.label5);
+    column->addLayout(tempoRow);
+    return column;
+}
+
+/// Genre, vocal range, average, the create button, progress, transport and
+/// the status and summary labels.
+QLayout* BuildCommandColumn(QWidget* parent, WindowControls& controls) {
+    auto* column = new QVBoxLayout;
+    auto* choices = new QGridLayout;
+    choices->addWidget(MakeLabel(parent, QStringLiteral("Label4"), QStringLiteral("Genre")), 0, 0);
+    controls.genreSelect = Named(new QComboBox(parent), QStringLiteral("GenreSelect"));
+    controls.genreSelect->addItems({QStringLiteral("Rock"), QStringLiteral("Blues")});
+    choices->addWidget(controls.genreSelect, 1, 0);
+    choices->addWidget(MakeLabel(parent, QStringLiteral("Label6"), QStringLiteral("Melodic Vocal Range")), 0, 1);
+    controls.vrangeSelect = Named(new QComboBox(parent), QStringLiteral("VrangeSelect"));
+    for (const char* name : kVocalRangeNames) controls.vrangeSelect->addItem(QString::fromLatin1(name));
+    // Shows "Tenor" with no item chosen; the run then reads Tenor.
+    controls.vrangeSelect->setPlaceholderText(QString::fromLatin1(kVocalRangeNames[kDefaultVocalRange]));
+    controls.vrangeSelect->setCurrentIndex(-1);
+    choices->addWidget(controls.vrangeSelect, 1, 1);
+    column->addLayout(choices);
+
+    controls.emotionAve = Named(new QCheckBox(QStringLiteral(" Average Emotions?"), parent), QStringLiteral("EmotionAve"));
+    column->addWidget(controls.emotionAve);
+
+    controls.button1 = MakeButton(parent, QStringLiteral("Button1"), QStringLiteral("Create My New Song"));
+    QFont createFont = controls.button1->font();
+    createFont.setBold(true);
+    controls.button1->setFont(createFont);
+    controls.button1->setMinimumHeight(controls.button1->sizeHint().height() * 3 / 2);
+    column->addWidget(controls.button1);
+
+    controls.progressBar1 = Named(new QProgressBar(parent), QStringLiteral("ProgressBar1"));
+    controls.progressBar1->setRange(0, 100);
+    controls.progressBar1->setValue(0);
+    controls.progressBar1->setTextVisible(false);
+    controls.progressBar1->setToolTip(QStringLiteral("Progress"));
+    column->addWidget(controls.progressBar1);
+
+    auto* transport = new QHBoxLayout;
+    controls.playBut = MakeButton(parent, QStringLiteral("PlayBut"), QStringLiteral("Play"));
+    controls.pauseBut = MakeButton(parent, QStringLiteral("PauseBut"), QStringLiteral("Pause"));
+    controls.stopBut = MakeButton(parent, QStringLiteral("StopBut"), QStringLiteral("Stop"));
+    // Wide enough for "Resume", so the caption change does not move anything.
+    const int transportWidth = controls.pauseBut->fontMetrics().horizontalAdvance(QStringLiteral("Resume")) + 24;
+    for (QPushButton* button : {controls.playBut, controls.pauseBut, controls.stopBut}) {
+        button->setMinimumWidth(transportWidth);
+        KeepPlaceWhenHidden(button);
+        button->hide();
+        transport->addWidget(button);
+    }
+    column->addLayout(transport);
+    controls.exportWav = MakeButton(parent, QStringLiteral("ExportWav"), QStringLiteral("Export WAV\u2026"));
+    controls.exportWav->setToolTip(QStringLiteral("Save the song as a WAV audio file"));
+    column->addWidget(controls.exportWav);
+
+    controls.label9 = MakeLabel(parent, QStringLiteral("Label9"), QString());
+    column->addWidget(controls.label9);
+    controls.label8 = MakeLabel(parent, QStringLiteral("Label8"), QString());
+    controls.label8->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A long selection is cut off at the column's edge instead of widening the window.
+    controls.label8->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    controls.label8->setMinimumHeight(controls.label8->fontMetrics().lineSpacing() * 3);
+    column->addWidget(controls.label8);
+
+    auto* spare = new QHBoxLayout;
+    controls.label15 = MakeLabel(parent, QStringLiteral("Label15"), QStringLiteral("Label15"));
+    controls.label15->setToolTip(QStringLiteral("The melody's last interval"));
+    controls.label12 = MakeLabel(parent, QStringLiteral("Label12"), QString());
+    controls.label16 = MakeLabel(parent, QStringLiteral("Label16"), QString());
+    spare->addWidget(controls.label15);
+    spare->addWidget(controls.label12);
+    spare->addWidget(controls.label16);
+    for (const char* name : {"Label10", "Label17", "TmpLabel"})
+        spare->addWidget(MakeLabel(parent, QString::fromLatin1(name), QString()));
+    spare->addStretch(1);
+    column->addLayout(spare);
+    column->addStretch(1);
+    return column;
+}
+
+/// The arrangement grid: rows 1-13 in the first column, 14-26 in the second.
+QLayout* BuildArrangementGrid(QWidget* parent, WindowControls& controls) {
+    auto* column = new QVBoxLayout;
+    auto* heading = MakeLabel(parent, QStringLiteral("StaticText"), QStringLiteral("Measures x 2"));
+    heading->setAlignment(Qt::AlignHCenter);
+    column->addWidget(heading);
+    auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(2);
+    grid->setHorizontalSpacing(4);
+    constexpr int kRowsPerColumn = 13;
+    for (int row = 0; row < kArrangementRows; ++row) {
+        ArrangementRowControls& rowControls = controls.rows[static_cast<std::size_t>(row)];
+        rowControls.count = Named(new QLineEdit(QStringLiteral("0"), parent), QStringLiteral("Edit%1").arg(row + 1));
+        rowControls.count->setFixedWidth(rowControls.count->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
+        rowControls.kind = Named(new QComboBox(parent), QStringLiteral("ComboBox%1").arg(row + 1));
+        for (int kind = 0; kind <= KindIndex(SectionKind::None); ++kind) {
+            const std::string_view text = KindItemText(static_cast<SectionKind>(kind));
+            rowControls.kind->addItem(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+        }
+        rowControls.kind->setCurrentIndex(KindIndex(SectionKind::None));
+        const int gridColumn = row < kRowsPerColumn ? 0 : 3;
+        const int gridRow = row % kRowsPerColumn;
+        grid->addWidget(rowControls.count, gridRow, gridColumn);
+        grid->addWidget(rowControls.kind, gridRow, gridColumn + 1);
+    }
+    grid->setColumnMinimumWidth(2, 8);
+    column->addLayout(grid);
+    column->addStretch(1);
+    return column;
+}
+
+/// The Keep Panel: the Adjust button and the melody and chord keep boxes.
+QWidget* BuildKeepPanel(QWidget* parent, WindowControls& controls) {
+    auto* panel = Named(new QFrame(parent), QStringLiteral("Panel1"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, kKeepPanelColour);
+    panel->setPalette(palette);
+
+    auto* layout = new QVBoxLayout(panel);
+    auto* heading = MakeLabel(panel, QStringLiteral("Label11"), QStringLiteral("Keep Panel"));
+    QFont headingFont = heading->font();
+    headingFont.setBold(true);
+    headingFont.setUnderline(true);
+    heading->setFont(headingFont);
+    heading->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(heading);
+    controls.button2 = MakeButton(panel, QStringLiteral("Button2"), QStringLiteral("Adjust"));
+    controls.button2->setToolTip(QStringLiteral("Adjust Melody"));
+    layout->addWidget(controls.button2);
+
+    auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(4);
+    auto* melodyHead = MakeLabel(panel, QStringLiteral("Label14"), QStringLiteral("Melody"));
+    auto* chordsHead = MakeLabel(panel, QStringLiteral("Label13"), QStringLiteral("Chords"));
+    for (QLabel* head : {melodyHead, chordsHead}) {
+        QFont font = head->font();
+        font.setUnderline(true);
+        head->setFont(font);
+    }
+    grid->addWidget(melodyHead, 0, 0, Qt::AlignHCenter);
+    grid->addWidget(chordsHead, 0, 1);
+    for (int kind = 0; kind < kSectionKindCount; ++kind) {
+        const std::string_view caption = KindItemText(static_cast<SectionKind>(kind));
+        const QString chordName = QString::fromLatin1(kChordKeepNames[static_cast<std::size_t>(kind)]);
+        auto* melodyBox = Named(new QCheckBox(panel), QStringLiteral("m_") + chordName);
+        melodyBox->setToolTip(QStringLiteral("Keep the %1 melody").arg(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size()))));
+        auto* chordBox = Named(new QCheckBox(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())), panel), chordName);
+        controls.keepMelody[static_cast<std::size_t>(kind)] = melodyBox;
+        controls.keepChords[static_cast<std::size_t>(kind)] = chordBox;
+        grid->addWidget(melodyBox, kind + 1, 0, Qt::AlignHCenter);
+        grid->addWidget(chordBox, kind + 1, 1);
+    }
+    layout->addLayout(grid);
+    layout->addStretch(1);
+    return panel;
+}
+
+}  // namespace
+
+WindowControls BuildWindowControls(QWidget* central) {
+    WindowControls controls;
+    auto* layout = new QVBoxLayout(central);
+    controls.textBox = MakeReportView(central);
+    layout->addWidget(controls.textBox, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(16);
+    bottom->addLayout(BuildEmotionColumn(central, controls), 3);
+    bottom->addLayout(BuildCommandColumn(central, controls), 2);
+    bottom->addLayout(BuildArrangementGrid(central, controls));
+    bottom->addWidget(BuildKeepPanel(central, controls), 0, Qt::AlignTop);
+    layout->addLayout(bottom, 0);
+    return controls;
+}
+
+}  // namespace vorella

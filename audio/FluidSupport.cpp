@@ -1,0 +1,108 @@
+#include "audio/FluidSupport.h"
+
+#include <mutex>
+#include <system_error>
+
+#include "base/VorellaError.h"
+
+namespace vorella::audio {
+namespace {
+
+// FluidSynth logs on the thread that made the failing call, so a per-thread
+// store gives each caller the reason of its own failure even while another
+// thread (a background SoundFont load, a render) is using FluidSynth too.
+thread_local std::string t_lastError;
+thread_local std::string t_lastWarning;
+
+void StoreMessage(int level, const char* message, void*) {
+    if (message == nullptr) return;
+    std::string text = message;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '.' || text.back() == ' '))
+        text.pop_back();
+    if (level == FLUID_WARN)
+        t_lastWarning = std::move(text);
+    else
+        t_lastError = std::move(text);
+}
+
+[[noreturn]] void RefuseSetting(const char* name, const std::string& value) {
+    throw VorellaError("FluidSynth refused the setting " + std::string(name) + " = '" + value + "'" +
+                       FluidReasonInParentheses() +
+                       ". Check the VORELLA_AUDIO_DRIVER and VORELLA_AUDIO_FILE variables, "
+                       "or reinstall libfluidsynth3.");
+}
+
+}  // namespace
+
+void CaptureFluidLog() {
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        fluid_set_log_function(FLUID_PANIC, StoreMessage, nullptr);
+        fluid_set_log_function(FLUID_ERR, StoreMessage, nullptr);
+        fluid_set_log_function(FLUID_WARN, StoreMessage, nullptr);
+        fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+        fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+    });
+}
+
+void ClearFluidLog() {
+    t_lastError.clear();
+    t_lastWarning.clear();
+}
+
+std::string LastFluidMessage() { return t_lastError.empty() ? t_lastWarning : t_lastError; }
+
+std::string FluidReasonInParentheses() {
+    const std::string reason = LastFluidMessage();
+    return reason.empty() ? std::string() : " (" + reason + ")";
+}
+
+SettingsHandle NewSettings() {
+    CaptureFluidLog();
+    SettingsHandle settings(new_fluid_settings());
+    if (!settings)
+        throw VorellaError("FluidSynth could not start" + FluidReasonInParentheses() +
+                           ". The computer may be out of memory; close other programs and try again.");
+    return settings;
+}
+
+void SetString(fluid_settings_t* settings, const char* name, const std::string& value) {
+    if (fluid_settings_setstr(settings, name, value.c_str()) != FLUID_OK) RefuseSetting(name, value);
+}
+
+void SetNumber(fluid_settings_t* settings, const char* name, double value) {
+    if (fluid_settings_setnum(settings, name, value) != FLUID_OK) RefuseSetting(name, std::to_string(value));
+}
+
+void SetInteger(fluid_settings_t* settings, const char* name, int value) {
+    if (fluid_settings_setint(settings, name, value) != FLUID_OK) RefuseSetting(name, std::to_string(value));
+}
+
+const std::filesystem::path& RequireSoundFont(const std::filesystem::path& soundFont) {
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(soundFont, ignored))
+        throw VorellaError("The SoundFont '" + soundFont.string() +
+                           "' does not exist. Set VORELLA_SOUNDFONT to a General MIDI SoundFont "
+                           "(.sf2 file), or unset it to use the system's.");
+    return soundFont;
+}
+
+SynthHandle NewSynthWithSoundFont(fluid_settings_t* settings, const std::filesystem::path& soundFont) {
+    RequireSoundFont(soundFont);
+    if (!fluid_is_soundfont(soundFont.c_str()))
+        throw VorellaError("The file '" + soundFont.string() +
+                           "' is not a SoundFont. Set VORELLA_SOUNDFONT to a General MIDI SoundFont "
+                           "(.sf2 file), or unset it to use the system's.");
+    ClearFluidLog();
+    SynthHandle synth(new_fluid_synth(settings));
+    if (!synth)
+        throw VorellaError("FluidSynth could not create a synthesizer" + FluidReasonInParentheses() +
+                           ". The computer may be out of memory; close other programs and try again.");
+    if (fluid_synth_sfload(synth.get(), soundFont.c_str(), 1) == FLUID_FAILED)
+        throw VorellaError("The SoundFont '" + soundFont.string() + "' could not be loaded" +
+                           FluidReasonInParentheses() +
+                           ". Set VORELLA_SOUNDFONT to another General MIDI SoundFont (.sf2 file).");
+    return synth;
+}
+
+}  // namespace vorella::audio

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+#include "support/TempFolder.h"
+#include "app/Dialogs.h"
+#include "app/MainWindow.h"
+#include "base/RandomSource.h"
+
+namespace vorella::testing {
+
+/// Records the error boxes instead of showing them, and answers the WAV
+/// file question with a fixed path.
+class RecordingDialogs final : public Dialogs {
+public:
+    void ShowError(QWidget*, const QString& message) override { errors.append(message); }
+    QString AskWavFile(QWidget*, const QString& suggested) override {
+        suggestedWav = suggested;
+        return wavAnswer;
+    }
+
+    QStringList errors;
+    QString suggestedWav;
+    QString wavAnswer;  ///< empty: the user cancels
+};
+
+/// The widget of that type and object name under root; throws when missing,
+/// which fails the test with the name.
+template <typename Widget>
+Widget& Find(const QObject& root, const char* name) {
+    Widget* widget = root.findChild<Widget*>(QString::fromLatin1(name));
+    if (widget == nullptr) throw std::runtime_error(std::string("no widget named ") + name);
+    return *widget;
+}
+
+/// A pattern file of one block: a single drum hit held for 7680 ticks.
+inline Bytes TinyDrumPattern() {
+    return {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x03, 0xC0,
+            'M', 'T', 'r', 'k', 0, 0, 0, 12,
+            0x00, 0x99, 0x24, 0x64, 0xBC, 0x00, 0x24, 0x00, 0x00, 0xFF, 0x2F, 0x00};
+}
+
+/// Runs in a fresh working folder holding drum patterns for emotion 75 of
+/// every kind, the folder every pattern search ends at.
+class WorkFolderTest : public ::testing::Test {
+protected:
+    WorkFolderTest() : m_previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder.Path());
+        for (int kind = 0; kind < 6; ++kind)
+            folder.Write("drum" + std::to_string(kind) + "-75.mid", TinyDrumPattern());
+    }
+    ~WorkFolderTest() override {
+        std::error_code ignored;
+        std::filesystem::current_path(m_previous, ignored);
+    }
+
+    /// A main window working in the folder, with the given seed and player.
+    std::unique_ptr<MainWindow> MakeWindow(std::uint32_t seed = 1234,
+                                           PlayerFactory makePlayer = DefaultPlayerFactory()) {
+        randoms.push_back(std::make_unique<MersenneSource>(seed));
+        WindowSetup setup;
+        setup.workFolder = folder.Path();
+        setup.makePlayer = std::move(makePlayer);
+        auto window = std::make_unique<MainWindow>(*randoms.back(), dialogs, std::move(setup));
+        window->show();
+        return window;
+    }
+
+    TempFolder folder;
+    RecordingDialogs dialogs;
+    std::vector<std::unique_ptr<MersenneSource>> randoms;
+
+private:
+    std::filesystem::path m_previous;
+};
+
+}  // namespace vorella::testing

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AudioTestSupport.h"
+#include "audio/SongPlayer.h"
+#include "base/VorellaError.h"
+#include "support/TempFolder.h"
+
+namespace vorella {
+namespace {
+
+using testing::Contains;
+using testing::ErrorOf;
+using testing::SmallSong;
+
+constexpr double kTailSeconds = 1.5;
+
+/// The names in folder, sorted.
+std::vector<std::string> Listing(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        names.push_back(std::filesystem::relative(entry.path(), folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class RenderWavTest : public ::testing::Test {
+protected:
+    testing::TempFolder m_folder;
+};
+
+TEST_F(RenderWavTest, WritesTheWholeSongAndATailAsCdQualityWav) {
+    m_folder.Write("song.mid", SmallSong(6));  // three seconds
+    std::vector<int> percents;
+    RenderWav(m_folder / "song.mid", m_folder / "song.wav", testing::kTestSoundFont,
+              [&](int percent) { percents.push_back(percent); });
+
+    const std::optional<testing::WavContent> wav = testing::ReadWav(m_folder.Read("song.wav"));
+    ASSERT_TRUE(wav) << "song.wav is not a PCM WAV file";
+    EXPECT_EQ(wav->format, 1);
+    EXPECT_EQ(wav->sampleRate, 44100);
+    EXPECT_EQ(wav->channels, 2);
+    EXPECT_EQ(wav->bitsPerSample, 16);
+    EXPECT_NEAR(wav->Seconds(), 3.0 + kTailSeconds, 0.5);
+    EXPECT_GT(wav->Peak(), 1000) << "the song is (nearly) silent";
+    EXPECT_LT(wav->Peak(), 32767) << "the song clips";
+
+    ASSERT_FALSE(percents.empty());
+    EXPECT_EQ(percents.back(), 100);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_GE(percents.front(), 0);
+    EXPECT_GT(percents.size(), 10u) << "progress came in too few steps";
+    EXPECT_EQ(Listing(m_folder.Path()), (std::vector<std::string>{"song.mid", "song.wav"}));
+}
+
+TEST_F(RenderWavTest, TheSoundStartsWithTheSongAndDiesAwayInTheTail) {
+    m_folder.Write("song.mid", SmallSong(4));  // two seconds
+    RenderWav(m_folder / "song.mid", m_folder / "song.wav", testing::kTestSoundFont);
+    const std::optional<testing::WavContent> wav = testing::ReadWav(m_folder.Read("song.wav"));
+    ASSERT_TRUE(wav);
+    auto peakBetween = [&](double fromSeconds, double toSeconds) {
+        int peak = 0;
+        const auto from = static_cast<std::size_t>(fromSeconds * 44100) * 2;
+        const auto to = std::min(wav->samples.size(), static_cast<std::size_t>(toSeconds * 44100) * 2);
+        for (std::size_t i = from; i < to; ++i) peak = std::max(peak, std::abs(static_cast<int>(wav->samples[i])));
+        return peak;
+    };
+    EXPECT_GT(peakBetween(0.0, 0.25), 1000) << "the first beat is missing";
+    EXPECT_LT(peakBetween(wav->Seconds() - 0.1, wav->Seconds()), peakBetween(0.0, 2.0) / 10)
+        << "the tail is cut off while still loud";
+}
+
+TEST_F(RenderWavTest, ReplacesAnExistingWav) {
+    m_folder.Write("song.mid", SmallSong(2));
+    m_folder.Write("song.wav", {'o', 'l', 'd'});
+    RenderWav(m_folder / "song.mid", m_folder / "song.wav", testing::kTestSoundFont);
+    EXPECT_TRUE(testing::ReadWav(m_folder.Read("song.wav")));
+}
+
+TEST_F(RenderWavTest, AnEmptySoundFontArgumentUsesTheFoundOne) {
+    m_folder.Write("song.mid", SmallSong(2));
+    RenderWav(m_folder / "song.mid", m_folder / "song.wav", {});
+    EXPECT_TRUE(testing::ReadWav(m_folder.Read("song.wav")));
+}
+
+class RefusedRenderSongTest : public RenderWavTest,
+                              public ::testing::WithParamInterface<testing::BadSongCase> {};
+
+TEST_P(RefusedRenderSongTest, FailsAndLeavesTheOldWavAlone) {
+    GetParam().write(m_folder.Path());
+    m_folder.Write("out.wav", {'o', 'l', 'd'});
+    const std::vector<std::string> before = Listing(m_folder.Path());
+
+    const std::string message = ErrorOf([&] {
+        RenderWav(m_folder / "out.mid", m_folder / "out.wav", testing::kTestSoundFont);
+    });
+    EXPECT_TRUE(Contains(message, GetParam().expected));
+    EXPECT_EQ(Listing(m_folder.Path()), before);
+    EXPECT_EQ(m_folder.Read("out.wav"), (Bytes{'o', 'l', 'd'}));
+}
+
+INSTANTIATE_TEST_SUITE_P(SongFiles, RefusedRenderSongTest, ::testing::ValuesIn(testing::BadSongCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct UnwritableCase {
+    const char* name;
+    /// Makes what stands in the way in folder and returns the WAV path to write.
+    std::filesystem::path (*make)(const testing::TempFolder& folder);
+    const char* reason;
+};
+
+void PrintTo(const UnwritableCase& unwritable, std::ostream* out) { *out << unwritable.name; }
+
+class UnwritableWavTest : public RenderWavTest, public ::testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(UnwritableWavTest, FailsNamingThePathAndLeavesNoFile) {
+    m_folder.Write("song.mid", SmallSong(2));
+    const std::filesystem::path wavFile = GetParam().make(m_folder);
+    const std::vector<std::string> before = Listing(m_folder.Path());
+
+    const std::string message = ErrorOf([&] {
+        RenderWav(m_folder / "song.mid", wavFile, testing::kTestSoundFont);
+    });
+    EXPECT_TRUE(Contains(message, "The WAV file '" + wavFile.string() + "' cannot be written: "));
+    EXPECT_TRUE(Contains(message, GetParam().reason));
+    EXPECT_EQ(Listing(m_folder.Path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, UnwritableWavTest,
+    ::testing::Values(
+        UnwritableCase{"MissingFolder",
+                       [](const testing::TempFolder& f) { return f / "no-such-folder" / "song.wav"; },
+                       "No such file or directory"},
+        UnwritableCase{"FolderIsAFile",
+                       [](const testing::TempFolder& f) {
+                           f.Write("plain", {'x'});
+                           return f / "plain" / "song.wav";
+                       },
+                       "Not a directory"},
+        UnwritableCase{"TargetIsAFolder",
+                       [](const testing::TempFolder& f) {
+                           std::filesystem::create_directory(f / "song.wav");
+                           return f / "song.wav";
+                       },
+                       "it is a folder"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RenderWavTest, AMissingSoundFontFailsNamingIt) {
+    m_folder.Write("song.mid", SmallSong(2));
+    const std::string message = ErrorOf([&] {
+        RenderWav(m_folder / "song.mid", m_folder / "song.wav", m_folder / "gone.sf2");
+    });
+    EXPECT_TRUE(Contains(message, "The SoundFont '" + (m_folder / "gone.sf2").string() + "' does not exist"));
+    EXPECT_FALSE(m_folder.Exists("song.wav"));
+}
+
+}  // namespace
+}  // namespace vorella
