@@ -14,8 +14,8 @@
 namespace vorella::audio {
 
 /// Output gain of the synthesizer (FluidSynth's synth.gain, 0.0 .. 10.0).
-/// Generated songs rendered with FluidR3_GM at this gain peak between about
-/// -4 and -6.5 dB below full scale (at 0.6 the loudest reached -2.2 dB), which
+/// Generated songs rendered with FluidR3_GM at this gain peak between -3.8
+/// and -6.5 dB below full scale (at 0.6 the loudest reached -2.2 dB), which
 /// uses the range and leaves headroom for a denser song; FluidSynth's default
 /// of 0.2 would leave them 10 dB quieter.
 inline constexpr double kSynthGain = 0.5;

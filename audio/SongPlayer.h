@@ -70,9 +70,15 @@ private:
 };
 
 /// Renders midiFile offline into a 16-bit stereo 44.1 kHz WAV file, up to the
-/// end of the song plus a short tail. Throws VorellaError when a file cannot be
-/// read or written or no SoundFont is found.
-/// @param progress called with 0 .. 100 while rendering; may be empty
+/// last event of the song plus 1.5 seconds for the notes to die away. Renders
+/// into wavFile + ".partial" next to it and renames that at the end, so an
+/// existing wavFile is replaced only by a complete file. Throws VorellaError
+/// when the song is missing or not a MIDI file, wavFile cannot be written or
+/// the SoundFont is missing; no file is left behind then.
+/// @param soundFont the General MIDI SoundFont to play with; empty: FindSoundFont()
+/// @param progress called with 0 .. 100 while rendering, rising, 100 once the
+///        file is in place; may be empty. An exception it throws stops the
+///        render (a way to cancel) and leaves no file.
 void RenderWav(const std::filesystem::path& midiFile, const std::filesystem::path& wavFile,
                const std::filesystem::path& soundFont,
                const std::function<void(int percent)>& progress = {});

@@ -149,6 +149,19 @@ INSTANTIATE_TEST_SUITE_P(
                        "it is a folder"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(RenderWavTest, AProgressCallbackThatThrowsCancelsAndKeepsTheOldWav) {
+    m_folder.Write("song.mid", SmallSong(8));
+    m_folder.Write("song.wav", {'o', 'l', 'd'});
+    struct Cancelled {};
+    EXPECT_THROW(RenderWav(m_folder / "song.mid", m_folder / "song.wav", testing::kTestSoundFont,
+                           [](int percent) {
+                               if (percent >= 50) throw Cancelled{};
+                           }),
+                 Cancelled);
+    EXPECT_EQ(Listing(m_folder.Path()), (std::vector<std::string>{"song.mid", "song.wav"}));
+    EXPECT_EQ(m_folder.Read("song.wav"), (Bytes{'o', 'l', 'd'}));
+}
+
 TEST_F(RenderWavTest, AMissingSoundFontFailsNamingIt) {
     m_folder.Write("song.mid", SmallSong(2));
     const std::string message = ErrorOf([&] {
