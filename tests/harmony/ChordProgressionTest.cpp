@@ -1,3 +1,4 @@
+#include "support/Hex.h"
 #include "harmony/ChordProgression.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,7 @@ namespace {
 
 using K = SectionKind;
 
-Bytes Hex(const std::string& text) {
-    std::istringstream in(text);
-    Bytes bytes;
-    unsigned value = 0;
-    while (in >> std::hex >> value) bytes.push_back(static_cast<std::uint8_t>(value));
-    return bytes;
-}
+using testing::Hex;
 
 std::vector<ChordEntry> Chords(std::initializer_list<std::pair<int, int>> list) {
     std::vector<ChordEntry> chords;

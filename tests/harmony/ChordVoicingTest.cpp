@@ -1,3 +1,4 @@
+#include "support/Hex.h"
 #include "harmony/ChordVoicing.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,7 @@
 namespace vorella {
 namespace {
 
-Bytes Hex(const std::string& text) {
-    std::istringstream in(text);
-    Bytes bytes;
-    unsigned value = 0;
-    while (in >> std::hex >> value) bytes.push_back(static_cast<std::uint8_t>(value));
-    return bytes;
-}
+using testing::Hex;
 
 /// The nine notes of a unit, in voicing order, read back from its note-on half.
 std::vector<int> UnitNotes(const Bytes& unit) {

@@ -1,3 +1,4 @@
+#include "support/Hex.h"
 #include "melody/MelodyGenerator.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +20,7 @@ namespace {
 using K = SectionKind;
 using Notes = std::vector<MelodyRecord>;
 
-Bytes Hex(const std::string& text) {
-    std::istringstream in(text);
-    Bytes bytes;
-    unsigned value = 0;
-    while (in >> std::hex >> value) bytes.push_back(static_cast<std::uint8_t>(value));
-    return bytes;
-}
+using testing::Hex;
 
 int DeltaSixteenths(std::uint8_t high, std::uint8_t low) {
     const int ticks = ((high & 0x7F) << 7) | low;

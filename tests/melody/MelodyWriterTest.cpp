@@ -1,3 +1,4 @@
+#include "support/Hex.h"
 #include "melody/MelodyWriter.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,7 @@ namespace {
 
 using K = SectionKind;
 
-Bytes Hex(const std::string& text) {
-    std::istringstream in(text);
-    Bytes bytes;
-    unsigned value = 0;
-    while (in >> std::hex >> value) bytes.push_back(static_cast<std::uint8_t>(value));
-    return bytes;
-}
+using testing::Hex;
 
 /// The (note, length) pairs of a melody.dat, checked unit by unit.
 std::vector<MelodyRecord> MelodyNotes(const Bytes& bytes) {
