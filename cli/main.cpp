@@ -66,6 +66,13 @@ vorella::SongRequest RequestFrom(const Options& options) {
     return request;
 }
 
+// The running program's own file, also when it was started through PATH.
+std::filesystem::path ProgramPath(const char* argv0) {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path(argv0) : self;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,7 +137,7 @@ int main(int argc, char** argv) {
             throw vorella::VorellaError("Could not create the folder '" + options.dir + "': " +
                                         error.message() + ".");
         for (const std::string& folder : options.patterns) folders.patterns.emplace_back(folder);
-        for (const auto& folder : vorella::ShippedPatternFolders(argv[0]))
+        for (const auto& folder : vorella::ShippedPatternFolders(ProgramPath(argv[0])))
             folders.patterns.push_back(folder);
 
         vorella::SongState state;

@@ -1,5 +1,6 @@
 """Runs vorella-cli as a user would and reads its out.mid back with mido."""
 
+import array
 import os
 import subprocess
 import sys
@@ -201,22 +202,40 @@ class KeepFiles(unittest.TestCase):
 
 
 class WavExport(unittest.TestCase):
-    def test_wav_of_a_short_song(self):
+    def test_wav_of_the_default_song(self):
         with tempfile.TemporaryDirectory() as folder:
             wav_path = os.path.join(folder, "song.wav")
-            result = run(folder, "--seed", "3", "--quiet", "--row", "Intro:1", "--row", "Outro:1",
-                         "--wav", wav_path)
+            result = run(folder, "--seed", "3", "--quiet", "--wav", wav_path)
             if "no audio export" in result.stderr:
                 self.skipTest("built without audio")
             self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertFalse(os.path.exists(wav_path + ".partial"))
             with wave.open(wav_path) as audio:
                 self.assertEqual(audio.getframerate(), 44100)
                 self.assertEqual(audio.getnchannels(), 2)
                 self.assertEqual(audio.getsampwidth(), 2)
                 seconds = audio.getnframes() / audio.getframerate()
-            # Two blocks of eight beats at 120 beats per minute, plus a short tail.
-            self.assertGreaterEqual(seconds, 8.0)
-            self.assertLess(seconds, 9.0 + 2.0)
+                samples = array.array("h", audio.readframes(audio.getnframes()))
+            # 38 blocks of eight beats at 120 beats per minute, and a short tail.
+            self.assertAlmostEqual(seconds, 38 * 8 * 0.5, delta=2.0)
+            self.assertGreaterEqual(seconds, 38 * 8 * 0.5)
+            peak = max(abs(min(samples)), max(samples))
+            self.assertGreater(peak, 3000, "silent")
+            self.assertLess(peak, 32767, "clipped")
+            # Sound all through the song, not only at its start.
+            second = 2 * 44100
+            for at in (10, 75, 140):
+                window = samples[at * second:(at + 1) * second]
+                self.assertGreater(max(abs(v) for v in window), 500, f"silent at {at} s")
+
+    def test_unwritable_wav_path(self):
+        with tempfile.TemporaryDirectory() as folder:
+            wav_path = os.path.join(folder, "no-such-folder", "song.wav")
+            result = run(folder, "--seed", "3", "--quiet", "--row", "Intro:1", "--wav", wav_path)
+            if "no audio export" in result.stderr:
+                self.skipTest("built without audio")
+            self.assertEqual(result.returncode, 1)
+            self.assertIn("no-such-folder", result.stderr)
 
 
 if __name__ == "__main__":
