@@ -1,4 +1,5 @@
 #include "support/Hex.h"
+#include "ScratchUnits.h"
 #include "melody/MelodyGenerator.h"
 
 #include <gtest/gtest.h>
@@ -22,25 +23,8 @@ using Notes = std::vector<MelodyRecord>;
 
 using testing::Hex;
 
-int DeltaSixteenths(std::uint8_t high, std::uint8_t low) {
-    const int ticks = ((high & 0x7F) << 7) | low;
-    EXPECT_EQ(ticks % 240, 0);
-    return ticks / 240;
-}
-
-/// The (note, length) pairs of a melody.dat, checked unit by unit.
-Notes MelodyNotes(const Bytes& bytes) {
-    Notes notes;
-    EXPECT_EQ(bytes.size() % 7, 0u);
-    for (std::size_t i = 0; i + 7 <= bytes.size(); i += 7) {
-        EXPECT_EQ(bytes[i + 1], 0x7F);
-        EXPECT_EQ(bytes[i + 4], bytes[i]);
-        EXPECT_EQ(bytes[i + 5], 0x00);
-        EXPECT_EQ(bytes[i + 6], 0x00);
-        notes.push_back(MelodyRecord{bytes[i], DeltaSixteenths(bytes[i + 2], bytes[i + 3])});
-    }
-    return notes;
-}
+using testing::DeltaSixteenths;
+using testing::MelodyNotes;
 
 /// The chord lengths of a chords.dat, one 55-byte unit each.
 std::vector<int> ChordLengths(const Bytes& bytes) {

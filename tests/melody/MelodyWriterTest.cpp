@@ -1,4 +1,5 @@
 #include "support/Hex.h"
+#include "ScratchUnits.h"
 #include "melody/MelodyWriter.h"
 
 #include <gtest/gtest.h>
@@ -17,21 +18,7 @@ using K = SectionKind;
 
 using testing::Hex;
 
-/// The (note, length) pairs of a melody.dat, checked unit by unit.
-std::vector<MelodyRecord> MelodyNotes(const Bytes& bytes) {
-    std::vector<MelodyRecord> notes;
-    EXPECT_EQ(bytes.size() % 7, 0u);
-    for (std::size_t i = 0; i + 7 <= bytes.size(); i += 7) {
-        EXPECT_EQ(bytes[i + 1], 0x7F);
-        EXPECT_EQ(bytes[i + 4], bytes[i]);
-        EXPECT_EQ(bytes[i + 5], 0x00);
-        EXPECT_EQ(bytes[i + 6], 0x00);
-        const int ticks = ((bytes[i + 2] & 0x7F) << 7) | bytes[i + 3];
-        EXPECT_EQ(ticks % 240, 0);
-        notes.push_back(MelodyRecord{bytes[i], ticks / 240});
-    }
-    return notes;
-}
+using testing::MelodyNotes;
 
 TEST(WriteMelodyNoteTest, UnitBytes) {
     testing::TempFolder folder;
