@@ -56,7 +56,7 @@ int MelodyRangeNote(const RangeTable& range, int position) {
 }
 
 void WriteMelodyNote(const std::filesystem::path& workFolder, int note, int lengthSixteenths) {
-    AppendBytes(workFolder / kMelodyFileName, MelodyUnit(note, lengthSixteenths));
+    AppendBytes(workFolder / kMelodyScratchName, MelodyUnit(note, lengthSixteenths));
 }
 
 void WriteKeptNote(const std::filesystem::path& workFolder, int note, int lengthSixteenths,

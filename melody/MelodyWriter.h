@@ -14,8 +14,6 @@
 
 namespace vorella {
 
-/// The melody scratch file in the working folder.
-inline constexpr const char* kMelodyFileName = "melody.dat";
 /// At most this many bytes of a melody keep file are read: 14999 note records.
 inline constexpr std::size_t kMaxMelodyKeepBytes = 30000;
 

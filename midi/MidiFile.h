@@ -13,6 +13,11 @@ inline constexpr int kTicksPerQuarter = 960;
 inline constexpr int kTicksPerSixteenth = 240;
 inline constexpr int kMaxDeltaSixteenths = 68;  ///< the largest length a two-byte delta holds
 
+/// The scratch files of the three instrument tracks, in the working folder.
+inline constexpr const char* kDrumScratchName = "drum.dat";
+inline constexpr const char* kChordScratchName = "chords.dat";
+inline constexpr const char* kMelodyScratchName = "melody.dat";
+
 /// The two-byte delta-time field of a length: 0x80 + (ticks >> 7), ticks & 0x7F.
 /// @param lengthSixteenths 1 .. 68 (240 .. 16320 ticks)
 std::array<std::uint8_t, 2> EncodeDelta(int lengthSixteenths);

@@ -9,6 +9,7 @@
 #include "harmony/ChordLayout.h"
 #include "harmony/ChordTimeline.h"
 #include "melody/ScaleTable.h"
+#include "midi/MidiFile.h"
 #include "song/BlockPlan.h"
 #include "song/SongRequest.h"
 
@@ -45,11 +46,8 @@ struct SongObserver {
     std::function<void(int interval)> interval;  ///< the melody's last interval, -4 .. 4
 };
 
-/// Names of the files a song creation writes in its working folder.
+/// The song a creation writes into its working folder.
 inline constexpr const char* kOutFileName = "out.mid";
-inline constexpr const char* kDrumScratchName = "drum.dat";
-inline constexpr const char* kChordScratchName = "chords.dat";
-inline constexpr const char* kMelodyScratchName = "melody.dat";
 
 /// The fixed text in front of the selected indices.
 inline constexpr const char* kSummaryStart = "Items Selected:  ";

@@ -1,16 +1,15 @@
-#include "support/Hex.h"
 #include "harmony/ChordProgression.h"
 
 #include <gtest/gtest.h>
 
 #include <numeric>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/VorellaError.h"
 #include "song/BlockPlan.h"
+#include "support/Hex.h"
 #include "support/TempFolder.h"
 
 namespace vorella {

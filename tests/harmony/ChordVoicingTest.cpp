@@ -1,13 +1,12 @@
-#include "support/Hex.h"
 #include "harmony/ChordVoicing.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/VorellaError.h"
+#include "support/Hex.h"
 #include "support/TempFolder.h"
 
 namespace vorella {

@@ -1,19 +1,19 @@
-#include "support/Hex.h"
-#include "ScratchUnits.h"
 #include "melody/MelodyGenerator.h"
 
 #include <gtest/gtest.h>
 
 #include <numeric>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/VorellaError.h"
 #include "harmony/ChordProgression.h"
 #include "harmony/ChordVoicing.h"
+#include "midi/MidiFile.h"
+#include "support/Hex.h"
 #include "support/TempFolder.h"
+#include "ScratchUnits.h"
 
 namespace vorella {
 namespace {
@@ -320,7 +320,7 @@ SongRun RunSong(const std::array<ArrangementRow, kArrangementRows>& rows, int ke
     BlockPlan plan;
     ExpandArrangement(rows, run.sections, plan);
     EmptyFile(work / "chords.dat");
-    EmptyFile(work / kMelodyFileName);
+    EmptyFile(work / kMelodyScratchName);
     MersenneSource random(seed);
     GenerateChords(plan.kinds, run.sections.sectionCount, random, work, [&](int degree, int length) {
         WriteChord(degree, length, key, mode, run.chords, work / "chords.dat");

@@ -1,15 +1,14 @@
-#include "support/Hex.h"
-#include "ScratchUnits.h"
 #include "melody/MelodyWriter.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/VorellaError.h"
+#include "support/Hex.h"
 #include "support/TempFolder.h"
+#include "ScratchUnits.h"
 
 namespace vorella {
 namespace {

@@ -140,16 +140,12 @@ TEST(CreateSong, AllRowsNoneStillWritesAFourTrackSong) {
     TempFolder folder;
     SongState state;
     SongOutput output;
-    std::vector<int> progress;
-    SongObserver observer;
-    observer.progress = [&](int percent) { progress.push_back(percent); };
     ScriptedSource random({});
-    CreateSong(RequestWithRows({}), state, random, FoldersIn(folder), output, observer);
+    CreateSong(RequestWithRows({}), state, random, FoldersIn(folder), output);
 
     EXPECT_EQ(output.report,
               "\n\n############################## \n         Chord Layout for entire song \n\n Chord: \t\tBeats:\n");
     EXPECT_TRUE(output.complete);
-    EXPECT_EQ(progress, std::vector<int>{100});
     const Bytes song = folder.Read("out.mid");
     // Header and conductor, then three tracks of prologue and end of track only.
     EXPECT_EQ(song.size(), 47u + (8 + 10 + 3) + 2 * (8 + 14 + 3));
@@ -162,6 +158,7 @@ TEST(CreateSong, ProgressRunsFromZeroToOneHundred) {
         std::vector<int> progress;
     };
     const std::vector<Case> cases = {
+        {{}, {100}},  // no block: only the end of the run
         {{{"1", SectionKind::Verse}}, {0, 100}},
         {{{"3", SectionKind::Verse}}, {0, 50, 100, 100}},
         {{{"4", SectionKind::Verse}}, {0, 33, 66, 100, 100}},
