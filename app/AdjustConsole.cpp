@@ -7,7 +7,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "song/SongRequest.h"
+#include "plan/SongRequest.h"
 
 namespace vorella {
 

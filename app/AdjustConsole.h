@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "song/SectionKind.h"
+#include "plan/SectionKind.h"
 
 class QSlider;
 

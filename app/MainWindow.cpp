@@ -22,7 +22,7 @@
 #include "app/RequestFromControls.h"
 #include "app/WavExport.h"
 #include "base/VorellaError.h"
-#include "song/Emotions.h"
+#include "plan/Emotions.h"
 
 namespace vorella {
 
@@ -115,7 +115,7 @@ void MainWindow::Guarded(const std::function<void()>& handler) {
     }
 }
 
-void MainWindow::ShowOutput(const SongOutput& output) {
+void MainWindow::ShowOutput(const Song& output) {
     ShowReport(m_controls.textBox, QString::fromStdString(output.report));
     m_controls.label8->setText(QString::fromStdString(output.summary));
     m_controls.label8->setToolTip(m_controls.label8->text());
@@ -137,11 +137,10 @@ void MainWindow::Button1Click() {
             m_controls.progressBar1->setValue(percent);
             m_controls.progressBar1->repaint();
         };
-        observer.interval = [this](int interval) { m_controls.label15->setText(QString::number(interval)); };
 
         // The caller's output still holds the cleared report and the summary
         // when the run stops with an error; show those before the error box.
-        SongOutput output;
+        Song output;
         try {
             CreateSong(request, m_state, m_random, folders, output, observer);
         } catch (...) {
@@ -150,6 +149,7 @@ void MainWindow::Button1Click() {
         }
         ShowOutput(output);
         if (!output.complete) return;
+        if (!output.chords.entries.empty()) m_controls.label15->setText(QString::number(output.lastInterval));
 
         // The run read C and Tenor for selectors with no item chosen; show that.
         if (m_controls.keySelect->currentIndex() < 0) m_controls.keySelect->setCurrentIndex(kDefaultKey);

@@ -60,7 +60,7 @@ private:
     void ConnectHandlers();
     /// Runs a handler; an error it throws goes to the error box and the window goes on.
     void Guarded(const std::function<void()>& handler);
-    void ShowOutput(const SongOutput& output);
+    void ShowOutput(const Song& output);
 
     RandomSource& m_random;
     Dialogs& m_dialogs;

@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
-#include "song/Emotions.h"
+#include "plan/Emotions.h"
 
 namespace vorella {
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "app/WindowControls.h"
-#include "song/SongRequest.h"
+#include "plan/SongRequest.h"
 
 namespace vorella {
 

@@ -16,7 +16,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "song/Emotions.h"
+#include "plan/Emotions.h"
 
 namespace vorella {
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "song/SectionKind.h"
-#include "song/SongRequest.h"
+#include "plan/SectionKind.h"
+#include "plan/SongRequest.h"
 
 class QCheckBox;
 class QComboBox;

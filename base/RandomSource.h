@@ -31,8 +31,16 @@ private:
     std::mt19937 m_engine;
 };
 
-/// A seed from the calendar clock, in seconds, as a fresh program start uses.
+/// A fresh seed for a program start: the system's random device mixed with a
+/// nanosecond clock, so programs started within the same second (or on a
+/// system whose random device is deterministic) still get different seeds.
 std::uint32_t ClockSeed();
+
+/// Mixes a random-device value and a clock reading into one seed; every bit of
+/// either input changes about half the bits of the result.
+/// @param device      a value of std::random_device
+/// @param nanoseconds a clock reading in nanoseconds
+std::uint32_t MixSeed(std::uint32_t device, std::uint64_t nanoseconds);
 
 /// Replays a fixed list of values, for tests that follow an algorithm draw by
 /// draw. Running past the end of the list throws std::logic_error, so a test

@@ -4,8 +4,9 @@
 #include <cctype>
 #include <charconv>
 #include <set>
+#include <string>
 
-#include "song/Emotions.h"
+#include "plan/Emotions.h"
 
 namespace vorella::cli {
 namespace {
@@ -50,12 +51,13 @@ std::vector<int> ParseEmotions(std::string_view list) {
         int index = 0;
         if (ReadInt(part, index)) {
             if (index < 0 || index >= kEmotionCount)
-                throw UsageError("--emotions: " + std::string(part) + " is outside 0 .. 150.");
+                throw UsageError("--emotions: " + std::string(part) + " is outside 0 .. " +
+                                 std::to_string(kEmotionCount - 1) + ".");
         } else if (const auto found = EmotionFromWord(part)) {
             index = *found;
         } else {
-            throw UsageError("--emotions: '" + std::string(part) +
-                             "' is neither an index 0 .. 150 nor an emotion word (e.g. calm, joy).");
+            throw UsageError("--emotions: '" + std::string(part) + "' is neither an index 0 .. " +
+                             std::to_string(kEmotionCount - 1) + " nor an emotion word (e.g. calm, joy).");
         }
         indices.insert(index);
     }
@@ -115,8 +117,8 @@ std::array<int, kSectionKindCount> ParseActivity(std::string_view list) {
     std::array<int, kSectionKindCount> values{};
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (!ReadInt(parts[i], values[i]) || values[i] < kMinActivity || values[i] > kMaxActivity)
-            throw UsageError("--activity: '" + std::string(parts[i]) +
-                             "' is not a whole number from 25 to 50.");
+            throw UsageError("--activity: '" + std::string(parts[i]) + "' is not a whole number from " +
+                             std::to_string(kMinActivity) + " to " + std::to_string(kMaxActivity) + ".");
     }
     return values;
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "song/SongRequest.h"
+#include "plan/SongRequest.h"
 
 namespace vorella::cli {
 

@@ -1,10 +1,11 @@
 #include "harmony/ChordProgression.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <stdexcept>
 
-#include "song/BlockPlan.h"
+#include "plan/BlockPlan.h"
 
 namespace vorella {
 namespace {
@@ -171,13 +172,6 @@ std::int8_t SignedByte(std::uint8_t byte) { return static_cast<std::int8_t>(byte
 
 }  // namespace
 
-std::string ChordKeepFileName(SectionKind kind) {
-    static const std::array<const char*, kSectionKindCount> names = {
-        "prev-intro.dat", "prev-verse.dat",  "prev-prechorus.dat",
-        "prev-chorus.dat", "prev-bridge.dat", "prev-outro.dat"};
-    return names[KindSlot(kind)];
-}
-
 std::vector<SectionRun> SectionRuns(std::span<const SectionKind> blockKinds, int sectionCount) {
     std::vector<SectionRun> runs;
     std::size_t block = 0;
@@ -269,20 +263,24 @@ Bytes KeptPatternBytes(const ChordPattern& pattern) {
     return bytes;
 }
 
-void GenerateChords(std::span<const SectionKind> blockKinds, int sectionCount, RandomSource& random,
-                    const std::filesystem::path& workFolder, const ChordSink& writeChord) {
+ChordTimeline GenerateChords(std::span<const SectionKind> blockKinds, int sectionCount,
+                             RandomSource& random, KeptFiles& keepFiles) {
+    ChordTimeline timeline;
+    timeline.entries.reserve(blockKinds.size() * 4);
     for (const SectionRun& run : SectionRuns(blockKinds, sectionCount)) {
-        const std::filesystem::path keepFile = workFolder / ChordKeepFileName(run.kind);
-        const Bytes kept = ReadBytes(keepFile, kMaxChordKeepBytes).value_or(Bytes{});
-        std::optional<ChordPattern> pattern = ReadKeptPattern(kept, run.blocks);
+        KeptFile& kept = keepFiles[run.kind];
+        const std::size_t readable = std::min(kept.bytes.size(), kMaxChordKeepBytes);
+        std::optional<ChordPattern> pattern =
+            ReadKeptPattern(std::span<const std::uint8_t>(kept.bytes.data(), readable), run.blocks);
         const bool replay = pattern.has_value();
         if (!replay) pattern = DrawChordPattern(run.kind, run.blocks, random);
 
         for (int repeat = 0; repeat < run.blocks / pattern->patternBlocks; ++repeat)
-            for (const ChordEntry& chord : pattern->chords) writeChord(chord.degree, chord.lengthSixteenths);
+            timeline.entries.insert(timeline.entries.end(), pattern->chords.begin(), pattern->chords.end());
 
-        if (!replay) WriteBytes(keepFile, KeptPatternBytes(*pattern));
+        if (!replay) kept.Replace(KeptPatternBytes(*pattern));
     }
+    return timeline;
 }
 
 }  // namespace vorella

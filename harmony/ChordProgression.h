@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,12 +9,10 @@
 #include "base/ByteFile.h"
 #include "base/RandomSource.h"
 #include "harmony/ChordTimeline.h"
-#include "song/SectionKind.h"
+#include "plan/KeptFiles.h"
+#include "plan/SectionKind.h"
 
 namespace vorella {
-
-/// Receives every chord of the song in order: degree 0 .. 7, length 1 .. 64 sixteenths.
-using ChordSink = std::function<void(int degree, int lengthSixteenths)>;
 
 /// Longest chord a kept pattern may hold, in sixteenths.
 inline constexpr int kMaxKeptChordSixteenths = 64;
@@ -37,9 +33,6 @@ struct ChordPattern {
 
     bool operator==(const ChordPattern&) const = default;
 };
-
-/// The chord keep file of a kind: "prev-intro.dat" .. "prev-outro.dat".
-std::string ChordKeepFileName(SectionKind kind);
 
 /// The runs of the plan in song order: each a maximal stretch of blocks of one
 /// kind. Stops after sectionCount runs even when blocks are left.
@@ -63,14 +56,14 @@ std::optional<ChordPattern> ReadKeptPattern(std::span<const std::uint8_t> bytes,
 /// The 2 + 2c keep-file bytes of a pattern, each value's low 8 bits.
 Bytes KeptPatternBytes(const ChordPattern& pattern);
 
-/// Cuts the blocks into runs of one kind, at most sectionCount of them, and for
-/// each run replays the kind's kept pattern or draws and keeps a new one.
-/// Throws VorellaError when a keep file cannot be read or written.
+/// The chord timeline of a song: cuts the blocks into runs of one kind, at
+/// most sectionCount of them, and for each run replays the kind's kept
+/// pattern or draws a new one and keeps it in keepFiles (a later run of the
+/// same kind may then replay it).
 /// @param blockKinds   kind of every block in song order
 /// @param sectionCount entries of the section table; bounds the number of runs
-/// @param workFolder   where the chord keep files are
-void GenerateChords(std::span<const SectionKind> blockKinds, int sectionCount,
-                    RandomSource& random, const std::filesystem::path& workFolder,
-                    const ChordSink& writeChord);
+/// @param keepFiles    the chord keep files "prev-intro.dat" .. as the run holds them
+ChordTimeline GenerateChords(std::span<const SectionKind> blockKinds, int sectionCount,
+                             RandomSource& random, KeptFiles& keepFiles);
 
 }  // namespace vorella

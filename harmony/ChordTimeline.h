@@ -22,6 +22,18 @@ struct ChordTimeline {
 
     void Reset() { entries.clear(); }
     int Count() const { return static_cast<int>(entries.size()); }
+
+    /// Where each chord starts, in sixteenths from the start of the song.
+    std::vector<int> StartsSixteenths() const {
+        std::vector<int> starts;
+        starts.reserve(entries.size());
+        int start = 0;
+        for (const ChordEntry& entry : entries) {
+            starts.push_back(start);
+            start += entry.lengthSixteenths;
+        }
+        return starts;
+    }
 };
 
 }  // namespace vorella

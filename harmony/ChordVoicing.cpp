@@ -57,7 +57,7 @@ Bytes ChordUnit(int degree, int lengthSixteenths, int key, ScaleMode mode) {
                 static_cast<std::uint8_t>(base + triad[static_cast<std::size_t>(i)] - 12 * octave);
 
     Bytes unit;
-    unit.reserve(55);
+    unit.reserve(kChordUnitBytes);
     // All nine notes start together: delta 0 between them, none after the last.
     for (std::size_t i = 0; i < notes.size(); ++i) {
         unit.push_back(notes[i]);
@@ -75,11 +75,16 @@ Bytes ChordUnit(int degree, int lengthSixteenths, int key, ScaleMode mode) {
     return unit;
 }
 
-void WriteChord(int degree, int lengthSixteenths, int key, ScaleMode mode, ChordTimeline& timeline,
-                const std::filesystem::path& chordsFile) {
-    const Bytes unit = ChordUnit(degree, lengthSixteenths, key, mode);
-    timeline.entries.push_back(ChordEntry{degree, lengthSixteenths});
-    AppendBytes(chordsFile, unit);
+void WriteChord(const ChordEntry& chord, int key, ScaleMode mode, Bytes& chordScratch) {
+    const Bytes unit = ChordUnit(chord.degree, chord.lengthSixteenths, key, mode);
+    chordScratch.insert(chordScratch.end(), unit.begin(), unit.end());
+}
+
+Bytes ChordScratchBytes(const ChordTimeline& timeline, int key, ScaleMode mode) {
+    Bytes scratch;
+    scratch.reserve(kChordUnitBytes * timeline.entries.size());
+    for (const ChordEntry& chord : timeline.entries) WriteChord(chord, key, mode, scratch);
+    return scratch;
 }
 
 }  // namespace vorella

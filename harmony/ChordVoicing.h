@@ -1,12 +1,15 @@
 #pragma once
 
-#include <filesystem>
+#include <cstddef>
 
 #include "base/ByteFile.h"
 #include "harmony/ChordTimeline.h"
-#include "song/SongRequest.h"
+#include "plan/SongRequest.h"
 
 namespace vorella {
+
+/// Bytes of one chord unit: nine notes on, the delta, nine notes off.
+inline constexpr std::size_t kChordUnitBytes = 55;
 
 /// The 55-byte scratch unit of one chord: nine notes on together, held for the
 /// length, then off together.
@@ -15,8 +18,11 @@ namespace vorella {
 /// @param key              0 .. 11 (A .. G#/Ab); the base note is 57 + key
 Bytes ChordUnit(int degree, int lengthSixteenths, int key, ScaleMode mode);
 
-/// Records the chord in the timeline, then appends its unit to chordsFile.
-void WriteChord(int degree, int lengthSixteenths, int key, ScaleMode mode,
-                ChordTimeline& timeline, const std::filesystem::path& chordsFile);
+/// Appends the unit of one chord to the chords.dat stream.
+void WriteChord(const ChordEntry& chord, int key, ScaleMode mode, Bytes& chordScratch);
+
+/// The chords.dat stream of a whole timeline: one 55-byte unit per chord.
+/// @param key 0 .. 11
+Bytes ChordScratchBytes(const ChordTimeline& timeline, int key, ScaleMode mode);
 
 }  // namespace vorella

@@ -44,18 +44,18 @@ struct ChordStep {
     int f = 0;
 };
 
-void WriteGeneratedSpan(const std::filesystem::path& workFolder, const RangeTable& range,
+void WriteGeneratedSpan(MelodyOutput& output, const RangeTable& range,
                         const ChordStep& step, SectionKind kind, int activity, RandomSource& random) {
     const int length = step.lengthSixteenths;
     const auto write = [&](int position, int partLength) {
-        WriteKeptNote(workFolder, MelodyRangeNote(range, position), partLength, kind);
+        WriteKeptNote(output, MelodyRangeNote(range, position), partLength, kind);
     };
     if (length < 4) {
         write(step.idx, length);
         return;
     }
     if (step.e >= 80) {
-        WriteRandomFigure(workFolder, range, length, step.high, step.low, kind, random);
+        WriteRandomFigure(output, range, length, step.high, step.low, kind, random);
         return;
     }
     const SpanPartLengths parts = SpanParts(length);
@@ -85,15 +85,6 @@ void WriteGeneratedSpan(const std::filesystem::path& workFolder, const RangeTabl
 
 }  // namespace
 
-std::string_view SectionReportName(SectionKind kind) {
-    static constexpr std::array<std::string_view, kSectionKindCount> names = {
-        "INTRO", "VERSE", "PRE-CHORUS", "CHORUS", "BRIDGE", "OUTRO"};
-    const int index = KindIndex(kind);
-    if (index < 0 || index >= kSectionKindCount)
-        throw std::logic_error("section kind " + std::to_string(index) + " has no report name");
-    return names[static_cast<std::size_t>(index)];
-}
-
 int ChordInterval(const ScaleTable& scale, int tone, int nextDegree) {
     const int p = tone % 12;
     int interval = 0;
@@ -104,32 +95,25 @@ int ChordInterval(const ScaleTable& scale, int tone, int nextDegree) {
     return interval;
 }
 
-void ReplayStoredMelody(const std::filesystem::path& workFolder, const StoredMelody& melody,
-                        int spanSixteenths) {
+void ReplayStoredMelody(MelodyOutput& output, const StoredMelody& melody, int spanSixteenths) {
     if (melody.records.empty()) throw std::logic_error("a stored melody without notes cannot be replayed");
     int written = 0;
     std::size_t next = 0;
     while (written < spanSixteenths) {
         const MelodyRecord& record = melody.records[next];
         const int length = std::min(record.lengthSixteenths, spanSixteenths - written);
-        WriteMelodyNote(workFolder, record.note, length);
+        WriteMelodyNote(output, record.note, length);
         written += length;
         next = (next + 1) % melody.records.size();
     }
 }
 
 void GenerateMelody(const SectionTable& sections, const ChordTimeline& chords, const ScaleTable& scale,
-                    RangeTable& range, const std::array<int, kSectionKindCount>& activity,
-                    RandomSource& random, const std::filesystem::path& workFolder,
-                    const MelodyHooks& hooks) {
+                    const RangeTable& range, const std::array<int, kSectionKindCount>& activity,
+                    RandomSource& random, MelodyOutput& output) {
     if (range.NoteCount() < 2) throw std::logic_error("the vocal range table has not been built");
     const std::vector<ChordEntry>& entries = chords.entries;
     std::size_t c = 0;
-
-    const auto report = [&](std::size_t chord, SectionKind kind) {
-        if (hooks.reportChord)
-            hooks.reportChord(entries[chord].degree, entries[chord].lengthSixteenths, SectionReportName(kind));
-    };
 
     const int sectionCount = std::clamp(sections.sectionCount, 0, static_cast<int>(sections.sections.size()));
     for (int k = 0; k < sectionCount; ++k) {
@@ -137,6 +121,7 @@ void GenerateMelody(const SectionTable& sections, const ChordTimeline& chords, c
         const SectionKind kind = section.kind;
         const int sectionLength = section.blocks * kSixteenthsPerBlock;
         bool keepFileChecked = false;
+        output.section = k;
 
         for (int s = 0; s < sectionLength;) {
             // The chords ran out before the sections: the melody ends with them.
@@ -155,7 +140,7 @@ void GenerateMelody(const SectionTable& sections, const ChordTimeline& chords, c
             step.low = LowPosition(range, tone);
             step.high = HighPosition(range, tone);
             step.interval = ChordInterval(scale, tone, nextDegree);
-            if (hooks.showInterval) hooks.showInterval(step.interval);
+            output.stepIntervals.push_back(step.interval);
             step.idx = random.Draw(kDrawModulus) == 0 ? step.high : step.low;
             step.e = random.Draw(kDrawModulus);
             step.f = random.Draw(kDrawModulus);
@@ -164,7 +149,7 @@ void GenerateMelody(const SectionTable& sections, const ChordTimeline& chords, c
                 // Nothing else touches the keep file while a section is written, so
                 // reading it at the section's first chord is enough.
                 keepFileChecked = true;
-                const std::optional<StoredMelody> stored = ReadMelodyKeepFile(workFolder, kind);
+                const std::optional<StoredMelody> stored = ReadMelodyKeepFile(output.keepFiles, kind);
                 if (stored && section.blocks % stored->blockCount == 0) {
                     // The section consumes the chords that start inside it; its
                     // melody covers exactly their span, which may pass its end.
@@ -172,20 +157,15 @@ void GenerateMelody(const SectionTable& sections, const ChordTimeline& chords, c
                     int span = 0;
                     while (last < entries.size() && span < sectionLength)
                         span += entries[last++].lengthSixteenths;
-                    for (std::size_t i = c; i < last; ++i) report(i, kind);
-                    ReplayStoredMelody(workFolder, *stored, span);
+                    ReplayStoredMelody(output, *stored, span);
                     c = last;
                     break;
                 }
-                if (!stored) {
-                    const Bytes blockCount = {static_cast<std::uint8_t>(section.blocks & 0xFF)};
-                    WriteBytes(workFolder / MelodyKeepFileName(kind), blockCount);
-                }
+                if (!stored) output.keepFiles[kind].Replace({static_cast<std::uint8_t>(section.blocks & 0xFF)});
             }
 
-            WriteGeneratedSpan(workFolder, range, step, kind, activity[static_cast<std::size_t>(KindIndex(kind))],
+            WriteGeneratedSpan(output, range, step, kind, activity[static_cast<std::size_t>(KindIndex(kind))],
                                random);
-            report(c, kind);
             s += chord.lengthSixteenths;
             ++c;
         }

@@ -1,32 +1,14 @@
 #pragma once
 
 #include <array>
-#include <filesystem>
-#include <functional>
-#include <string>
-#include <string_view>
 
 #include "base/RandomSource.h"
 #include "harmony/ChordTimeline.h"
 #include "melody/MelodyWriter.h"
 #include "melody/ScaleTable.h"
-#include "song/BlockPlan.h"
+#include "plan/BlockPlan.h"
 
 namespace vorella {
-
-/// The melody keep file of a kind: "m_prev-intro.dat" .. "m_prev-outro.dat".
-std::string MelodyKeepFileName(SectionKind kind);
-
-/// The report name of a kind: "INTRO", "VERSE", "PRE-CHORUS", "CHORUS", "BRIDGE", "OUTRO".
-std::string_view SectionReportName(SectionKind kind);
-
-/// What the melody generator tells its caller while it walks the chords.
-struct MelodyHooks {
-    /// Once per chord, in song order: degree 0 .. 7, length in sixteenths, section name.
-    std::function<void(int degree, int lengthSixteenths, std::string_view sectionName)> reportChord;
-    /// At every chord step: the interval to the next chord, -4 .. 4 semitones.
-    std::function<void(int interval)> showInterval;
-};
 
 /// The signed semitone step, in pitch classes, from tone to the nearest tone of
 /// the chord on nextDegree (root, then third, then fifth; ties keep the earlier).
@@ -35,15 +17,13 @@ struct MelodyHooks {
 /// @return -4 .. 4 for the tables BuildScaleTable makes
 int ChordInterval(const ScaleTable& scale, int tone, int nextDegree);
 
-/// Writes a stored melody over a span of spanSixteenths (at least 0) into
-/// workFolder's melody.dat: the records from the first, repeated from the
-/// first again when they run out, the last note cut at the end of the span.
-/// The keep file is not touched.
-void ReplayStoredMelody(const std::filesystem::path& workFolder, const StoredMelody& melody,
-                        int spanSixteenths);
+/// Writes a stored melody over a span of spanSixteenths (at least 0): the
+/// records from the first, repeated from the first again when they run out,
+/// the last note cut at the end of the span. The keep file is not touched.
+void ReplayStoredMelody(MelodyOutput& output, const StoredMelody& melody, int spanSixteenths);
 
-/// Writes the melody of every section into workFolder's melody.dat and the
-/// melody keep files, walking the sections and the chord timeline.
+/// Writes the melody of every section into output (its notes and the melody
+/// keep files), walking the sections and the chord timeline.
 ///
 /// Each section consumes the chords that start inside it (the last one may run
 /// past its end) and its melody covers exactly their lengths, so melody.dat
@@ -53,13 +33,13 @@ void ReplayStoredMelody(const std::filesystem::path& workFolder, const StoredMel
 /// the stored melody. The chord after the song's last chord counts as the
 /// tonic (degree 0); when the chords run out before the sections do, the
 /// melody ends there. Every chord step draws four values modulo 100 (tone,
-/// main-note place, E, F), and a random figure three more.
-/// Throws VorellaError when a file cannot be read or written.
+/// main-note place, E, F), and a random figure three more. Every note carries
+/// the index of its section, and every chord step's interval is recorded.
 /// @param range    as BuildScaleTable made it; left unchanged
 /// @param activity melodic activity per kind Intro .. Outro, each 25 .. 50
 void GenerateMelody(const SectionTable& sections, const ChordTimeline& chords,
-                    const ScaleTable& scale, RangeTable& range,
+                    const ScaleTable& scale, const RangeTable& range,
                     const std::array<int, kSectionKindCount>& activity, RandomSource& random,
-                    const std::filesystem::path& workFolder, const MelodyHooks& hooks);
+                    MelodyOutput& output);
 
 }  // namespace vorella

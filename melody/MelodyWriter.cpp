@@ -11,22 +11,12 @@ namespace {
 
 constexpr int kMelodyVelocity = 0x7F;
 
-void WriteMainNote(const std::filesystem::path& workFolder, const RangeTable& range, int position,
-                   int lengthSixteenths, SectionKind kind) {
-    WriteKeptNote(workFolder, MelodyRangeNote(range, position), lengthSixteenths, kind);
+void WriteMainNote(MelodyOutput& output, const RangeTable& range, int position, int lengthSixteenths,
+                   SectionKind kind) {
+    WriteKeptNote(output, MelodyRangeNote(range, position), lengthSixteenths, kind);
 }
 
 }  // namespace
-
-std::string MelodyKeepFileName(SectionKind kind) {
-    static const std::array<const char*, kSectionKindCount> names = {
-        "m_prev-intro.dat",  "m_prev-verse.dat",  "m_prev-prechorus.dat",
-        "m_prev-chorus.dat", "m_prev-bridge.dat", "m_prev-outro.dat"};
-    const int index = KindIndex(kind);
-    if (index < 0 || index >= kSectionKindCount)
-        throw std::logic_error("section kind " + std::to_string(index) + " has no melody keep file");
-    return names[static_cast<std::size_t>(index)];
-}
 
 SpanPartLengths SpanParts(int lengthSixteenths) {
     const int l = lengthSixteenths;
@@ -38,6 +28,8 @@ Bytes MelodyUnit(int note, int lengthSixteenths) {
     assert(note >= 0 && note <= 127);
     assert(lengthSixteenths >= 1 && lengthSixteenths <= kMaxDeltaSixteenths);
     if (note < 0 || note > 127) throw std::logic_error("melody note " + std::to_string(note) + " is outside 0 .. 127");
+    if (lengthSixteenths < 1 || lengthSixteenths > kMaxDeltaSixteenths)
+        throw std::logic_error("melody length " + std::to_string(lengthSixteenths) + " is outside 1 .. 68");
     const auto delta = EncodeDelta(lengthSixteenths);
     const auto n = static_cast<std::uint8_t>(note);
     return Bytes{n, kMelodyVelocity, delta[0], delta[1], n, 0x00, 0x00};
@@ -55,20 +47,31 @@ int MelodyRangeNote(const RangeTable& range, int position) {
     return range.positions[static_cast<std::size_t>(position)];
 }
 
-void WriteMelodyNote(const std::filesystem::path& workFolder, int note, int lengthSixteenths) {
-    AppendBytes(workFolder / kMelodyScratchName, MelodyUnit(note, lengthSixteenths));
+Bytes MelodyScratchBytes(std::span<const MelodyNote> notes) {
+    Bytes scratch;
+    scratch.reserve(kMelodyUnitBytes * notes.size());
+    for (const MelodyNote& note : notes) {
+        const Bytes unit = MelodyUnit(note.note, note.lengthSixteenths);
+        scratch.insert(scratch.end(), unit.begin(), unit.end());
+    }
+    return scratch;
 }
 
-void WriteKeptNote(const std::filesystem::path& workFolder, int note, int lengthSixteenths,
-                   SectionKind kind) {
-    const std::filesystem::path keepFile = workFolder / MelodyKeepFileName(kind);
-    WriteMelodyNote(workFolder, note, lengthSixteenths);
-    const std::array<std::uint8_t, 2> record = {static_cast<std::uint8_t>(note & 0xFF),
-                                                static_cast<std::uint8_t>(lengthSixteenths & 0xFF)};
-    AppendBytes(keepFile, record);
+void WriteMelodyNote(MelodyOutput& output, int note, int lengthSixteenths) {
+    assert(note >= 0 && note <= 127);
+    assert(lengthSixteenths >= 1 && lengthSixteenths <= kMaxDeltaSixteenths);
+    if (note < 0 || note > 127) throw std::logic_error("melody note " + std::to_string(note) + " is outside 0 .. 127");
+    if (lengthSixteenths < 1 || lengthSixteenths > kMaxDeltaSixteenths)
+        throw std::logic_error("melody length " + std::to_string(lengthSixteenths) + " is outside 1 .. 68");
+    output.notes.push_back(MelodyNote{note, output.EndSixteenths(), lengthSixteenths, output.section});
 }
 
-void WriteRandomFigure(const std::filesystem::path& workFolder, const RangeTable& range,
+void WriteKeptNote(MelodyOutput& output, int note, int lengthSixteenths, SectionKind kind) {
+    WriteMelodyNote(output, note, lengthSixteenths);
+    output.keepFiles[kind].Append({static_cast<std::uint8_t>(note & 0xFF), static_cast<std::uint8_t>(lengthSixteenths & 0xFF)});
+}
+
+void WriteRandomFigure(MelodyOutput& output, const RangeTable& range,
                        int chordLengthSixteenths, int high, int low, SectionKind kind,
                        RandomSource& random) {
     const int a = random.Draw(100);
@@ -77,22 +80,22 @@ void WriteRandomFigure(const std::filesystem::path& workFolder, const RangeTable
     const int idx = a < 50 ? low : high;
     const int length = chordLengthSixteenths;
     if (length < 4) {
-        WriteMainNote(workFolder, range, idx, length, kind);
+        WriteMainNote(output, range, idx, length, kind);
         return;
     }
     const SpanPartLengths parts = SpanParts(length);
     if (b < 50) {
-        WriteMainNote(workFolder, range, idx, parts.longHalf, kind);
-        WriteMainNote(workFolder, range, c < 50 ? idx - 1 : idx + 1, parts.shortHalf, kind);
+        WriteMainNote(output, range, idx, parts.longHalf, kind);
+        WriteMainNote(output, range, c < 50 ? idx - 1 : idx + 1, parts.shortHalf, kind);
     } else if (b < 85) {
-        WriteMainNote(workFolder, range, idx, length, kind);
+        WriteMainNote(output, range, idx, length, kind);
     } else if (c < 50) {
-        WriteMainNote(workFolder, range, idx, parts.longHalf, kind);
-        WriteMainNote(workFolder, range, idx + 1, parts.longQuarter, kind);
-        WriteMainNote(workFolder, range, idx - 1, parts.shortQuarter, kind);
+        WriteMainNote(output, range, idx, parts.longHalf, kind);
+        WriteMainNote(output, range, idx + 1, parts.longQuarter, kind);
+        WriteMainNote(output, range, idx - 1, parts.shortQuarter, kind);
     } else {
-        WriteMainNote(workFolder, range, idx - 1, parts.longHalf, kind);
-        WriteMainNote(workFolder, range, idx + 1, parts.shortHalf, kind);
+        WriteMainNote(output, range, idx - 1, parts.longHalf, kind);
+        WriteMainNote(output, range, idx + 1, parts.shortHalf, kind);
     }
 }
 
@@ -113,13 +116,13 @@ std::optional<StoredMelody> ReadStoredMelody(std::span<const std::uint8_t> bytes
     return melody;
 }
 
-std::optional<StoredMelody> ReadMelodyKeepFile(const std::filesystem::path& workFolder, SectionKind kind) {
-    // One byte more than counts tells a longer file (cut inside a record) from
-    // one of exactly 30000 bytes (an odd, broken record area).
-    std::optional<Bytes> bytes = ReadBytes(workFolder / MelodyKeepFileName(kind), kMaxMelodyKeepBytes + 1);
-    if (!bytes) return std::nullopt;
-    if (bytes->size() > kMaxMelodyKeepBytes) bytes->resize(kMaxMelodyKeepBytes - 1);
-    return ReadStoredMelody(*bytes);
+std::optional<StoredMelody> ReadMelodyKeepFile(const KeptFiles& keepFiles, SectionKind kind) {
+    const Bytes& bytes = keepFiles[kind].bytes;
+    // Only the first 30000 bytes count. A longer file is cut inside a record
+    // there, and that half record is left out; a file of exactly 30000 bytes
+    // keeps its odd, broken record area.
+    if (bytes.size() <= kMaxMelodyKeepBytes) return ReadStoredMelody(bytes);
+    return ReadStoredMelody(std::span<const std::uint8_t>(bytes.data(), kMaxMelodyKeepBytes - 1));
 }
 
 }  // namespace vorella

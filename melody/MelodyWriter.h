@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,15 +9,37 @@
 #include "base/ByteFile.h"
 #include "base/RandomSource.h"
 #include "melody/ScaleTable.h"
-#include "song/SectionKind.h"
+#include "plan/KeptFiles.h"
+#include "plan/SectionKind.h"
 
 namespace vorella {
 
 /// At most this many bytes of a melody keep file are read: 14999 note records.
 inline constexpr std::size_t kMaxMelodyKeepBytes = 30000;
 
-/// The melody keep file of a kind: "m_prev-intro.dat" .. "m_prev-outro.dat".
-std::string MelodyKeepFileName(SectionKind kind);
+/// One note of the song's melody.
+struct MelodyNote {
+    int note = 0;              ///< 0 .. 127
+    int startSixteenths = 0;   ///< from the start of the song
+    int lengthSixteenths = 0;  ///< 1 .. 68
+    int section = 0;           ///< the section that plays it, an index into the section table
+
+    bool operator==(const MelodyNote&) const = default;
+};
+
+/// Where the melody writers put what they write: the song's notes and the
+/// melody keep files, both in memory.
+struct MelodyOutput {
+    std::vector<MelodyNote> notes;  ///< in song order, each starting where the one before ends
+    KeptFiles keepFiles;            ///< "m_prev-intro.dat" .. as the run holds them
+    int section = 0;                ///< the section the next notes belong to
+    std::vector<int> stepIntervals;  ///< the interval of every generated chord step, -4 .. 4
+
+    /// Where the next note starts, in sixteenths.
+    int EndSixteenths() const {
+        return notes.empty() ? 0 : notes.back().startSixteenths + notes.back().lengthSixteenths;
+    }
+};
 
 /// How a figure divides a chord span of lengthSixteenths (4 or more):
 /// longHalf + shortHalf and longHalf + longQuarter + shortQuarter both add up
@@ -36,6 +57,9 @@ struct SpanPartLengths {
 /// @param lengthSixteenths at least 1; spans below 4 are never divided
 SpanPartLengths SpanParts(int lengthSixteenths);
 
+/// Bytes of one melody unit.
+inline constexpr std::size_t kMelodyUnitBytes = 7;
+
 /// The 7-byte scratch unit of one note: note, 7F, delta of the length, note, 00, 00.
 /// @param note             0 .. 127
 /// @param lengthSixteenths 1 .. 68
@@ -47,24 +71,24 @@ Bytes MelodyUnit(int note, int lengthSixteenths);
 /// @param position 0 .. n + 1; anything else is a programming error
 int MelodyRangeNote(const RangeTable& range, int position);
 
-/// Appends one note to workFolder's melody.dat.
+/// The melody.dat stream of a melody: one 7-byte unit per note.
+Bytes MelodyScratchBytes(std::span<const MelodyNote> notes);
+
+/// Adds one note to the melody, behind the notes written so far.
 /// @param note             0 .. 127
 /// @param lengthSixteenths 1 .. 68
-/// Throws VorellaError when the file cannot be written.
-void WriteMelodyNote(const std::filesystem::path& workFolder, int note, int lengthSixteenths);
+void WriteMelodyNote(MelodyOutput& output, int note, int lengthSixteenths);
 
 /// WriteMelodyNote, then appends the record (note, length; low 8 bits each) to
-/// the keep file of kind (Intro .. Outro). Throws VorellaError when a file
-/// cannot be written.
-void WriteKeptNote(const std::filesystem::path& workFolder, int note, int lengthSixteenths,
-                   SectionKind kind);
+/// the keep file of kind (Intro .. Outro).
+void WriteKeptNote(MelodyOutput& output, int note, int lengthSixteenths, SectionKind kind);
 
 /// Writes one to three kept notes that fill a chord span: draws a, b, c (each
 /// modulo 100, always all three) and picks the main note at low (a < 50) or at
 /// high, then the figure by b and c.
 /// @param chordLengthSixteenths the chord's length, 1 .. 68
 /// @param high, low             range positions 1 .. n of the tone's highest and lowest place
-void WriteRandomFigure(const std::filesystem::path& workFolder, const RangeTable& range,
+void WriteRandomFigure(MelodyOutput& output, const RangeTable& range,
                        int chordLengthSixteenths, int high, int low, SectionKind kind,
                        RandomSource& random);
 
@@ -88,10 +112,9 @@ struct StoredMelody {
 /// a length outside 1 .. 68.
 std::optional<StoredMelody> ReadStoredMelody(std::span<const std::uint8_t> bytes);
 
-/// ReadStoredMelody of the kind's keep file; a missing file stores nothing.
+/// ReadStoredMelody of the kind's keep file; an empty file stores nothing.
 /// Only its first 30000 bytes count, so a longer file's half record at the cut
-/// is left out. Throws VorellaError when the file exists but cannot be read.
-std::optional<StoredMelody> ReadMelodyKeepFile(const std::filesystem::path& workFolder,
-                                               SectionKind kind);
+/// is left out.
+std::optional<StoredMelody> ReadMelodyKeepFile(const KeptFiles& keepFiles, SectionKind kind);
 
 }  // namespace vorella

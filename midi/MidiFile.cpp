@@ -8,8 +8,11 @@ namespace {
 
 constexpr std::array<std::uint8_t, 3> kEndOfTrack = {0xFF, 0x2F, 0x00};
 
-// Track name meta event, then (Chords, Melody) the vibraphone on channel 1,
-// then delta 0 and the note-on status that the scratch bytes continue.
+// Track name meta event, then the track's program on its own channel (the
+// chords keep the piano they have always sounded with, program 0 on channel
+// 0; the melody the vibraphone, program 11 on channel 1), then delta 0 and
+// the note-on status that the scratch bytes continue. Each track speaks only
+// to its own channel, so notation programs see one instrument per track.
 Bytes Prologue(InstrumentTrack track) {
     auto named = [](std::string_view name) {
         Bytes bytes = {0x00, 0xFF, 0x03, static_cast<std::uint8_t>(name.size())};
@@ -24,7 +27,7 @@ Bytes Prologue(InstrumentTrack track) {
         }
         case InstrumentTrack::Chords: {
             Bytes bytes = named("Chords");
-            bytes.insert(bytes.end(), {0x00, 0xC1, 0x0B, 0x00, 0x90});
+            bytes.insert(bytes.end(), {0x00, 0xC0, 0x00, 0x00, 0x90});
             return bytes;
         }
         case InstrumentTrack::Melody: {
@@ -77,33 +80,54 @@ Bytes TrackChunkStart(InstrumentTrack track, std::size_t scratchSize) {
     return bytes;
 }
 
-void WriteHeaderTrack(const std::filesystem::path& outFile, int tempo) {
-    WriteBytes(outFile, HeaderTrackBytes(tempo));
+void WriteHeaderTrack(Bytes& out, int tempo) { out = HeaderTrackBytes(tempo); }
+
+void AppendInstrumentTrack(Bytes& out, InstrumentTrack track, std::span<const std::uint8_t> scratch) {
+    const Bytes start = TrackChunkStart(track, scratch.size());
+    out.insert(out.end(), start.begin(), start.end());
+    out.insert(out.end(), scratch.begin(), scratch.end());
 }
 
-void AppendInstrumentTrack(const std::filesystem::path& outFile, InstrumentTrack track,
-                           const std::filesystem::path& scratchFile) {
-    // The whole scratch file: cutting it short could split an event in two.
-    const Bytes scratch = ReadBytes(scratchFile).value_or(Bytes{});
-    Bytes chunk = TrackChunkStart(track, scratch.size());
-    chunk.insert(chunk.end(), scratch.begin(), scratch.end());
-    AppendBytes(outFile, chunk);
+void AppendDrumTrack(Bytes& out, std::span<const std::uint8_t> drumScratch) {
+    AppendInstrumentTrack(out, InstrumentTrack::Drums, drumScratch);
 }
 
-void AppendDrumTrack(const std::filesystem::path& outFile, const std::filesystem::path& drumFile) {
-    AppendInstrumentTrack(outFile, InstrumentTrack::Drums, drumFile);
+void AppendChordTrack(Bytes& out, std::span<const std::uint8_t> chordScratch) {
+    AppendInstrumentTrack(out, InstrumentTrack::Chords, chordScratch);
 }
 
-void AppendChordTrack(const std::filesystem::path& outFile,
-                      const std::filesystem::path& chordsFile) {
-    AppendInstrumentTrack(outFile, InstrumentTrack::Chords, chordsFile);
+void AppendMelodyTrack(Bytes& out, std::span<const std::uint8_t> melodyScratch) {
+    AppendInstrumentTrack(out, InstrumentTrack::Melody, melodyScratch);
 }
 
-void AppendMelodyTrack(const std::filesystem::path& outFile,
-                       const std::filesystem::path& melodyFile) {
-    AppendInstrumentTrack(outFile, InstrumentTrack::Melody, melodyFile);
+void AppendEndOfTrack(Bytes& out) { out.insert(out.end(), kEndOfTrack.begin(), kEndOfTrack.end()); }
+
+Bytes AssembleSongFile(int tempo, std::span<const std::uint8_t> drumScratch,
+                       std::span<const std::uint8_t> chordScratch,
+                       std::span<const std::uint8_t> melodyScratch) {
+    // Header and conductor (47 bytes), three chunk starts with prologues and
+    // end-of-track events (under 40 bytes each), and the streams.
+    Bytes out;
+    WriteHeaderTrack(out, tempo);
+    out.reserve(47 + 3 * 40 + drumScratch.size() + chordScratch.size() + melodyScratch.size());
+    AppendDrumTrack(out, drumScratch);
+    AppendEndOfTrack(out);
+    AppendChordTrack(out, chordScratch);
+    AppendEndOfTrack(out);
+    AppendMelodyTrack(out, melodyScratch);
+    AppendEndOfTrack(out);
+    return out;
 }
 
-void AppendEndOfTrack(const std::filesystem::path& outFile) { AppendBytes(outFile, kEndOfTrack); }
+std::optional<VariableLength> ReadVariableLength(std::span<const std::uint8_t> bytes, std::size_t offset) {
+    VariableLength result;
+    for (std::size_t i = offset; i < bytes.size() && result.size < 4; ++i) {
+        const std::uint8_t byte = bytes[i];
+        result.value = (result.value << 7) | (byte & 0x7Fu);
+        ++result.size;
+        if (byte < 0x80) return result;
+    }
+    return std::nullopt;
+}
 
 }  // namespace vorella

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <filesystem>
+#include <optional>
 #include <span>
 
 #include "base/ByteFile.h"
@@ -22,6 +23,17 @@ inline constexpr const char* kMelodyScratchName = "melody.dat";
 /// @param lengthSixteenths 1 .. 68 (240 .. 16320 ticks)
 std::array<std::uint8_t, 2> EncodeDelta(int lengthSixteenths);
 
+/// A variable-length quantity read from bytes.
+struct VariableLength {
+    std::uint32_t value = 0;  ///< 0 .. 0x0FFFFFFF
+    std::size_t size = 0;     ///< bytes it took, 1 .. 4
+};
+
+/// Reads the variable-length quantity (seven bits a byte, high bit set on all
+/// but the last, at most four bytes) that starts at bytes[offset].
+/// std::nullopt when it runs past the end or is longer than four bytes.
+std::optional<VariableLength> ReadVariableLength(std::span<const std::uint8_t> bytes, std::size_t offset);
+
 /// The three instrument tracks, in file order.
 enum class InstrumentTrack { Drums, Chords, Melody };
 
@@ -30,26 +42,32 @@ enum class InstrumentTrack { Drums, Chords, Melody };
 Bytes HeaderTrackBytes(int tempo);
 
 /// Chunk type, length field and prologue of an instrument track whose scratch
-/// file holds scratchSize bytes. An empty scratch file gets a prologue without
+/// stream holds scratchSize bytes. An empty stream gets a prologue without
 /// its trailing status byte, so the delta 0 leads straight to the end of track.
 Bytes TrackChunkStart(InstrumentTrack track, std::size_t scratchSize);
 
-/// Creates outFile anew with the file header and the conductor track.
-void WriteHeaderTrack(const std::filesystem::path& outFile, int tempo);
+/// Starts a song file anew: out becomes the file header and the conductor track.
+/// @param tempo beats per minute, 40 .. 320
+void WriteHeaderTrack(Bytes& out, int tempo);
 
-/// Appends the track chunk header, prologue and the whole scratch file.
-void AppendInstrumentTrack(const std::filesystem::path& outFile, InstrumentTrack track,
-                           const std::filesystem::path& scratchFile);
+/// Appends the track chunk header, prologue and the whole scratch stream.
+void AppendInstrumentTrack(Bytes& out, InstrumentTrack track, std::span<const std::uint8_t> scratch);
 
-/// Appends the Drums track from drum.dat.
-void AppendDrumTrack(const std::filesystem::path& outFile, const std::filesystem::path& drumFile);
-/// Appends the Chords track from chords.dat.
-void AppendChordTrack(const std::filesystem::path& outFile, const std::filesystem::path& chordsFile);
-/// Appends the Melody track from melody.dat.
-void AppendMelodyTrack(const std::filesystem::path& outFile,
-                       const std::filesystem::path& melodyFile);
+/// Appends the Drums track of the drum.dat stream.
+void AppendDrumTrack(Bytes& out, std::span<const std::uint8_t> drumScratch);
+/// Appends the Chords track of the chords.dat stream.
+void AppendChordTrack(Bytes& out, std::span<const std::uint8_t> chordScratch);
+/// Appends the Melody track of the melody.dat stream.
+void AppendMelodyTrack(Bytes& out, std::span<const std::uint8_t> melodyScratch);
 
 /// Appends FF 2F 00, closing the track chunk appended last.
-void AppendEndOfTrack(const std::filesystem::path& outFile);
+void AppendEndOfTrack(Bytes& out);
+
+/// The whole four-track song file: header and conductor, then Drums, Chords
+/// and Melody, each closed by its end of track.
+/// @param tempo beats per minute, 40 .. 320
+Bytes AssembleSongFile(int tempo, std::span<const std::uint8_t> drumScratch,
+                       std::span<const std::uint8_t> chordScratch,
+                       std::span<const std::uint8_t> melodyScratch);
 
 }  // namespace vorella

@@ -1,28 +1,30 @@
 #include "song/CreateSong.h"
 
-#include <algorithm>
 #include <set>
 #include <string>
 
-#include "base/ByteFile.h"
 #include "base/VorellaError.h"
+#include "harmony/ChordLayout.h"
 #include "harmony/ChordProgression.h"
 #include "harmony/ChordVoicing.h"
 #include "melody/MelodyGenerator.h"
-#include "midi/DrumPattern.h"
 #include "midi/MidiFile.h"
-#include "song/EmotionPicker.h"
-#include "song/Emotions.h"
+#include "plan/EmotionPicker.h"
+#include "plan/Emotions.h"
+#include "song/DrumPatternSearch.h"
+#include "song/SongFiles.h"
 
 namespace vorella {
 namespace {
 
-// out.mid is assembled under this name and renamed when complete, so a run
-// that fails half-way leaves the previous song as it was.
-constexpr const char* kPartialOutName = "out.mid.part";
-
 constexpr const char* kChordLayoutBanner =
     "\n\n############################## \n         Chord Layout for entire song \n\n Chord: \t\tBeats:\n";
+
+// A block line is about 200 to 240 characters: the seven picks with their
+// words, blanks and tabs.
+constexpr std::size_t kBlockLineBytes = 256;
+// A chord layout line with its share of the headings.
+constexpr std::size_t kChordLineBytes = 32;
 
 void CheckRange(const char* what, int value, int lowest, int highest) {
     if (value < lowest || value > highest)
@@ -38,19 +40,29 @@ void CheckRequest(const SongRequest& request) {
         CheckRange("A melodic activity", activity, kMinActivity, kMaxActivity);
 }
 
-std::string BlockReportLine(int block, SectionKind kind, const BlockPicks& picks) {
+// One report line per block: the measures it spans, then the kind and the
+// picked emotion of each of the seven roles.
+void AddBlockReportLine(std::string& report, int block, SectionKind kind, const BlockPicks& picks) {
     const std::string n = std::to_string(KindIndex(kind));
-    std::string line;
-    line.reserve(256);
-    line += "Measure: " + std::to_string(2 * block + 1) + " & " + std::to_string(2 * block + 2) + "\t";
-    line += "Drum " + n + " : " + EmotionText(picks.drum) + "    \t";
-    line += "Chords " + n + " : " + EmotionText(picks.chords) + "    \t";
-    line += "Melody " + n + " : " + EmotionText(picks.melody) + "   \t";
-    line += "Harmony " + n + " : " + EmotionText(picks.harmony) + "    \t";
-    line += "Counter Melody " + n + " : " + EmotionText(picks.counterMelody) + "   \t";
-    line += "Guitar Riff " + n + " : " + EmotionText(picks.guitarRiff) + "\t";
-    line += "Bass " + n + " : " + EmotionText(picks.bass) + "    \n";
-    return line;
+    const auto role = [&](const char* name, int pick, const char* after) {
+        report += name;
+        report += n;
+        report += " : ";
+        report += EmotionText(pick);
+        report += after;
+    };
+    report += "Measure: ";
+    report += std::to_string(2 * block + 1);
+    report += " & ";
+    report += std::to_string(2 * block + 2);
+    report += "\t";
+    role("Drum ", picks.drum, "    \t");
+    role("Chords ", picks.chords, "    \t");
+    role("Melody ", picks.melody, "   \t");
+    role("Harmony ", picks.harmony, "    \t");
+    role("Counter Melody ", picks.counterMelody, "   \t");
+    role("Guitar Riff ", picks.guitarRiff, "\t");
+    role("Bass ", picks.bass, "    \n");
 }
 
 // The seven picks in the order they draw: drum, chords, melody, harmony,
@@ -73,12 +85,6 @@ BlockPicks PickBlock(const SongRequest& request, const std::vector<int>& selecti
     return picks;
 }
 
-void EmptyKeepFiles(const std::filesystem::path& work, const std::array<bool, kSectionKindCount>& keep,
-                    std::string (*fileName)(SectionKind)) {
-    for (const SectionKind kind : kSectionKinds)
-        if (!keep[static_cast<std::size_t>(KindIndex(kind))]) EmptyFile(work / fileName(kind));
-}
-
 void Report(const SongObserver& observer, int percent) {
     if (observer.progress) observer.progress(percent);
 }
@@ -86,100 +92,75 @@ void Report(const SongObserver& observer, int percent) {
 }  // namespace
 
 void CreateSong(const SongRequest& request, SongState& state, RandomSource& random,
-                const SongFolders& folders, SongOutput& output, const SongObserver& observer) {
-    output = SongOutput{};
-    output.summary = kSummaryStart;
+                const SongFolders& folders, Song& song, const SongObserver& observer) {
+    song = Song{};
+    song.request = request;
+    song.summary = kSummaryStart;
 
     const std::set<int> selected(request.emotions.begin(), request.emotions.end());
     std::vector<int> selection;
     long long sum = 0;
     for (int i = 0; i < kEmotionCount; ++i) {
         if (!selected.contains(i)) continue;
-        output.summary += std::to_string(i) + ",";
+        song.summary += std::to_string(i) + ",";
         selection.push_back(i);
         sum += i;
     }
     if (selection.empty()) {
-        output.report = kNoEmotionReport;
-        output.summary += "NONE!";
+        song.report = kNoEmotionReport;
+        song.summary += "NONE!";
         return;
     }
     const int averageEmotion = static_cast<int>(sum / static_cast<long long>(selection.size()));
-    output.summary += "\nAverage = " + std::to_string(averageEmotion);
-    output.summary += "\nAverage Emotion:  " + EmotionText(averageEmotion);
+    song.summary += "\nAverage = " + std::to_string(averageEmotion);
+    song.summary += "\nAverage Emotion:  " + EmotionText(averageEmotion);
 
-    state.chords.Reset();
     CheckRequest(request);
-    BlockPlan plan;
-    ExpandArrangement(request.rows, state.sections, plan);
+    ExpandArrangement(request.rows, song.sections, song.plan);
 
     const std::filesystem::path& work = folders.work;
-    const std::filesystem::path drumFile = work / kDrumScratchName;
-    const std::filesystem::path chordsFile = work / kChordScratchName;
-    const std::filesystem::path melodyFile = work / kMelodyScratchName;
-    EmptyFile(drumFile);
-    EmptyFile(chordsFile);
-    EmptyKeepFiles(work, request.keepChords, &ChordKeepFileName);
-    EmptyFile(melodyFile);
-    EmptyKeepFiles(work, request.keepMelody, &MelodyKeepFileName);
+    song.chordKeepFiles = ReadKeptFiles(work, request.keepChords, &ChordKeepFileName);
+    song.melodyKeepFiles = ReadKeptFiles(work, request.keepMelody, &MelodyKeepFileName);
 
+    // Every block: its seven picks, its report line and its drum pattern.
     std::vector<std::filesystem::path> patternFolders{work};
     patternFolders.insert(patternFolders.end(), folders.patterns.begin(), folders.patterns.end());
-
-    const int blockCount = plan.BlockCount();
-    plan.picks.reserve(static_cast<std::size_t>(blockCount));
-    output.report.reserve(static_cast<std::size_t>(blockCount) * 300 + 256);
+    DrumPatternLibrary drumPatterns(std::move(patternFolders));
+    const int blockCount = song.plan.BlockCount();
+    song.plan.picks.reserve(static_cast<std::size_t>(blockCount));
+    song.drums.reserve(static_cast<std::size_t>(blockCount));
+    song.report.reserve(static_cast<std::size_t>(blockCount) * (kBlockLineBytes + 4 * kChordLineBytes) + 256);
     for (int k = 0; k < blockCount; ++k) {
         Report(observer, blockCount > 1 ? 100 * k / (blockCount - 1) : 0);
-        const SectionKind kind = plan.kinds[static_cast<std::size_t>(k)];
+        const SectionKind kind = song.plan.kinds[static_cast<std::size_t>(k)];
         const BlockPicks picks = PickBlock(request, selection, averageEmotion, random);
-        plan.picks.push_back(picks);
-        output.report += BlockReportLine(k, kind, picks);
-        AppendDrumPattern(KindIndex(kind), picks.drum, patternFolders, drumFile);
+        song.plan.picks.push_back(picks);
+        AddBlockReportLine(song.report, k, kind, picks);
+        song.drums.push_back(AppendDrumPattern(KindIndex(kind), picks.drum, drumPatterns, song.drumScratch));
     }
-    output.report += kChordLayoutBanner;
+    song.report += kChordLayoutBanner;
 
-    const std::filesystem::path partialOut = work / kPartialOutName;
-    try {
-        WriteHeaderTrack(partialOut, request.tempo);
-        AppendDrumTrack(partialOut, drumFile);
-        AppendEndOfTrack(partialOut);
+    // The chords, then the melody that walks them.
+    const ScaleMode mode = request.Mode();
+    song.chords = GenerateChords(song.plan.kinds, song.sections.sectionCount, random, song.chordKeepFiles);
+    song.chordSections = SectionOfEachChord(song.sections, song.chords);
+    song.chordScratch = ChordScratchBytes(song.chords, request.key, mode);
 
-        const ScaleMode mode = request.Mode();
-        GenerateChords(plan.kinds, state.sections.sectionCount, random, work,
-                       [&](int degree, int lengthSixteenths) {
-                           WriteChord(degree, lengthSixteenths, request.key, mode, state.chords,
-                                      chordsFile);
-                       });
-        AppendChordTrack(partialOut, chordsFile);
-        AppendEndOfTrack(partialOut);
+    BuildScaleTable(request.key, mode, request.vocalRange, song.scale, song.range);
+    MelodyOutput melody;
+    melody.keepFiles = std::move(song.melodyKeepFiles);
+    GenerateMelody(song.sections, song.chords, song.scale, song.range, request.melodicActivity, random, melody);
+    song.melody = std::move(melody.notes);
+    song.melodyKeepFiles = std::move(melody.keepFiles);
+    if (!melody.stepIntervals.empty()) song.lastInterval = melody.stepIntervals.back();
+    song.melodyScratch = MelodyScratchBytes(song.melody);
 
-        BuildScaleTable(request.key, mode, request.vocalRange, state.scale, state.range);
-        MelodyHooks hooks;
-        hooks.reportChord = [&](int degree, int lengthSixteenths, std::string_view sectionName) {
-            AddChordLayoutLineByDegree(output.report, state.scale.notes, degree, lengthSixteenths,
-                                       sectionName, request.key, state.lastSectionHeading);
-        };
-        hooks.showInterval = observer.interval;
-        GenerateMelody(state.sections, state.chords, state.scale, state.range,
-                       request.melodicActivity, random, work, hooks);
-        AppendMelodyTrack(partialOut, melodyFile);
-        AppendEndOfTrack(partialOut);
+    AddChordLayout(song.report, song.chords, song.chordSections, song.sections, song.scale.notes, mode,
+                   state.lastSectionHeading);
 
-        const std::filesystem::path outFile = work / kOutFileName;
-        std::error_code error;
-        std::filesystem::rename(partialOut, outFile, error);
-        if (error)
-            throw VorellaError("Could not write '" + outFile.string() + "': " + error.message() +
-                               ". Check that the folder exists and that you may write to it.");
-        output.outFile = std::filesystem::absolute(outFile, error);
-        if (error) output.outFile = outFile;
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(partialOut, ignored);
-        throw;
-    }
-    output.complete = true;
+    song.songFile = AssembleSongFile(request.tempo, song.drumScratch, song.chordScratch, song.melodyScratch);
+    song.outFile = WriteSongFiles(work, song);
+    song.complete = true;
     Report(observer, 100);
 }
 

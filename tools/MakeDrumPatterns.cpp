@@ -25,7 +25,8 @@
 
 #include "base/ByteFile.h"
 #include "base/VorellaError.h"
-#include "midi/DrumPattern.h"
+#include "midi/DrumUnit.h"
+#include "song/DrumPatternSearch.h"
 
 namespace {
 

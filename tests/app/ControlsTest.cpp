@@ -16,7 +16,7 @@
 #include "WindowFixture.h"
 #include "app/AdjustConsole.h"
 #include "app/RequestFromControls.h"
-#include "song/Emotions.h"
+#include "plan/Emotions.h"
 
 namespace vorella::testing {
 namespace {

@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "app/ReportView.h"
-#include "song/Emotions.h"
+#include "plan/Emotions.h"
 
 namespace vorella {
 namespace {

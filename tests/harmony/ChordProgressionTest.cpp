@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/VorellaError.h"
-#include "song/BlockPlan.h"
+#include "plan/BlockPlan.h"
 #include "support/Hex.h"
 #include "support/TempFolder.h"
 

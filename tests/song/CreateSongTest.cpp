@@ -6,7 +6,7 @@
 
 #include "base/VorellaError.h"
 #include "song/CreateSong.h"
-#include "song/Emotions.h"
+#include "plan/Emotions.h"
 #include "support/TempFolder.h"
 
 namespace vorella {

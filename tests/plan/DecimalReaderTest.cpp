@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "song/DecimalReader.h"
+#include "plan/DecimalReader.h"
 
 namespace vorella {
 namespace {

@@ -1,4 +1,4 @@
-#include "song/Emotions.h"
+#include "plan/Emotions.h"
 
 #include <array>
 #include <cctype>

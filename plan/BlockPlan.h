@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "song/SectionKind.h"
-#include "song/SongRequest.h"
+#include "plan/SectionKind.h"
+#include "plan/SongRequest.h"
 
 namespace vorella {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "song/SectionKind.h"
+#include "plan/SectionKind.h"
 
 namespace vorella {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "base/RandomSource.h"
-#include "song/EmotionPicker.h"
-#include "song/Emotions.h"
+#include "plan/EmotionPicker.h"
+#include "plan/Emotions.h"
 
 namespace vorella {
 namespace {

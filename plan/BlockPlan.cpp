@@ -1,10 +1,10 @@
-#include "song/BlockPlan.h"
+#include "plan/BlockPlan.h"
 
 #include <cmath>
 #include <string>
 
 #include "base/VorellaError.h"
-#include "song/DecimalReader.h"
+#include "plan/DecimalReader.h"
 
 namespace vorella {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "song/Emotions.h"
+#include "plan/Emotions.h"
 
 namespace vorella {
 namespace {

@@ -1,4 +1,4 @@
-#include "song/EmotionPicker.h"
+#include "plan/EmotionPicker.h"
 
 #include <algorithm>
 #include <cassert>

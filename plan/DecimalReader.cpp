@@ -1,4 +1,4 @@
-#include "song/DecimalReader.h"
+#include "plan/DecimalReader.h"
 
 namespace vorella {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/VorellaError.h"
-#include "song/BlockPlan.h"
+#include "plan/BlockPlan.h"
 
 namespace vorella {
 namespace {

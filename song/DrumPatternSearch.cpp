@@ -1,0 +1,143 @@
+#include "song/DrumPatternSearch.h"
+
+#include <string>
+#include <system_error>
+
+#include "base/VorellaError.h"
+#include "midi/DrumUnit.h"
+#include "plan/Emotions.h"
+#include "plan/SectionKind.h"
+
+namespace vorella {
+namespace {
+
+std::string QuotedFolders(std::span<const std::filesystem::path> folders) {
+    if (folders.empty()) return "no folder at all";
+    std::string text;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        if (i > 0) text += i + 1 == folders.size() ? " and " : ", ";
+        text += "'" + folders[i].string() + "'";
+    }
+    return text;
+}
+
+std::string SearchDescription(int kind, int emotion) {
+    return "section kind " + std::to_string(kind) + " and emotion " + std::to_string(emotion);
+}
+
+/// The names of the entries in folder that may be pattern files (no folders);
+/// empty when the folder does not exist or cannot be listed.
+std::set<std::string> ListFolder(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) return names;
+    for (const std::filesystem::directory_entry& entry : entries) {
+        std::error_code ignored;
+        // A folder of a pattern's name is no pattern; a link is followed as
+        // opening it would, and one that leads nowhere is found missing then.
+        if (entry.is_directory(ignored)) continue;
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+}  // namespace
+
+std::string DrumPatternFileName(int kind, int emotion) {
+    return "drum" + std::to_string(kind) + "-" + std::to_string(emotion) + ".mid";
+}
+
+std::vector<std::string> DrumPatternSearchNames(int kind, int emotion) {
+    std::vector<std::string> names;
+    if (emotion < 0 || emotion >= kEmotionCount) return names;
+    const int step = emotion < kDrumSearchTarget ? 1 : -1;
+    for (int m = emotion;; m += step) {
+        names.push_back(DrumPatternFileName(kind, m));
+        if (m == kDrumSearchTarget) break;
+    }
+    return names;
+}
+
+DrumPatternLibrary::DrumPatternLibrary(std::vector<std::filesystem::path> folders)
+    : m_folders(std::move(folders)), m_listings(m_folders.size()) {}
+
+const std::optional<Bytes>& DrumPatternLibrary::FileBytes(std::size_t folder, const std::string& name) {
+    static const std::optional<Bytes> kMissing;
+    std::optional<std::set<std::string>>& listing = m_listings[folder];
+    if (!listing) listing = ListFolder(m_folders[folder]);
+    if (!listing->contains(name)) return kMissing;
+    const auto key = std::make_pair(folder, name);
+    auto found = m_files.find(key);
+    if (found == m_files.end()) {
+        // One byte more than a pattern may hold tells an over-long file apart.
+        found = m_files.emplace(key, ReadBytes(m_folders[folder] / name, kMaxPatternBytes + 1)).first;
+    }
+    return found->second;
+}
+
+DrumPatternSearch DrumPatternLibrary::Find(int kind, int emotion) {
+    DrumPatternSearch search;
+    for (const std::string& name : DrumPatternSearchNames(kind, emotion)) {
+        search.namesTried.push_back(name);
+        for (std::size_t folder = 0; folder < m_folders.size(); ++folder) {
+            const std::optional<Bytes>& bytes = FileBytes(folder, name);
+            if (!bytes) continue;
+            std::optional<Bytes> unit = DrumUnit(*bytes);
+            if (!unit) {
+                search.unusable.push_back(m_folders[folder] / name);
+                continue;
+            }
+            search.pattern = std::make_shared<const DrumPattern>(DrumPattern{m_folders[folder] / name, std::move(*unit)});
+            return search;
+        }
+    }
+    return search;
+}
+
+std::shared_ptr<const DrumPattern> DrumPatternLibrary::PatternFor(int kind, int emotion) {
+    if (kind < 0 || kind >= kSectionKindCount || emotion < 0 || emotion >= kEmotionCount) {
+        throw VorellaError("Cannot choose a drum pattern for " + SearchDescription(kind, emotion) +
+                           ": the section kind must lie in 0 .. " + std::to_string(kSectionKindCount - 1) +
+                           " and the emotion in 0 .. " + std::to_string(kEmotionCount - 1) +
+                           ". Check the arrangement and the emotion picks of the song.");
+    }
+    const auto key = std::make_pair(kind, emotion);
+    if (const auto chosen = m_chosen.find(key); chosen != m_chosen.end()) return chosen->second;
+
+    const DrumPatternSearch search = Find(kind, emotion);
+    if (!search.pattern) {
+        const std::string& first = search.namesTried.front();
+        const std::string& last = search.namesTried.back();
+        std::string message = "No usable drum pattern for " + SearchDescription(kind, emotion) +
+                              ": tried " + first;
+        if (search.namesTried.size() > 1) message += " .. " + last;
+        message += " in " + QuotedFolders(m_folders) + ".";
+        if (!search.unusable.empty()) {
+            message += " Skipped as broken (longer than " + std::to_string(kMaxPatternBytes) +
+                       " bytes, no drum event 0x99, no end of track 00 FF 2F 00, or other events"
+                       " than drum notes):";
+            for (const auto& file : search.unusable) message += " '" + file.string() + "'";
+            message += ".";
+        }
+        message += " Reinstall Vorella's drum patterns, or put a " + last +
+                   " into the working folder.";
+        throw VorellaError(message);
+    }
+    m_chosen.emplace(key, search.pattern);
+    return search.pattern;
+}
+
+DrumPatternSearch FindDrumPattern(int kind, int emotion, std::span<const std::filesystem::path> folders) {
+    DrumPatternLibrary library({folders.begin(), folders.end()});
+    return library.Find(kind, emotion);
+}
+
+std::shared_ptr<const DrumPattern> AppendDrumPattern(int kind, int emotion, DrumPatternLibrary& library,
+                                                     Bytes& drumScratch) {
+    std::shared_ptr<const DrumPattern> pattern = library.PatternFor(kind, emotion);
+    drumScratch.insert(drumScratch.end(), pattern->unit.begin(), pattern->unit.end());
+    return pattern;
+}
+
+}  // namespace vorella
