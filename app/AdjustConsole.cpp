@@ -62,7 +62,7 @@ AdjustConsole::AdjustConsole() {
         slider->setInvertedControls(true);
         slider->setMinimumHeight(137);
         slider->setValue(kDefaultActivity[static_cast<std::size_t>(kind)]);
-        m_trackBars[static_cast<std::size_t>(kind)] = slider;
+        m_activity[static_cast<std::size_t>(kind)] = slider;
         grid->addWidget(caption, 0, kind + 1, Qt::AlignHCenter);
         grid->addWidget(slider, 1, kind + 1, Qt::AlignHCenter);
     }
@@ -91,13 +91,13 @@ AdjustConsole::AdjustConsole() {
 
 std::array<int, kSectionKindCount> AdjustConsole::Activity() const {
     std::array<int, kSectionKindCount> activity{};
-    for (std::size_t kind = 0; kind < activity.size(); ++kind) activity[kind] = m_trackBars[kind]->value();
+    for (std::size_t kind = 0; kind < activity.size(); ++kind) activity[kind] = m_activity[kind]->value();
     return activity;
 }
 
 void AdjustConsole::BitBtn1Click() {
-    for (std::size_t kind = 0; kind < m_trackBars.size(); ++kind)
-        m_trackBars[kind]->setValue(kDefaultActivity[kind]);
+    for (std::size_t kind = 0; kind < m_activity.size(); ++kind)
+        m_activity[kind]->setValue(kDefaultActivity[kind]);
 }
 
 void AdjustConsole::Button1Click() { hide(); }

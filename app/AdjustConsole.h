@@ -23,13 +23,15 @@ public:
     /// The melodic activity per kind Intro .. Outro, each 25 .. 50.
     std::array<int, kSectionKindCount> Activity() const;
 
-    /// "Reset": the six sliders back to 35, 40, 35, 35, 32, 34.
+    /// "Reset": every slider back to its kind's default activity
+    /// (kDefaultActivity: 35, 40, 35, 35, 32, 34).
     void BitBtn1Click();
     /// "Hide": hides the window, keeping its values.
     void Button1Click();
 
 private:
-    std::array<QSlider*, kSectionKindCount> m_trackBars{};
+    /// One slider per kind Intro .. Outro (TrackBar1 .. TrackBar6).
+    std::array<QSlider*, kSectionKindCount> m_activity{};
 };
 
 }  // namespace vorella

@@ -28,7 +28,8 @@ namespace vorella {
 
 namespace {
 
-/// Item FormCreate selects and deselects again; only item 90 stays selected.
+/// FormCreate selects this emotion as well and deselects it again, so that the
+/// default emotion is the only one selected when the window appears.
 constexpr int kDeselectedEmotion = 97;
 
 WindowControls BuildInto(QMainWindow* window) {
@@ -48,8 +49,8 @@ MainWindow::MainWindow(RandomSource& random, Dialogs& dialogs, WindowSetup setup
       m_setup(std::move(setup)),
       m_controls(BuildInto(this)),
       m_console(std::make_unique<AdjustConsole>()),
-      m_transport(TransportControls{m_controls.playBut, m_controls.pauseBut, m_controls.stopBut,
-                                    m_controls.label9, m_controls.exportWav},
+      m_transport(TransportControls{m_controls.play, m_controls.pause, m_controls.stop,
+                                    m_controls.playbackStatus, m_controls.exportWav},
                   m_setup.workFolder / kOutFileName, m_setup.makePlayer) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Vorella"));
@@ -81,7 +82,7 @@ void MainWindow::SetDefaultArrangement() {
 }
 
 void MainWindow::FormCreate() {
-    QListWidget* list = m_controls.emotionSelect;
+    QListWidget* list = m_controls.emotions;
     list->item(kDefaultEmotion)->setSelected(true);
     list->item(kDeselectedEmotion)->setSelected(true);
     list->item(kDeselectedEmotion)->setSelected(false);
@@ -90,16 +91,16 @@ void MainWindow::FormCreate() {
 }
 
 void MainWindow::ConnectHandlers() {
-    connect(m_controls.button1, &QPushButton::clicked, this, &MainWindow::Button1Click);
-    connect(m_controls.button2, &QPushButton::clicked, this, &MainWindow::Button2Click);
-    connect(m_controls.tempoSelect, &QScrollBar::valueChanged, this, &MainWindow::TempoSelectScroll);
-    connect(m_controls.checkMinor, &QCheckBox::clicked, this, &MainWindow::CheckMinorClick);
+    connect(m_controls.createSong, &QPushButton::clicked, this, &MainWindow::Button1Click);
+    connect(m_controls.adjust, &QPushButton::clicked, this, &MainWindow::Button2Click);
+    connect(m_controls.tempo, &QScrollBar::valueChanged, this, &MainWindow::TempoSelectScroll);
+    connect(m_controls.minor, &QCheckBox::clicked, this, &MainWindow::CheckMinorClick);
     for (int kind = 0; kind < kSectionKindCount; ++kind)
         connect(m_controls.keepMelody[static_cast<std::size_t>(kind)], &QCheckBox::clicked, this,
                 [this, kind] { MelodyKeepClick(kind); });
-    connect(m_controls.playBut, &QPushButton::clicked, this, &MainWindow::PlayButClick);
-    connect(m_controls.pauseBut, &QPushButton::clicked, this, &MainWindow::PauseButClick);
-    connect(m_controls.stopBut, &QPushButton::clicked, this, &MainWindow::StopButClick);
+    connect(m_controls.play, &QPushButton::clicked, this, &MainWindow::PlayButClick);
+    connect(m_controls.pause, &QPushButton::clicked, this, &MainWindow::PauseButClick);
+    connect(m_controls.stop, &QPushButton::clicked, this, &MainWindow::StopButClick);
     connect(m_controls.exportWav, &QPushButton::clicked, this, &MainWindow::ExportWavClick);
 }
 
@@ -116,26 +117,26 @@ void MainWindow::Guarded(const std::function<void()>& handler) {
 }
 
 void MainWindow::ShowOutput(const Song& output) {
-    ShowReport(m_controls.textBox, QString::fromStdString(output.report));
-    m_controls.label8->setText(QString::fromStdString(output.summary));
-    m_controls.label8->setToolTip(m_controls.label8->text());
+    ShowReport(m_controls.report, QString::fromStdString(output.report));
+    m_controls.emotionSummary->setText(QString::fromStdString(output.summary));
+    m_controls.emotionSummary->setToolTip(m_controls.emotionSummary->text());
 }
 
 void MainWindow::Button1Click() {
     Guarded([this] {
-        m_controls.label16->clear();
+        m_controls.spareNote->clear();
         m_transport.RunStarts();
-        m_controls.textBox->clear();
-        m_controls.label12->clear();
-        m_controls.label8->setText(QString::fromLatin1(kSummaryStart));
+        m_controls.report->clear();
+        m_controls.spareStatus->clear();
+        m_controls.emotionSummary->setText(QString::fromLatin1(kSummaryStart));
         m_songPath->clear();
 
         const SongRequest request = ReadRequest(m_controls, m_console->Activity());
         SongFolders folders{m_setup.workFolder, m_setup.patternFolders};
         SongObserver observer;
         observer.progress = [this](int percent) {
-            m_controls.progressBar1->setValue(percent);
-            m_controls.progressBar1->repaint();
+            m_controls.progress->setValue(percent);
+            m_controls.progress->repaint();
         };
 
         // The caller's output still holds the cleared report and the summary
@@ -149,13 +150,13 @@ void MainWindow::Button1Click() {
         }
         ShowOutput(output);
         if (!output.complete) return;
-        if (!output.chords.entries.empty()) m_controls.label15->setText(QString::number(output.lastInterval));
+        if (!output.chords.entries.empty()) m_controls.melodyInterval->setText(QString::number(output.lastInterval));
 
         // The run read C and Tenor for selectors with no item chosen; show that.
-        if (m_controls.keySelect->currentIndex() < 0) m_controls.keySelect->setCurrentIndex(kDefaultKey);
-        if (m_controls.vrangeSelect->currentIndex() < 0) m_controls.vrangeSelect->setCurrentIndex(kDefaultVocalRange);
+        if (m_controls.key->currentIndex() < 0) m_controls.key->setCurrentIndex(kDefaultKey);
+        if (m_controls.vocalRange->currentIndex() < 0) m_controls.vocalRange->setCurrentIndex(kDefaultVocalRange);
         m_transport.RunCompleted();
-        m_controls.progressBar1->setValue(100);
+        m_controls.progress->setValue(100);
         const std::filesystem::path written = output.outFile.empty() ? m_setup.workFolder / kOutFileName : output.outFile;
         m_songPath->setText(QStringLiteral("Song written to %1").arg(PathText(written)));
     });
@@ -168,13 +169,13 @@ void MainWindow::Button2Click() {
 }
 
 void MainWindow::TempoSelectScroll() {
-    m_controls.label5->setText(QStringLiteral("%1 b.p.m.").arg(m_controls.tempoSelect->value()));
+    m_controls.tempoText->setText(QStringLiteral("%1 b.p.m.").arg(m_controls.tempo->value()));
 }
 
 void MainWindow::CheckMinorClick() {
-    const bool minor = m_controls.checkMinor->isChecked();
-    m_controls.radioButton1->setVisible(minor);
-    m_controls.radioButton2->setVisible(minor);
+    const bool minorKey = m_controls.minor->isChecked();
+    m_controls.naturalMinor->setVisible(minorKey);
+    m_controls.harmonicMinor->setVisible(minorKey);
 }
 
 void MainWindow::MelodyKeepClick(int kind) {

@@ -43,18 +43,31 @@ public:
     const Transport& Playback() const { return m_transport; }
     const SongState& State() const { return m_state; }
 
-    void Button1Click();  ///< "Create My New Song"
-    void Button2Click();  ///< "Adjust": shows the console and brings it to the front
+    /// "Create My New Song": clears the report, the summary and the status,
+    /// reads the request from the controls and the console, writes out.mid
+    /// and shows the report and summary; a complete run offers Play.
+    void Button1Click();
+    /// "Adjust": shows the melodic adjustment console and brings it to the front.
+    void Button2Click();
+    /// The tempo bar moved: the tempo text follows its value.
     void TempoSelectScroll();
+    /// "Minor" clicked: shows the Natural and Harmonic choices while it is
+    /// ticked and hides them otherwise, keeping the one chosen.
     void CheckMinorClick();
-    /// A melody keep box of kind 0 .. 5 was clicked: ticks that kind's chord keep box.
+    /// A melody keep box of one kind (Intro .. Outro) was clicked: ticks that
+    /// kind's chord keep box, since a kept melody needs its chords.
     void MelodyKeepClick(int kind);
+    /// "Play": plays out.mid from the start; an error goes to the error box.
     void PlayButClick();
+    /// "Pause" / "Resume": pauses or resumes; an error goes to the error box.
     void PauseButClick();
+    /// "Stop": stops and closes out.mid; an error goes to the error box.
     void StopButClick();
+    /// "Export WAV...": asks for a file and renders out.mid into it.
     void ExportWavClick();
 
 private:
+    /// Selects the default emotion (Indifferent) alone and scrolls the list to it.
     void FormCreate();
     void SetDefaultArrangement();
     void ConnectHandlers();

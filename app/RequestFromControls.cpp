@@ -24,15 +24,15 @@ SongRequest ReadRequest(const WindowControls& controls,
                         const std::array<int, kSectionKindCount>& melodicActivity) {
     SongRequest request;
     request.emotions.clear();
-    for (int index = 0; index < kEmotionCount && index < controls.emotionSelect->count(); ++index)
-        if (controls.emotionSelect->item(index)->isSelected()) request.emotions.push_back(index);
-    request.averageEmotions = controls.emotionAve->isChecked();
-    request.key = ChosenOr(controls.keySelect, kDefaultKey, static_cast<int>(kKeyNames.size()));
-    request.minor = controls.checkMinor->isChecked();
-    request.harmonic = controls.radioButton2->isChecked();
-    request.tempo = controls.tempoSelect->value();
+    for (int index = 0; index < kEmotionCount && index < controls.emotions->count(); ++index)
+        if (controls.emotions->item(index)->isSelected()) request.emotions.push_back(index);
+    request.averageEmotions = controls.averageEmotions->isChecked();
+    request.key = ChosenOr(controls.key, kDefaultKey, static_cast<int>(kKeyNames.size()));
+    request.minor = controls.minor->isChecked();
+    request.harmonic = controls.harmonicMinor->isChecked();
+    request.tempo = controls.tempo->value();
     request.vocalRange =
-        ChosenOr(controls.vrangeSelect, kDefaultVocalRange, static_cast<int>(kVocalRangeNames.size()));
+        ChosenOr(controls.vocalRange, kDefaultVocalRange, static_cast<int>(kVocalRangeNames.size()));
     for (std::size_t row = 0; row < request.rows.size(); ++row) {
         const ArrangementRowControls& rowControls = controls.rows[row];
         request.rows[row].countText = rowControls.count->text().toStdString();

@@ -110,18 +110,18 @@ void Transport::RunCompleted() {
 
 void Transport::Stabilize() {
     const bool sounding = m_state == State::Playing || m_state == State::Paused;
-    m_controls.playBut->setVisible(m_state == State::Ready || m_state == State::Playing);
-    m_controls.pauseBut->setVisible(sounding);
-    m_controls.stopBut->setVisible(sounding);
+    m_controls.play->setVisible(m_state == State::Ready || m_state == State::Playing);
+    m_controls.pause->setVisible(sounding);
+    m_controls.stop->setVisible(sounding);
     // The caption changes only with playback; after Stop it stays as it was
     // until the next Play.
-    if (m_state == State::Playing) m_controls.pauseBut->setText(QStringLiteral("Pause"));
-    if (m_state == State::Paused) m_controls.pauseBut->setText(QStringLiteral("Resume"));
+    if (m_state == State::Playing) m_controls.pause->setText(QStringLiteral("Pause"));
+    if (m_state == State::Paused) m_controls.pause->setText(QStringLiteral("Resume"));
     switch (m_state) {
-        case State::NoSong: m_controls.label9->setText(QString()); break;
-        case State::Ready: m_controls.label9->setText(m_readyStatus); break;
-        case State::Playing: m_controls.label9->setText(kPlaying); break;
-        case State::Paused: m_controls.label9->setText(kPaused); break;
+        case State::NoSong: m_controls.playbackStatus->setText(QString()); break;
+        case State::Ready: m_controls.playbackStatus->setText(m_readyStatus); break;
+        case State::Playing: m_controls.playbackStatus->setText(kPlaying); break;
+        case State::Paused: m_controls.playbackStatus->setText(kPaused); break;
     }
     if (m_controls.exportWav) m_controls.exportWav->setEnabled(m_state != State::NoSong);
 }

@@ -36,10 +36,10 @@ PlayerFactory DefaultPlayerFactory();
 
 /// The buttons and status label the transport shows.
 struct TransportControls {
-    QPushButton* playBut = nullptr;
-    QPushButton* pauseBut = nullptr;  ///< "Pause" or "Resume"
-    QPushButton* stopBut = nullptr;
-    QLabel* label9 = nullptr;  ///< "Playing...", "- Paused -", "File Stopped." or empty
+    QPushButton* play = nullptr;            ///< "Play"
+    QPushButton* pause = nullptr;           ///< "Pause" or "Resume"
+    QPushButton* stop = nullptr;            ///< "Stop"
+    QLabel* playbackStatus = nullptr;       ///< "Playing...", "- Paused -", "File Stopped." or empty
     QPushButton* exportWav = nullptr;  ///< enabled once there is a song; may be null
 };
 

@@ -76,26 +76,26 @@ QLayout* BuildEmotionColumn(QWidget* parent, WindowControls& controls) {
     column->addWidget(MakeLabel(parent, QStringLiteral("Label7"),
                                 QStringLiteral("Hold ( Ctrl ) to select Multiple Emotions.")));
 
-    controls.emotionSelect = Named(new QListWidget(parent), QStringLiteral("EmotionSelect"));
-    controls.emotionSelect->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    controls.emotions = Named(new QListWidget(parent), QStringLiteral("EmotionSelect"));
+    controls.emotions->setSelectionMode(QAbstractItemView::ExtendedSelection);
     for (int index = 0; index < kEmotionCount; ++index)
-        controls.emotionSelect->addItem(QString::fromStdString(EmotionText(index)));
-    controls.emotionSelect->setMinimumHeight(150);
-    column->addWidget(controls.emotionSelect, 1);
+        controls.emotions->addItem(QString::fromStdString(EmotionText(index)));
+    controls.emotions->setMinimumHeight(150);
+    column->addWidget(controls.emotions, 1);
 
     auto* keyRow = new QHBoxLayout;
     keyRow->addWidget(MakeLabel(parent, QStringLiteral("Label2"), QStringLiteral("Key :")));
-    controls.keySelect = Named(new QComboBox(parent), QStringLiteral("KeySelect"));
-    for (const char* name : kKeyNames) controls.keySelect->addItem(QString::fromLatin1(name));
-    controls.keySelect->setCurrentIndex(kDefaultKey);
-    keyRow->addWidget(controls.keySelect);
+    controls.key = Named(new QComboBox(parent), QStringLiteral("KeySelect"));
+    for (const char* name : kKeyNames) controls.key->addItem(QString::fromLatin1(name));
+    controls.key->setCurrentIndex(kDefaultKey);
+    keyRow->addWidget(controls.key);
     keyRow->addSpacing(8);
-    controls.checkMinor = Named(new QCheckBox(QStringLiteral("Minor"), parent), QStringLiteral("CheckMinor"));
-    keyRow->addWidget(controls.checkMinor);
-    controls.radioButton1 = Named(new QRadioButton(QStringLiteral("Natural"), parent), QStringLiteral("RadioButton1"));
-    controls.radioButton2 = Named(new QRadioButton(QStringLiteral("Harmonic"), parent), QStringLiteral("RadioButton2"));
-    controls.radioButton1->setChecked(true);
-    for (QRadioButton* button : {controls.radioButton1, controls.radioButton2}) {
+    controls.minor = Named(new QCheckBox(QStringLiteral("Minor"), parent), QStringLiteral("CheckMinor"));
+    keyRow->addWidget(controls.minor);
+    controls.naturalMinor = Named(new QRadioButton(QStringLiteral("Natural"), parent), QStringLiteral("RadioButton1"));
+    controls.harmonicMinor = Named(new QRadioButton(QStringLiteral("Harmonic"), parent), QStringLiteral("RadioButton2"));
+    controls.naturalMinor->setChecked(true);
+    for (QRadioButton* button : {controls.naturalMinor, controls.harmonicMinor}) {
         KeepPlaceWhenHidden(button);
         button->hide();
         keyRow->addWidget(button);
@@ -105,17 +105,17 @@ QLayout* BuildEmotionColumn(QWidget* parent, WindowControls& controls) {
 
     auto* tempoRow = new QHBoxLayout;
     tempoRow->addWidget(MakeLabel(parent, QStringLiteral("Label3"), QStringLiteral("Tempo :")));
-    controls.tempoSelect = Named(new QScrollBar(Qt::Horizontal, parent), QStringLiteral("TempoSelect"));
-    controls.tempoSelect->setRange(kMinTempo, kMaxTempo);
-    controls.tempoSelect->setSingleStep(1);
-    controls.tempoSelect->setPageStep(1);
-    controls.tempoSelect->setValue(kDefaultTempo);
-    controls.tempoSelect->setMinimumWidth(160);
-    tempoRow->addWidget(controls.tempoSelect, 1);
-    controls.label5 = MakeLabel(parent, QStringLiteral("Label5"), QStringLiteral("120 b.p.m."));
+    controls.tempo = Named(new QScrollBar(Qt::Horizontal, parent), QStringLiteral("TempoSelect"));
+    controls.tempo->setRange(kMinTempo, kMaxTempo);
+    controls.tempo->setSingleStep(1);
+    controls.tempo->setPageStep(1);
+    controls.tempo->setValue(kDefaultTempo);
+    controls.tempo->setMinimumWidth(160);
+    tempoRow->addWidget(controls.tempo, 1);
+    controls.tempoText = MakeLabel(parent, QStringLiteral("Label5"), QStringLiteral("120 b.p.m."));
     // Room for the widest text, "320 b.p.m.", so the bar does not jump.
-    controls.label5->setMinimumWidth(controls.label5->fontMetrics().horizontalAdvance(QStringLiteral("320 b.p.m. ")));
-    tempoRow->addWidget(controls.label5);
+    controls.tempoText->setMinimumWidth(controls.tempoText->fontMetrics().horizontalAdvance(QStringLiteral("320 b.p.m. ")));
+    tempoRow->addWidget(controls.tempoText);
     column->addLayout(tempoRow);
     return column;
 }
@@ -126,42 +126,42 @@ QLayout* BuildCommandColumn(QWidget* parent, WindowControls& controls) {
     auto* column = new QVBoxLayout;
     auto* choices = new QGridLayout;
     choices->addWidget(MakeLabel(parent, QStringLiteral("Label4"), QStringLiteral("Genre")), 0, 0);
-    controls.genreSelect = Named(new QComboBox(parent), QStringLiteral("GenreSelect"));
-    controls.genreSelect->addItems({QStringLiteral("Rock"), QStringLiteral("Blues")});
-    choices->addWidget(controls.genreSelect, 1, 0);
+    controls.genre = Named(new QComboBox(parent), QStringLiteral("GenreSelect"));
+    controls.genre->addItems({QStringLiteral("Rock"), QStringLiteral("Blues")});
+    choices->addWidget(controls.genre, 1, 0);
     choices->addWidget(MakeLabel(parent, QStringLiteral("Label6"), QStringLiteral("Melodic Vocal Range")), 0, 1);
-    controls.vrangeSelect = Named(new QComboBox(parent), QStringLiteral("VrangeSelect"));
-    for (const char* name : kVocalRangeNames) controls.vrangeSelect->addItem(QString::fromLatin1(name));
+    controls.vocalRange = Named(new QComboBox(parent), QStringLiteral("VrangeSelect"));
+    for (const char* name : kVocalRangeNames) controls.vocalRange->addItem(QString::fromLatin1(name));
     // Shows "Tenor" with no item chosen; the run then reads Tenor.
-    controls.vrangeSelect->setPlaceholderText(QString::fromLatin1(kVocalRangeNames[kDefaultVocalRange]));
-    controls.vrangeSelect->setCurrentIndex(-1);
-    choices->addWidget(controls.vrangeSelect, 1, 1);
+    controls.vocalRange->setPlaceholderText(QString::fromLatin1(kVocalRangeNames[kDefaultVocalRange]));
+    controls.vocalRange->setCurrentIndex(-1);
+    choices->addWidget(controls.vocalRange, 1, 1);
     column->addLayout(choices);
 
-    controls.emotionAve = Named(new QCheckBox(QStringLiteral(" Average Emotions?"), parent), QStringLiteral("EmotionAve"));
-    column->addWidget(controls.emotionAve);
+    controls.averageEmotions = Named(new QCheckBox(QStringLiteral(" Average Emotions?"), parent), QStringLiteral("EmotionAve"));
+    column->addWidget(controls.averageEmotions);
 
-    controls.button1 = MakeButton(parent, QStringLiteral("Button1"), QStringLiteral("Create My New Song"));
-    QFont createFont = controls.button1->font();
+    controls.createSong = MakeButton(parent, QStringLiteral("Button1"), QStringLiteral("Create My New Song"));
+    QFont createFont = controls.createSong->font();
     createFont.setBold(true);
-    controls.button1->setFont(createFont);
-    controls.button1->setMinimumHeight(controls.button1->sizeHint().height() * 3 / 2);
-    column->addWidget(controls.button1);
+    controls.createSong->setFont(createFont);
+    controls.createSong->setMinimumHeight(controls.createSong->sizeHint().height() * 3 / 2);
+    column->addWidget(controls.createSong);
 
-    controls.progressBar1 = Named(new QProgressBar(parent), QStringLiteral("ProgressBar1"));
-    controls.progressBar1->setRange(0, 100);
-    controls.progressBar1->setValue(0);
-    controls.progressBar1->setTextVisible(false);
-    controls.progressBar1->setToolTip(QStringLiteral("Progress"));
-    column->addWidget(controls.progressBar1);
+    controls.progress = Named(new QProgressBar(parent), QStringLiteral("ProgressBar1"));
+    controls.progress->setRange(0, 100);
+    controls.progress->setValue(0);
+    controls.progress->setTextVisible(false);
+    controls.progress->setToolTip(QStringLiteral("Progress"));
+    column->addWidget(controls.progress);
 
     auto* transport = new QHBoxLayout;
-    controls.playBut = MakeButton(parent, QStringLiteral("PlayBut"), QStringLiteral("Play"));
-    controls.pauseBut = MakeButton(parent, QStringLiteral("PauseBut"), QStringLiteral("Pause"));
-    controls.stopBut = MakeButton(parent, QStringLiteral("StopBut"), QStringLiteral("Stop"));
+    controls.play = MakeButton(parent, QStringLiteral("PlayBut"), QStringLiteral("Play"));
+    controls.pause = MakeButton(parent, QStringLiteral("PauseBut"), QStringLiteral("Pause"));
+    controls.stop = MakeButton(parent, QStringLiteral("StopBut"), QStringLiteral("Stop"));
     // Wide enough for "Resume", so the caption change does not move anything.
-    const int transportWidth = controls.pauseBut->fontMetrics().horizontalAdvance(QStringLiteral("Resume")) + 24;
-    for (QPushButton* button : {controls.playBut, controls.pauseBut, controls.stopBut}) {
+    const int transportWidth = controls.pause->fontMetrics().horizontalAdvance(QStringLiteral("Resume")) + 24;
+    for (QPushButton* button : {controls.play, controls.pause, controls.stop}) {
         button->setMinimumWidth(transportWidth);
         KeepPlaceWhenHidden(button);
         button->hide();
@@ -172,23 +172,23 @@ QLayout* BuildCommandColumn(QWidget* parent, WindowControls& controls) {
     controls.exportWav->setToolTip(QStringLiteral("Save the song as a WAV audio file"));
     column->addWidget(controls.exportWav);
 
-    controls.label9 = MakeLabel(parent, QStringLiteral("Label9"), QString());
-    column->addWidget(controls.label9);
-    controls.label8 = MakeLabel(parent, QStringLiteral("Label8"), QString());
-    controls.label8->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    controls.playbackStatus = MakeLabel(parent, QStringLiteral("Label9"), QString());
+    column->addWidget(controls.playbackStatus);
+    controls.emotionSummary = MakeLabel(parent, QStringLiteral("Label8"), QString());
+    controls.emotionSummary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // A long selection is cut off at the column's edge instead of widening the window.
-    controls.label8->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    controls.label8->setMinimumHeight(controls.label8->fontMetrics().lineSpacing() * 3);
-    column->addWidget(controls.label8);
+    controls.emotionSummary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    controls.emotionSummary->setMinimumHeight(controls.emotionSummary->fontMetrics().lineSpacing() * 3);
+    column->addWidget(controls.emotionSummary);
 
     auto* spare = new QHBoxLayout;
-    controls.label15 = MakeLabel(parent, QStringLiteral("Label15"), QStringLiteral("Label15"));
-    controls.label15->setToolTip(QStringLiteral("The melody's last interval"));
-    controls.label12 = MakeLabel(parent, QStringLiteral("Label12"), QString());
-    controls.label16 = MakeLabel(parent, QStringLiteral("Label16"), QString());
-    spare->addWidget(controls.label15);
-    spare->addWidget(controls.label12);
-    spare->addWidget(controls.label16);
+    controls.melodyInterval = MakeLabel(parent, QStringLiteral("Label15"), QStringLiteral("Label15"));
+    controls.melodyInterval->setToolTip(QStringLiteral("The melody's last interval"));
+    controls.spareStatus = MakeLabel(parent, QStringLiteral("Label12"), QString());
+    controls.spareNote = MakeLabel(parent, QStringLiteral("Label16"), QString());
+    spare->addWidget(controls.melodyInterval);
+    spare->addWidget(controls.spareStatus);
+    spare->addWidget(controls.spareNote);
     for (const char* name : {"Label10", "Label17", "TmpLabel"})
         spare->addWidget(MakeLabel(parent, QString::fromLatin1(name), QString()));
     spare->addStretch(1);
@@ -245,9 +245,9 @@ QWidget* BuildKeepPanel(QWidget* parent, WindowControls& controls) {
     heading->setFont(headingFont);
     heading->setAlignment(Qt::AlignHCenter);
     layout->addWidget(heading);
-    controls.button2 = MakeButton(panel, QStringLiteral("Button2"), QStringLiteral("Adjust"));
-    controls.button2->setToolTip(QStringLiteral("Adjust Melody"));
-    layout->addWidget(controls.button2);
+    controls.adjust = MakeButton(panel, QStringLiteral("Button2"), QStringLiteral("Adjust"));
+    controls.adjust->setToolTip(QStringLiteral("Adjust Melody"));
+    layout->addWidget(controls.adjust);
 
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(4);
@@ -281,8 +281,8 @@ QWidget* BuildKeepPanel(QWidget* parent, WindowControls& controls) {
 WindowControls BuildWindowControls(QWidget* central) {
     WindowControls controls;
     auto* layout = new QVBoxLayout(central);
-    controls.textBox = MakeReportView(central);
-    layout->addWidget(controls.textBox, 1);
+    controls.report = MakeReportView(central);
+    layout->addWidget(controls.report, 1);
 
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(16);

@@ -26,31 +26,32 @@ struct ArrangementRowControls {
 };
 
 /// Every control of the main window that the handlers read or write. The
-/// widgets are owned by the window; each carries its name as object name.
+/// widgets are owned by the window; each keeps its form name as object name,
+/// given here after the member.
 struct WindowControls {
-    QPlainTextEdit* textBox = nullptr;
-    QListWidget* emotionSelect = nullptr;
-    QComboBox* keySelect = nullptr;
-    QCheckBox* checkMinor = nullptr;
-    QRadioButton* radioButton1 = nullptr;  ///< "Natural"
-    QRadioButton* radioButton2 = nullptr;  ///< "Harmonic"
-    QScrollBar* tempoSelect = nullptr;
-    QLabel* label5 = nullptr;  ///< "120 b.p.m."
-    QComboBox* genreSelect = nullptr;
-    QComboBox* vrangeSelect = nullptr;
-    QCheckBox* emotionAve = nullptr;
-    QPushButton* button1 = nullptr;  ///< "Create My New Song"
-    QPushButton* button2 = nullptr;  ///< "Adjust"
-    QPushButton* playBut = nullptr;
-    QPushButton* pauseBut = nullptr;
-    QPushButton* stopBut = nullptr;
-    QPushButton* exportWav = nullptr;  ///< "Export WAV..."
-    QProgressBar* progressBar1 = nullptr;
-    QLabel* label8 = nullptr;   ///< emotion summary
-    QLabel* label9 = nullptr;   ///< playback status
-    QLabel* label12 = nullptr;  ///< spare, cleared by every run
-    QLabel* label15 = nullptr;  ///< the melody's last interval
-    QLabel* label16 = nullptr;  ///< spare, cleared by every run
+    QPlainTextEdit* report = nullptr;         ///< TextBox: the blocks and the chord layout of the last run
+    QListWidget* emotions = nullptr;          ///< EmotionSelect: the 151 emotion words, several selectable
+    QComboBox* key = nullptr;                 ///< KeySelect: A .. G#/Ab
+    QCheckBox* minor = nullptr;               ///< CheckMinor: "Minor"; shows the two minor modes
+    QRadioButton* naturalMinor = nullptr;     ///< RadioButton1: "Natural"
+    QRadioButton* harmonicMinor = nullptr;    ///< RadioButton2: "Harmonic"
+    QScrollBar* tempo = nullptr;              ///< TempoSelect: 40 .. 320 beats per minute
+    QLabel* tempoText = nullptr;              ///< Label5: the tempo as "120 b.p.m."
+    QComboBox* genre = nullptr;               ///< GenreSelect: "Rock" or "Blues"; not read by a run
+    QComboBox* vocalRange = nullptr;          ///< VrangeSelect: Soprano .. Bass
+    QCheckBox* averageEmotions = nullptr;     ///< EmotionAve: " Average Emotions?"
+    QPushButton* createSong = nullptr;        ///< Button1: "Create My New Song"
+    QPushButton* adjust = nullptr;            ///< Button2: "Adjust", opens the melodic adjustment console
+    QPushButton* play = nullptr;              ///< PlayBut: "Play"
+    QPushButton* pause = nullptr;             ///< PauseBut: "Pause" or "Resume"
+    QPushButton* stop = nullptr;              ///< StopBut: "Stop"
+    QPushButton* exportWav = nullptr;         ///< ExportWav: "Export WAV..."
+    QProgressBar* progress = nullptr;         ///< ProgressBar1: how far the run is, 0 .. 100
+    QLabel* emotionSummary = nullptr;         ///< Label8: the selection, its average and the average's word
+    QLabel* playbackStatus = nullptr;         ///< Label9: "Playing...", "- Paused -", "File Stopped." or empty
+    QLabel* spareStatus = nullptr;            ///< Label12: empty; every run clears it
+    QLabel* melodyInterval = nullptr;         ///< Label15: the melody's last interval
+    QLabel* spareNote = nullptr;              ///< Label16: empty; every run clears it
     std::array<ArrangementRowControls, kArrangementRows> rows{};
     std::array<QCheckBox*, kSectionKindCount> keepChords{};  ///< introredo .. outroredo
     std::array<QCheckBox*, kSectionKindCount> keepMelody{};  ///< m_introredo .. m_outroredo

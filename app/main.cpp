@@ -1,5 +1,7 @@
 // vorella: the desktop window. Start it from the folder that should hold
-// out.mid and the keep files.
+// out.mid and the keep files. It ends with status 1 when it cannot start;
+// VORELLA_QUIT_AFTER_FIRST_FRAME makes it quit with 0 once the window has
+// been painted, for timing the start (tools/first-frame.sh).
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -19,9 +21,7 @@
 #include "app/AdjustConsole.h"
 #include "app/Dialogs.h"
 #include "app/MainWindow.h"
-#include "app/ProgramSeed.h"
-#include "base/RandomSource.h"
-#include "base/VorellaError.h"
+#include "app/Startup.h"
 #include "song/PatternFolders.h"
 
 namespace {
@@ -54,12 +54,12 @@ private:
 /// and quit. For the documentation's pictures and layout checks.
 void ScheduleScreenshot(vorella::MainWindow& window, const QString& file) {
     QTimer::singleShot(300, &window, [&window, file] {
-        window.Controls().button1->click();
+        window.Controls().createSong->click();
         QTimer::singleShot(300, &window, [&window, file] {
             QString stem = file;
             stem.replace(QRegularExpression(QStringLiteral("\\.png$")), QString());
             int status = window.grab().save(file) ? 0 : 1;
-            QPlainTextEdit* report = window.Controls().textBox;
+            QPlainTextEdit* report = window.Controls().report;
             report->moveCursor(QTextCursor::End);
             report->ensureCursorVisible();
             if (!window.grab().save(stem + QStringLiteral("-chords.png"))) status = 1;
@@ -83,18 +83,15 @@ int main(int argc, char** argv) {
     VorellaApplication application(argc, argv, *dialogs);
     QApplication::setApplicationName(QStringLiteral("Vorella"));
 
-    try {
-        vorella::MersenneSource random(vorella::ProgramSeed());
+    vorella::StartupSteps steps;
+    steps.setup = [] {
         vorella::WindowSetup setup;
         setup.workFolder = QDir::currentPath().toStdString();
         setup.patternFolders =
             vorella::ShippedPatternFolders(QCoreApplication::applicationFilePath().toStdString());
-        vorella::MainWindow window(random, *dialogs, std::move(setup));
-        window.show();
-        if (!screenshot.isEmpty()) ScheduleScreenshot(window, screenshot);
-        return application.exec();
-    } catch (const std::exception& error) {
-        dialogs->ShowError(nullptr, QString::fromStdString(error.what()));
-    }
-    return 0;
+        return setup;
+    };
+    if (!screenshot.isEmpty())
+        steps.shown = [&screenshot](vorella::MainWindow& window) { ScheduleScreenshot(window, screenshot); };
+    return vorella::RunWindow(*dialogs, steps);
 }

@@ -15,7 +15,8 @@ namespace {
 
 class ConsoleTest : public WorkFolderTest {
 protected:
-    QSlider& TrackBar(MainWindow& window, int number) {
+    /// The activity slider of kind number - 1 (1 Intro .. 6 Outro), TrackBar1 .. TrackBar6.
+    QSlider& ActivitySlider(MainWindow& window, int number) {
         const std::string name = "TrackBar" + std::to_string(number);
         return Find<QSlider>(window.Console(), name.c_str());
     }
@@ -28,7 +29,7 @@ TEST_F(ConsoleTest, AdjustShowsTheConsoleWithTheDefaults) {
     EXPECT_TRUE(console.isVisible());
     EXPECT_EQ(console.Activity(), kDefaultActivity);
     for (int number = 1; number <= 6; ++number) {
-        QSlider& slider = TrackBar(*window, number);
+        QSlider& slider = ActivitySlider(*window, number);
         EXPECT_EQ(slider.minimum(), 25);
         EXPECT_EQ(slider.maximum(), 50);
         EXPECT_EQ(slider.orientation(), Qt::Vertical);
@@ -37,15 +38,15 @@ TEST_F(ConsoleTest, AdjustShowsTheConsoleWithTheDefaults) {
     EXPECT_EQ(Find<QPushButton>(console, "Button1").text(), "Hide");
 
     // Pressed again while open: still shown, nothing changed.
-    TrackBar(*window, 2).setValue(44);
+    ActivitySlider(*window, 2).setValue(44);
     Find<QPushButton>(*window, "Button2").click();
     EXPECT_TRUE(console.isVisible());
-    EXPECT_EQ(TrackBar(*window, 2).value(), 44);
+    EXPECT_EQ(ActivitySlider(*window, 2).value(), 44);
 }
 
 TEST_F(ConsoleTest, ResetRestoresEveryDefault) {
     auto window = MakeWindow();
-    for (int number = 1; number <= 6; ++number) TrackBar(*window, number).setValue(50 - number);
+    for (int number = 1; number <= 6; ++number) ActivitySlider(*window, number).setValue(50 - number);
     Find<QPushButton>(window->Console(), "BitBtn1").click();
     EXPECT_EQ(window->Console().Activity(), (std::array<int, 6>{35, 40, 35, 35, 32, 34}));
 }
@@ -61,7 +62,7 @@ class ConsoleBoundTest : public ConsoleTest, public ::testing::WithParamInterfac
 
 TEST_P(ConsoleBoundTest, SlidersStayWithin25To50) {
     auto window = MakeWindow();
-    QSlider& verse = TrackBar(*window, 2);
+    QSlider& verse = ActivitySlider(*window, 2);
     verse.setValue(GetParam().asked);
     EXPECT_EQ(verse.value(), GetParam().kept);
     EXPECT_EQ(window->Console().Activity()[1], GetParam().kept);
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, ConsoleBoundTest,
 
 TEST_F(ConsoleTest, SlidersMoveOneStepAtATime) {
     auto window = MakeWindow();
-    QSlider& intro = TrackBar(*window, 1);
+    QSlider& intro = ActivitySlider(*window, 1);
     intro.triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(intro.value(), 36);
     intro.triggerAction(QAbstractSlider::SliderToMinimum);
@@ -86,13 +87,13 @@ TEST_F(ConsoleTest, SlidersMoveOneStepAtATime) {
 TEST_F(ConsoleTest, ValuesSurviveHideAndShow) {
     auto window = MakeWindow();
     Find<QPushButton>(*window, "Button2").click();
-    TrackBar(*window, 2).setValue(50);
+    ActivitySlider(*window, 2).setValue(50);
     Find<QPushButton>(window->Console(), "Button1").click();
     EXPECT_FALSE(window->Console().isVisible());
     EXPECT_EQ(window->Console().Activity()[1], 50);
     Find<QPushButton>(*window, "Button2").click();
     EXPECT_TRUE(window->Console().isVisible());
-    EXPECT_EQ(TrackBar(*window, 2).value(), 50);
+    EXPECT_EQ(ActivitySlider(*window, 2).value(), 50);
 }
 
 TEST_F(ConsoleTest, TheSlidersReachTheNextSong) {
@@ -101,12 +102,12 @@ TEST_F(ConsoleTest, TheSlidersReachTheNextSong) {
     const Bytes plainSong = folder.Read("out.mid");
 
     auto busy = MakeWindow(4242);
-    for (int number = 1; number <= 6; ++number) TrackBar(*busy, number).setValue(50);
+    for (int number = 1; number <= 6; ++number) ActivitySlider(*busy, number).setValue(50);
     Find<QPushButton>(*busy, "Button1").click();
     const Bytes busySong = folder.Read("out.mid");
 
     auto reset = MakeWindow(4242);
-    for (int number = 1; number <= 6; ++number) TrackBar(*reset, number).setValue(25);
+    for (int number = 1; number <= 6; ++number) ActivitySlider(*reset, number).setValue(25);
     Find<QPushButton>(reset->Console(), "BitBtn1").click();
     Find<QPushButton>(*reset, "Button1").click();
 
@@ -119,7 +120,7 @@ TEST_F(ConsoleTest, TheSlidersReachTheNextSong) {
 TEST_F(ConsoleTest, ANewProgramStartBeginsWithTheDefaults) {
     {
         auto first = MakeWindow();
-        TrackBar(*first, 3).setValue(26);
+        ActivitySlider(*first, 3).setValue(26);
     }
     auto second = MakeWindow();
     EXPECT_EQ(second->Console().Activity(), kDefaultActivity);

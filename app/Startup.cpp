@@ -1,0 +1,30 @@
+#include "app/Startup.h"
+
+#include <QApplication>
+#include <QString>
+
+#include <exception>
+
+#include "app/Dialogs.h"
+#include "app/FirstFrame.h"
+#include "base/RandomSource.h"
+
+namespace vorella {
+
+int RunWindow(Dialogs& dialogs, const StartupSteps& steps) {
+    try {
+        MersenneSource random(steps.seed());
+        MainWindow window(random, dialogs, steps.setup ? steps.setup() : WindowSetup{});
+        if (qEnvironmentVariableIsSet(kQuitAfterFirstFrameVariable)) QuitAfterFirstFrame(window);
+        window.show();
+        if (steps.shown) steps.shown(window);
+        return QApplication::exec();
+    } catch (const std::exception& error) {
+        dialogs.ShowError(nullptr, QString::fromStdString(error.what()));
+    } catch (...) {
+        dialogs.ShowError(nullptr, QStringLiteral("Unexpected error of unknown kind."));
+    }
+    return 1;
+}
+
+}  // namespace vorella
