@@ -1,4 +1,4 @@
-#include "midi/DrumPattern.h"
+#include "song/DrumPatternSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/VorellaError.h"
+#include "midi/DrumUnit.h"
 #include "support/TempFolder.h"
 
 namespace vorella {
@@ -73,7 +74,13 @@ protected:
     fs::path Work() const { return m_root / "work"; }
     fs::path Shipped() const { return m_root / "shipped"; }
     std::vector<fs::path> Folders() const { return {Work(), Shipped()}; }
-    fs::path DrumFile() const { return Work() / "drum.dat"; }
+
+    /// Appends the pattern of one block to m_drums, searching folders anew.
+    fs::path Append(int kind, int emotion) { return Append(kind, emotion, Folders()); }
+    fs::path Append(int kind, int emotion, const std::vector<fs::path>& folders) {
+        DrumPatternLibrary library(folders);
+        return AppendDrumPattern(kind, emotion, library, m_drums)->file;
+    }
 
     /// Puts a pattern into folder; the note of its unit is returned so that
     /// the test can tell which file was used.
@@ -89,6 +96,7 @@ protected:
     }
 
     testing::TempFolder m_root;
+    Bytes m_drums;  ///< the drum.dat stream the blocks append to
     int m_placed = 0;
 };
 
@@ -163,13 +171,15 @@ TEST_P(DrumFoundTest, UsesTheFirstUsableFileOnTheWayToSeventyFive) {
     const Placed& used = c.files[c.usedIndex];
     const fs::path expected = (used.inWork ? Work() : Shipped()) / used.name;
 
-    const fs::path result = AppendDrumPattern(c.kind, c.emotion, Folders(), DrumFile());
+    const fs::path result = Append(c.kind, c.emotion);
 
     EXPECT_EQ(result, expected);
-    EXPECT_EQ(m_root.Read("work/drum.dat"), OneHitUnit(notes[c.usedIndex]));
+    EXPECT_EQ(m_drums, OneHitUnit(notes[c.usedIndex]));
     const DrumPatternSearch search = FindDrumPattern(c.kind, c.emotion, Folders());
     EXPECT_EQ(search.namesTried.size(), c.namesTried);
     EXPECT_EQ(search.namesTried.back(), used.name);
+    ASSERT_NE(search.pattern, nullptr);
+    EXPECT_EQ(search.pattern->file, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -216,28 +226,28 @@ TEST_F(DrumSearchTest, OnlyTheBytesBehindTheFirstDrumStatusReachDrumDat) {
                      0x26, 0x64, 0x9E, 0x00, 0x26, 0x00, 0x00, 0xFF, 0x2F, 0x00};
     WriteBytes(Shipped() / "drum1-75.mid", file);
 
-    AppendDrumPattern(1, 75, Folders(), DrumFile());
+    Append(1, 75);
 
     const Bytes expected{0x24, 0x64, 0x9E, 0x00, 0x24, 0x00, 0x00,
                          0x26, 0x64, 0x9E, 0x00, 0x26, 0x00, 0x00};
-    EXPECT_EQ(m_root.Read("work/drum.dat"), expected);
+    EXPECT_EQ(m_drums, expected);
     EXPECT_EQ(DrumUnitTicks(expected), 7680);
 }
 
 TEST_F(DrumSearchTest, TwoBlocksOfOnePatternAppendTheUnitTwiceBehindEarlierBlocks) {
     const std::uint8_t note = Put(Shipped(), "drum3-75.mid");
     const Bytes earlier = OneHitUnit(0x2A);
-    WriteBytes(DrumFile(), earlier);
+    m_drums = earlier;
 
-    AppendDrumPattern(3, 75, Folders(), DrumFile());
-    AppendDrumPattern(3, 80, Folders(), DrumFile());
+    Append(3, 75);
+    Append(3, 80);
 
     Bytes expected = earlier;
     for (int block = 0; block < 2; ++block) {
         const Bytes unit = OneHitUnit(note);
         expected.insert(expected.end(), unit.begin(), unit.end());
     }
-    EXPECT_EQ(m_root.Read("work/drum.dat"), expected);
+    EXPECT_EQ(m_drums, expected);
     EXPECT_EQ(DrumUnitTicks(expected), 3 * 7680);
 }
 
@@ -245,15 +255,37 @@ TEST_F(DrumSearchTest, FoldersThatAreMissingOrFilesAreSkipped) {
     const std::uint8_t note = Put(Shipped(), "drum2-75.mid");
     WriteBytes(Work() / "not-a-folder", Bytes{0x00});
     const std::vector<fs::path> folders{Work() / "missing", Work() / "not-a-folder", Shipped()};
-    EXPECT_EQ(AppendDrumPattern(2, 80, folders, DrumFile()), Shipped() / "drum2-75.mid");
-    EXPECT_EQ(m_root.Read("work/drum.dat"), OneHitUnit(note));
+    EXPECT_EQ(Append(2, 80, folders), Shipped() / "drum2-75.mid");
+    EXPECT_EQ(m_drums, OneHitUnit(note));
 }
 
 TEST_F(DrumSearchTest, TheDrumStatusMayBeRepeated) {
     const Bytes unit{0x24, 0x64, 0x9E, 0x00, 0x99, 0x24, 0x00, 0x9E, 0x00};
     WriteBytes(Shipped() / "drum0-75.mid", PatternFile(unit));
-    AppendDrumPattern(0, 75, Folders(), DrumFile());
-    EXPECT_EQ(m_root.Read("work/drum.dat"), unit);
+    Append(0, 75);
+    EXPECT_EQ(m_drums, unit);
+}
+
+TEST_F(DrumSearchTest, ALibraryReadsEachPatternOnceAndANewLibrarySeesNewFiles) {
+    const std::uint8_t first = Put(Shipped(), "drum1-75.mid");
+    DrumPatternLibrary library(Folders());
+    const auto used = AppendDrumPattern(1, 80, library, m_drums);
+    // The run's library keeps what it read: a file removed or added now does not
+    // change the blocks still to come, and blocks share the pattern they use.
+    fs::remove(Shipped() / "drum1-75.mid");
+    Put(Work(), "drum1-80.mid");
+    EXPECT_EQ(AppendDrumPattern(1, 80, library, m_drums), used);
+    EXPECT_EQ(AppendDrumPattern(1, 76, library, m_drums)->unit, OneHitUnit(first));
+    Bytes threeBlocks;
+    for (int block = 0; block < 3; ++block) {
+        const Bytes unit = OneHitUnit(first);
+        threeBlocks.insert(threeBlocks.end(), unit.begin(), unit.end());
+    }
+    EXPECT_EQ(m_drums, threeBlocks);
+
+    // The next song's library lists the folders again.
+    DrumPatternLibrary next(Folders());
+    EXPECT_EQ(next.PatternFor(1, 80)->file, Work() / "drum1-80.mid");
 }
 
 // ---------------------------------------------------------------------------
@@ -278,10 +310,10 @@ TEST_P(DrumFailureTest, ThrowsANamedErrorAndLeavesDrumDatAlone) {
     const FailureCase& c = GetParam();
     for (const Placed& file : c.files) Put(file.inWork ? Work() : Shipped(), file.name, file.content);
     const Bytes before = OneHitUnit(0x2A);
-    WriteBytes(DrumFile(), before);
+    m_drums = before;
 
     try {
-        AppendDrumPattern(c.kind, c.emotion, Folders(), DrumFile());
+        Append(c.kind, c.emotion);
         FAIL() << "no error for kind " << c.kind << ", emotion " << c.emotion;
     } catch (const VorellaError& error) {
         const std::string message = error.what();
@@ -297,7 +329,7 @@ TEST_P(DrumFailureTest, ThrowsANamedErrorAndLeavesDrumDatAlone) {
             EXPECT_NE(message.find(text), std::string::npos) << "'" << text << "' not in: " << message;
         }
     }
-    EXPECT_EQ(m_root.Read("work/drum.dat"), before);
+    EXPECT_EQ(m_drums, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -322,13 +354,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DrumSearchTest, TheMessageSaysWhichFileToAddWhere) {
     try {
-        AppendDrumPattern(5, 75, Folders(), DrumFile());
+        Append(5, 75);
         FAIL() << "no error";
     } catch (const VorellaError& error) {
         const std::string message = error.what();
         EXPECT_NE(message.find("drum5-75.mid into the working folder"), std::string::npos) << message;
     }
-    EXPECT_FALSE(m_root.Exists("work/drum.dat"));
+    EXPECT_TRUE(m_drums.empty());
 }
 
 // ---------------------------------------------------------------------------

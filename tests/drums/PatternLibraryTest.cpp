@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "midi/DrumPattern.h"
+#include "midi/DrumUnit.h"
+#include "song/DrumPatternSearch.h"
 #include "support/TempFolder.h"
 
 namespace vorella {

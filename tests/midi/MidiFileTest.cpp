@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "base/VorellaError.h"
 #include "midi/MidiFile.h"
@@ -41,9 +44,10 @@ TEST(HeaderTrack, At120BeatsPerMinuteIsTheFortySevenBytes) {
                             0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x2F, 0x00};
     EXPECT_EQ(HeaderTrackBytes(120), expected);
 
-    TempFolder folder;
-    WriteHeaderTrack(folder / "out.mid", 120);
-    EXPECT_EQ(folder.Read("out.mid"), expected);
+    // Starting a song file replaces whatever the buffer held.
+    Bytes out = {0x01, 0x02};
+    WriteHeaderTrack(out, 120);
+    EXPECT_EQ(out, expected);
 }
 
 struct TempoCase {
@@ -75,46 +79,47 @@ std::size_t ChunkLength(const Bytes& file, std::size_t offset) {
 }
 
 TEST(InstrumentTrack, ChordExampleIsTheEightyOneBytes) {
-    TempFolder folder;
     const Bytes chord = {0x3C, 0x54, 0x00, 0x40, 0x54, 0x00, 0x43, 0x54, 0x00, 0x30, 0x54,
                          0x00, 0x34, 0x54, 0x00, 0x37, 0x54, 0x00, 0x24, 0x54, 0x00, 0x28,
                          0x54, 0x00, 0x2B, 0x54, 0xBC, 0x00, 0x3C, 0x00, 0x00, 0x40, 0x00,
                          0x00, 0x43, 0x00, 0x00, 0x30, 0x00, 0x00, 0x34, 0x00, 0x00, 0x37,
                          0x00, 0x00, 0x24, 0x00, 0x00, 0x28, 0x00, 0x00, 0x2B, 0x00, 0x00};
     ASSERT_EQ(chord.size(), 55u);
-    folder.Write("chords.dat", chord);
-    AppendChordTrack(folder / "out.mid", folder / "chords.dat");
-    AppendEndOfTrack(folder / "out.mid");
+    Bytes out;
+    AppendChordTrack(out, chord);
+    AppendEndOfTrack(out);
 
+    // The chords' program change goes to their own channel 0 (C0), program 0:
+    // the piano they sound with; the melody's channel 1 is left to the melody.
     Bytes expected = {0x4D, 0x54, 0x72, 0x6B, 0x00, 0x00, 0x00, 0x49, 0x00, 0xFF, 0x03, 0x06,
-                      'C',  'h',  'o',  'r',  'd',  's',  0x00, 0xC1, 0x0B, 0x00, 0x90};
+                      'C',  'h',  'o',  'r',  'd',  's',  0x00, 0xC0, 0x00, 0x00, 0x90};
     expected.insert(expected.end(), chord.begin(), chord.end());
     expected.insert(expected.end(), {0xFF, 0x2F, 0x00});
-    EXPECT_EQ(folder.Read("out.mid"), expected);
+    EXPECT_EQ(out, expected);
 }
 
 struct PrologueCase {
+    const char* name;
     InstrumentTrack track;
-    std::string scratchName;
     std::size_t prologueLength;
     std::string prologue;  // the bytes behind the length field
 };
+
+void PrintTo(const PrologueCase& c, std::ostream* out) { *out << c.name; }
 
 class TrackChunkTest : public ::testing::TestWithParam<PrologueCase> {};
 
 TEST_P(TrackChunkTest, LengthCountsEverythingBehindIt) {
     const PrologueCase& c = GetParam();
-    TempFolder folder;
     // Bytes 0A and 0D must pass unchanged: no newline translation.
     Bytes scratch(33000, 0x0A);
     scratch[1] = 0x0D;
     scratch.back() = 0x00;
-    folder.Write(c.scratchName, scratch);
-    AppendInstrumentTrack(folder / "out.mid", c.track, folder / c.scratchName);
-    AppendEndOfTrack(folder / "out.mid");
+    Bytes file;
+    AppendInstrumentTrack(file, c.track, scratch);
+    AppendEndOfTrack(file);
 
-    const Bytes file = folder.Read("out.mid");
-    // The whole scratch file is taken, also past 30000 bytes.
+    // The whole scratch stream is taken, also past 30000 bytes.
     EXPECT_EQ(ChunkLength(file, 0), c.prologueLength + scratch.size() + 3);
     EXPECT_EQ(ChunkLength(file, 0), file.size() - 8);
     EXPECT_EQ(std::string(file.begin() + 8, file.begin() + 8 + static_cast<long>(c.prologueLength)),
@@ -125,12 +130,10 @@ TEST_P(TrackChunkTest, LengthCountsEverythingBehindIt) {
 
 TEST_P(TrackChunkTest, EmptyScratchLeavesNoStatusByteWithoutData) {
     const PrologueCase& c = GetParam();
-    TempFolder folder;
-    folder.Write(c.scratchName, {});
-    AppendInstrumentTrack(folder / "out.mid", c.track, folder / c.scratchName);
-    AppendEndOfTrack(folder / "out.mid");
+    Bytes file;
+    AppendInstrumentTrack(file, c.track, Bytes{});
+    AppendEndOfTrack(file);
 
-    const Bytes file = folder.Read("out.mid");
     ASSERT_EQ(ChunkLength(file, 0), file.size() - 8);
     // The prologue ends with its delta 0, directly followed by the end of track.
     const std::string expected = c.prologue.substr(0, c.prologue.size() - 1) + "\xFF\x2F" + '\0';
@@ -140,12 +143,74 @@ TEST_P(TrackChunkTest, EmptyScratchLeavesNoStatusByteWithoutData) {
 INSTANTIATE_TEST_SUITE_P(
     Tracks, TrackChunkTest,
     ::testing::Values(
-        PrologueCase{InstrumentTrack::Drums, "drum.dat", 11,
+        PrologueCase{"Drums", InstrumentTrack::Drums, 11,
                      std::string("\x00\xFF\x03\x05" "Drums\x00\x99", 11)},
-        PrologueCase{InstrumentTrack::Chords, "chords.dat", 15,
-                     std::string("\x00\xFF\x03\x06" "Chords\x00\xC1\x0B\x00\x90", 15)},
-        PrologueCase{InstrumentTrack::Melody, "melody.dat", 15,
-                     std::string("\x00\xFF\x03\x06" "Melody\x00\xC1\x0B\x00\x91", 15)}));
+        PrologueCase{"Chords", InstrumentTrack::Chords, 15,
+                     std::string("\x00\xFF\x03\x06" "Chords\x00\xC0\x00\x00\x90", 15)},
+        PrologueCase{"Melody", InstrumentTrack::Melody, 15,
+                     std::string("\x00\xFF\x03\x06" "Melody\x00\xC1\x0B\x00\x91", 15)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SongFile, AssemblesHeaderAndTheThreeTracksInOrder) {
+    const Bytes drums = {0x24, 0x64, 0xBC, 0x00, 0x24, 0x00, 0x00};
+    const Bytes chords(55, 0x00);
+    const Bytes melody = {0x3C, 0x7F, 0xBC, 0x00, 0x3C, 0x00, 0x00};
+    Bytes expected;
+    WriteHeaderTrack(expected, 96);
+    AppendDrumTrack(expected, drums);
+    AppendEndOfTrack(expected);
+    AppendChordTrack(expected, chords);
+    AppendEndOfTrack(expected);
+    AppendMelodyTrack(expected, melody);
+    AppendEndOfTrack(expected);
+    EXPECT_EQ(AssembleSongFile(96, drums, chords, melody), expected);
+    EXPECT_EQ(expected.size(), 47u + (8 + 11 + 7 + 3) + (8 + 15 + 55 + 3) + (8 + 15 + 7 + 3));
+}
+
+TEST(SongFile, EveryTrackSpeaksToItsOwnChannelOnly) {
+    // Program changes and notes of each track name the same channel:
+    // Chords 0, Melody 1, Drums 9.
+    const Bytes file = AssembleSongFile(120, Bytes{0x24, 0x64, 0x00}, Bytes{0x3C, 0x54, 0x00},
+                                        Bytes{0x3C, 0x7F, 0x00});
+    std::vector<std::uint8_t> statuses;
+    for (std::size_t i = 0; i + 1 < file.size(); ++i)
+        if (file[i] == 0x00 && (file[i + 1] & 0xE0) == 0x80 + 0x40) statuses.push_back(file[i + 1]);
+    EXPECT_EQ(statuses, (std::vector<std::uint8_t>{0xC0, 0xC1}));
+}
+
+struct VariableLengthCase {
+    const char* name;
+    Bytes bytes;
+    std::size_t offset;
+    std::optional<std::uint32_t> value;
+    std::size_t size;
+};
+
+void PrintTo(const VariableLengthCase& c, std::ostream* out) { *out << c.name; }
+
+class ReadVariableLengthTest : public ::testing::TestWithParam<VariableLengthCase> {};
+
+TEST_P(ReadVariableLengthTest, ReadsSevenBitsAByteUpToFourBytes) {
+    const VariableLengthCase& c = GetParam();
+    const std::optional<VariableLength> read = ReadVariableLength(c.bytes, c.offset);
+    ASSERT_EQ(read.has_value(), c.value.has_value());
+    if (!read) return;
+    EXPECT_EQ(read->value, *c.value);
+    EXPECT_EQ(read->size, c.size);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReadVariableLengthTest,
+    ::testing::Values(VariableLengthCase{"Zero", {0x00}, 0, 0u, 1},
+                      VariableLengthCase{"OneByteTop", {0x7F}, 0, 0x7Fu, 1},
+                      VariableLengthCase{"Sixteenth", {0x81, 0x70}, 0, 240u, 2},
+                      VariableLengthCase{"LongestDelta", {0xFF, 0x40}, 0, 16320u, 2},
+                      VariableLengthCase{"AtAnOffset", {0x24, 0x64, 0xBC, 0x00}, 2, 7680u, 2},
+                      VariableLengthCase{"FourBytesTop", {0xFF, 0xFF, 0xFF, 0x7F}, 0, 0x0FFFFFFFu, 4},
+                      VariableLengthCase{"FiveBytesIsTooLong", {0x81, 0x80, 0x80, 0x80, 0x00}, 0, std::nullopt, 0},
+                      VariableLengthCase{"RunsPastTheEnd", {0x81, 0x80}, 0, std::nullopt, 0},
+                      VariableLengthCase{"OffsetAtTheEnd", {0x00}, 1, std::nullopt, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ByteFiles, AFolderWithoutWriteAccessGivesAClearError) {
     if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
@@ -153,7 +218,7 @@ TEST(ByteFiles, AFolderWithoutWriteAccessGivesAClearError) {
     std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_read |
                                                     std::filesystem::perms::owner_exec);
     try {
-        WriteHeaderTrack(folder / "out.mid", 120);
+        WriteBytes(folder / "out.mid", HeaderTrackBytes(120));
         FAIL() << "no error";
     } catch (const VorellaError& e) {
         EXPECT_NE(std::string(e.what()).find("out.mid"), std::string::npos) << e.what();
@@ -164,7 +229,7 @@ TEST(ByteFiles, AFolderWithoutWriteAccessGivesAClearError) {
 TEST(ByteFiles, AFullDiskIsNoticedWhenTheFileIsClosed) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     try {
-        AppendEndOfTrack("/dev/full");
+        AppendBytes("/dev/full", Bytes{0xFF, 0x2F, 0x00});
         FAIL() << "no error";
     } catch (const VorellaError& e) {
         EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
@@ -175,7 +240,7 @@ TEST(ByteFiles, AFolderInPlaceOfTheFileGivesAClearError) {
     TempFolder folder;
     std::filesystem::create_directory(folder / "out.mid");
     try {
-        WriteHeaderTrack(folder / "out.mid", 120);
+        WriteBytes(folder / "out.mid", HeaderTrackBytes(120));
         FAIL() << "no error";
     } catch (const VorellaError& e) {
         EXPECT_NE(std::string(e.what()).find("Is a directory"), std::string::npos) << e.what();
@@ -185,7 +250,7 @@ TEST(ByteFiles, AFolderInPlaceOfTheFileGivesAClearError) {
 TEST(ByteFiles, AMissingFolderGivesAClearError) {
     TempFolder folder;
     try {
-        AppendEndOfTrack(folder / "no-such-folder" / "out.mid");
+        AppendBytes(folder / "no-such-folder" / "out.mid", Bytes{0xFF, 0x2F, 0x00});
         FAIL() << "no error";
     } catch (const VorellaError& e) {
         EXPECT_NE(std::string(e.what()).find("no-such-folder/out.mid"), std::string::npos) << e.what();

@@ -7,6 +7,7 @@
 #include "base/VorellaError.h"
 #include "song/CreateSong.h"
 #include "plan/Emotions.h"
+#include "plan/SectionKind.h"
 #include "support/TempFolder.h"
 
 namespace vorella {
@@ -56,7 +57,7 @@ void FillEveryFile(const TempFolder& folder, const Bytes& content) {
 TEST(CreateSong, DefaultRequestWritesSummaryAndThirtyEightBlockLines) {
     TempFolder folder;
     SongState state;
-    SongOutput output;
+    Song output;
     MersenneSource random(1);
     CreateSong(SongRequest{}, state, random, FoldersIn(folder), output);
 
@@ -73,13 +74,13 @@ TEST(CreateSong, DefaultRequestWritesSummaryAndThirtyEightBlockLines) {
     EXPECT_EQ(output.outFile, std::filesystem::absolute(folder / "out.mid"));
     EXPECT_TRUE(folder.Exists("out.mid"));
     EXPECT_FALSE(folder.Exists("out.mid.part"));
-    EXPECT_EQ(state.sections.sectionCount, 14);
+    EXPECT_EQ(output.sections.sectionCount, 14);
 }
 
 TEST(CreateSong, ReportLineNamesTheRolesInReportOrder) {
     TempFolder folder;
     SongState state;
-    SongOutput output;
+    Song output;
     // One selected item: each pick draws tier, sign and one visit. The seven
     // picks (drum, chords, melody, harmony, guitar riff, bass, counter melody)
     // get tiers 0 .. 6 upward, so they are 90 .. 96.
@@ -100,7 +101,7 @@ TEST(CreateSong, ReportLineNamesTheRolesInReportOrder) {
 TEST(CreateSong, NoEmotionSelectedWritesTheErrorTextsAndTouchesNoFile) {
     TempFolder folder;
     SongState state;
-    SongOutput output;
+    Song output;
     SongRequest request;
     request.emotions = {};
     ScriptedSource random({});
@@ -112,16 +113,19 @@ TEST(CreateSong, NoEmotionSelectedWritesTheErrorTextsAndTouchesNoFile) {
 }
 
 struct SummaryCase {
+    const char* name;
     std::vector<int> emotions;
     std::string summary;
 };
+
+void PrintTo(const SummaryCase& c, std::ostream* out) { *out << c.name; }
 
 class SummaryTest : public ::testing::TestWithParam<SummaryCase> {};
 
 TEST_P(SummaryTest, ListsTheSelectionAndItsIntegerAverage) {
     TempFolder folder;
     SongState state;
-    SongOutput output;
+    Song output;
     SongRequest request = RequestWithRows({});
     request.emotions = GetParam().emotions;
     ScriptedSource random({});
@@ -132,14 +136,16 @@ TEST_P(SummaryTest, ListsTheSelectionAndItsIntegerAverage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SummaryTest,
     ::testing::Values(
-        SummaryCase{{10, 13}, "Items Selected:  10,13,\nAverage = 11\nAverage Emotion:  " + EmotionText(11)},
-        SummaryCase{{0, 1}, "Items Selected:  0,1,\nAverage = 0\nAverage Emotion:  " + EmotionText(0)},
-        SummaryCase{{150, 0, 150}, "Items Selected:  0,150,\nAverage = 75\nAverage Emotion:  " + EmotionText(75)}));
+        SummaryCase{"TwoWordsRoundDown", {10, 13}, "Items Selected:  10,13,\nAverage = 11\nAverage Emotion:  " + EmotionText(11)},
+        SummaryCase{"DarkestEnd", {0, 1}, "Items Selected:  0,1,\nAverage = 0\nAverage Emotion:  " + EmotionText(0)},
+        SummaryCase{"RepeatsCountOnce", {150, 0, 150},
+                    "Items Selected:  0,150,\nAverage = 75\nAverage Emotion:  " + EmotionText(75)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CreateSong, AllRowsNoneStillWritesAFourTrackSong) {
     TempFolder folder;
     SongState state;
-    SongOutput output;
+    Song output;
     ScriptedSource random({});
     CreateSong(RequestWithRows({}), state, random, FoldersIn(folder), output);
 
@@ -166,7 +172,7 @@ TEST(CreateSong, ProgressRunsFromZeroToOneHundred) {
     for (const Case& c : cases) {
         TempFolder folder;
         SongState state;
-        SongOutput output;
+        Song output;
         std::vector<int> progress;
         SongObserver observer;
         observer.progress = [&](int percent) { progress.push_back(percent); };
@@ -183,7 +189,7 @@ TEST(CreateSong, KeepBoxesDecideWhichKeepFilesAreEmptied) {
     request.keepChords[KindIndex(SectionKind::Verse)] = true;
     request.keepMelody[KindIndex(SectionKind::Chorus)] = true;
     SongState state;
-    SongOutput output;
+    Song output;
     ScriptedSource random({});
     CreateSong(request, state, random, FoldersIn(folder), output);
 
@@ -202,6 +208,8 @@ struct RefusedCase {
     std::string message;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
+
 class RefusedRunTest : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedRunTest, TouchesNoFileAndKeepsTheSummary) {
@@ -209,7 +217,7 @@ TEST_P(RefusedRunTest, TouchesNoFileAndKeepsTheSummary) {
     TempFolder folder;
     FillEveryFile(folder, {'o', 'l', 'd'});
     SongState state;
-    SongOutput output;
+    Song output;
     ScriptedSource random({});
     try {
         CreateSong(RequestWithRows(c.rows), state, random, FoldersIn(folder), output);
@@ -237,24 +245,133 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CreateSong, AFailureAfterTheBlocksLeavesThePreviousSongInPlace) {
     TempFolder folder;
-    folder.Write("out.mid", {'o', 'l', 'd'});
+    FillEveryFile(folder, {'o', 'l', 'd'});
     SongState state;
-    SongOutput output;
+    Song output;
     MersenneSource random(5);
     // No pattern folder at all: the drum step cannot find a pattern.
     EXPECT_THROW(CreateSong(RequestWithRows({{"2", SectionKind::Verse}}), state, random,
                             SongFolders{folder.Path(), {}}, output),
                  VorellaError);
-    EXPECT_EQ(folder.Read("out.mid"), (Bytes{'o', 'l', 'd'}));
+    // Nothing is written before the song is complete: scratch and keep files too.
+    for (const std::string& name : kAllWorkFiles) EXPECT_EQ(folder.Read(name), (Bytes{'o', 'l', 'd'})) << name;
     EXPECT_FALSE(folder.Exists("out.mid.part"));
     EXPECT_FALSE(output.complete);
 }
+
+TEST(CreateSong, TheSongInMemoryIsWhatTheFilesHold) {
+    TempFolder folder;
+    SongState state;
+    Song song;
+    MersenneSource random(7);
+    CreateSong(SongRequest{}, state, random, FoldersIn(folder), song);
+
+    EXPECT_EQ(folder.Read("out.mid"), song.songFile);
+    EXPECT_EQ(folder.Read("drum.dat"), song.drumScratch);
+    EXPECT_EQ(folder.Read("chords.dat"), song.chordScratch);
+    EXPECT_EQ(folder.Read("melody.dat"), song.melodyScratch);
+    for (const SectionKind kind : kSectionKinds) {
+        EXPECT_EQ(folder.Read(std::string(ChordKeepFileName(kind))), song.chordKeepFiles[kind].bytes);
+        EXPECT_EQ(folder.Read(std::string(MelodyKeepFileName(kind))), song.melodyKeepFiles[kind].bytes);
+    }
+
+    // Every block has its picks and its drum pattern; the drums add up to the blocks.
+    ASSERT_EQ(song.BlockCount(), 38);
+    EXPECT_EQ(song.plan.picks.size(), 38u);
+    ASSERT_EQ(song.drums.size(), 38u);
+    Bytes drums;
+    for (const auto& pattern : song.drums) drums.insert(drums.end(), pattern->unit.begin(), pattern->unit.end());
+    EXPECT_EQ(drums, song.drumScratch);
+
+    // Chords and melody cover the song; each note lies in the voice and in the
+    // section of the chord it sounds over.
+    int chordEnd = 0;
+    for (const ChordEntry& chord : song.chords.entries) chordEnd += chord.lengthSixteenths;
+    EXPECT_EQ(chordEnd, song.LengthSixteenths());
+    ASSERT_FALSE(song.melody.empty());
+    EXPECT_EQ(song.melody.back().startSixteenths + song.melody.back().lengthSixteenths, chordEnd);
+    const std::vector<int> starts = song.chords.StartsSixteenths();
+    std::size_t chord = 0;
+    for (const MelodyNote& note : song.melody) {
+        EXPECT_GE(note.note, VocalRangeLowest(song.request.vocalRange));
+        EXPECT_LE(note.note, VocalRangeHighest(song.request.vocalRange));
+        while (chord + 1 < starts.size() && starts[chord + 1] <= note.startSixteenths) ++chord;
+        EXPECT_EQ(note.section, song.chordSections[chord]) << "note at " << note.startSixteenths;
+    }
+    EXPECT_EQ(song.chordSections.front(), 0);
+    EXPECT_EQ(song.chordSections.back(), song.sections.sectionCount - 1);
+}
+
+TEST(CreateSong, KeptSectionsCarryIntoTheNextSongThroughTheFiles) {
+    TempFolder folder;
+    SongState state;
+    SongRequest request;
+    request.keepChords[KindIndex(SectionKind::Chorus)] = true;
+    request.keepMelody[KindIndex(SectionKind::Chorus)] = true;
+    Song first, second;
+    MersenneSource randomA(11), randomB(12);
+    CreateSong(request, state, randomA, FoldersIn(folder), first);
+    CreateSong(request, state, randomB, FoldersIn(folder), second);
+
+    // The first Chorus (4 blocks) replays the kept melody; the last one (6
+    // blocks, no multiple of 4) makes a new one.
+    const auto chorusNotes = [](const Song& song) {
+        std::vector<int> notes;
+        for (const MelodyNote& note : song.melody)
+            if (note.section == 5) notes.push_back(note.note);
+        return notes;
+    };
+    ASSERT_EQ(first.sections.sections[5].kind, SectionKind::Chorus);
+    EXPECT_FALSE(chorusNotes(first).empty());
+    EXPECT_EQ(chorusNotes(first), chorusNotes(second));
+    EXPECT_EQ(first.chordKeepFiles[SectionKind::Chorus].bytes, second.chordKeepFiles[SectionKind::Chorus].bytes);
+    EXPECT_NE(first.report, second.report);
+}
+
+struct BadKeepFileCase {
+    const char* name;
+    bool ticked;
+    const char* file;
+};
+
+void PrintTo(const BadKeepFileCase& c, std::ostream* out) { *out << c.name; }
+
+class BadKeepFileTest : public ::testing::TestWithParam<BadKeepFileCase> {};
+
+TEST_P(BadKeepFileTest, AFolderInPlaceOfAKeepFileIsNamedAndNoSongIsWritten) {
+    const BadKeepFileCase& c = GetParam();
+    TempFolder folder;
+    folder.Write("out.mid", {'o', 'l', 'd'});
+    std::filesystem::create_directory(folder / c.file);
+    SongRequest request;
+    request.keepChords[KindIndex(SectionKind::Verse)] = c.ticked;
+    request.keepMelody[KindIndex(SectionKind::Verse)] = c.ticked;
+    SongState state;
+    Song song;
+    MersenneSource random(5);
+    try {
+        CreateSong(request, state, random, FoldersIn(folder), song);
+        FAIL() << "no error";
+    } catch (const VorellaError& e) {
+        EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(song.complete);
+    EXPECT_EQ(folder.Read("out.mid"), (Bytes{'o', 'l', 'd'}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadKeepFileTest,
+    ::testing::Values(BadKeepFileCase{"TickedChordKeepFileIsRead", true, "prev-verse.dat"},
+                      BadKeepFileCase{"TickedMelodyKeepFileIsRead", true, "m_prev-verse.dat"},
+                      BadKeepFileCase{"UntickedChordKeepFileIsEmptied", false, "prev-verse.dat"},
+                      BadKeepFileCase{"UntickedMelodyKeepFileIsEmptied", false, "m_prev-verse.dat"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CreateSong, AnUnwritableWorkFolderEndsTheRunWithTheFileNamed) {
     TempFolder folder;
     std::filesystem::create_directory(folder / "drum.dat");  // a folder where the file should be
     SongState state;
-    SongOutput output;
+    Song output;
     MersenneSource random(5);
     try {
         CreateSong(SongRequest{}, state, random, FoldersIn(folder), output);
@@ -269,7 +386,7 @@ TEST(CreateSong, AnUnwritableWorkFolderEndsTheRunWithTheFileNamed) {
 TEST(CreateSong, TheSameSeedGivesTheSameBytes) {
     TempFolder first, second;
     SongState stateA, stateB;
-    SongOutput outputA, outputB;
+    Song outputA, outputB;
     MersenneSource randomA(42), randomB(42);
     CreateSong(SongRequest{}, stateA, randomA, FoldersIn(first), outputA);
     CreateSong(SongRequest{}, stateB, randomB, FoldersIn(second), outputB);
@@ -282,7 +399,7 @@ TEST(CreateSong, RequestValuesOutOfRangeAreRefusedBeforeAnyFile) {
     SongRequest request;
     request.tempo = 20;
     SongState state;
-    SongOutput output;
+    Song output;
     ScriptedSource random({});
     EXPECT_THROW(CreateSong(request, state, random, FoldersIn(folder), output), VorellaError);
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
