@@ -5,6 +5,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VORELLA_TEST_BUILD:-$here/build-test}"
 bash "$here/scripts/install-dependencies.sh"
+bash "$here/scripts/check-layers.sh" "$here"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORELLA_SANITIZE=ON -DVORELLA_WERROR=ON
 cmake --build "$build"
 export QT_QPA_PLATFORM=offscreen

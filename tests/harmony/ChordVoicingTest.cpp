@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "base/VorellaError.h"
 #include "support/Hex.h"
-#include "support/TempFolder.h"
 
 namespace vorella {
 namespace {
@@ -41,6 +42,10 @@ struct VoicingCase {
     std::vector<int> notes;
 };
 
+void PrintTo(const VoicingCase& c, std::ostream* out) {
+    *out << c.name << ": degree " << c.degree << ", key " << c.key;
+}
+
 class VoicingTest : public ::testing::TestWithParam<VoicingCase> {};
 
 TEST_P(VoicingTest, NineNotesInThreeOctaves) {
@@ -63,57 +68,56 @@ INSTANTIATE_TEST_SUITE_P(
         VoicingCase{"MajorSupertonic", 1, 3, ScaleMode::Major, {62, 65, 69, 50, 53, 57, 38, 41, 45}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WriteChordTest, EveryCallAddsOneEntryAndOneUnit) {
-    testing::TempFolder folder;
-    ChordTimeline timeline;
-    const auto chordsFile = folder / "chords.dat";
-    WriteChord(0, 32, 3, ScaleMode::Major, timeline, chordsFile);
-    WriteChord(4, 16, 0, ScaleMode::HarmonicMinor, timeline, chordsFile);
-    WriteChord(7, 64, 11, ScaleMode::NaturalMinor, timeline, chordsFile);
-
-    ASSERT_EQ(timeline.Count(), 3);
-    EXPECT_EQ(timeline.entries[1].degree, 4);
-    EXPECT_EQ(timeline.entries[1].lengthSixteenths, 16);
-    EXPECT_EQ(timeline.entries[2].lengthSixteenths, 64);
-
-    Bytes expected = ChordUnit(0, 32, 3, ScaleMode::Major);
-    for (const Bytes& unit : {ChordUnit(4, 16, 0, ScaleMode::HarmonicMinor), ChordUnit(7, 64, 11, ScaleMode::NaturalMinor)})
-        expected.insert(expected.end(), unit.begin(), unit.end());
-    EXPECT_EQ(folder.Read("chords.dat"), expected);
+Bytes Concatenated(std::initializer_list<Bytes> units) {
+    Bytes all;
+    for (const Bytes& unit : units) all.insert(all.end(), unit.begin(), unit.end());
+    return all;
 }
 
-TEST(WriteChordTest, TimelineGrowsPastTheOldLimit) {
-    testing::TempFolder folder;
-    ChordTimeline timeline;
-    for (int i = 0; i < 2600; ++i) WriteChord(i % 8, 1 + i % 64, 5, ScaleMode::Major, timeline, folder / "chords.dat");
-    EXPECT_EQ(timeline.Count(), 2600);
-    EXPECT_EQ(timeline.entries[2599].degree, 2599 % 8);
-    EXPECT_EQ(folder.Read("chords.dat").size(), 2600u * 55u);
+TEST(WriteChordTest, EveryCallAppendsOneUnit) {
+    Bytes scratch;
+    WriteChord(ChordEntry{0, 32}, 3, ScaleMode::Major, scratch);
+    EXPECT_EQ(scratch, ChordUnit(0, 32, 3, ScaleMode::Major));
+    WriteChord(ChordEntry{4, 16}, 0, ScaleMode::HarmonicMinor, scratch);
+    WriteChord(ChordEntry{7, 64}, 11, ScaleMode::NaturalMinor, scratch);
+    EXPECT_EQ(scratch, Concatenated({ChordUnit(0, 32, 3, ScaleMode::Major), ChordUnit(4, 16, 0, ScaleMode::HarmonicMinor),
+                                     ChordUnit(7, 64, 11, ScaleMode::NaturalMinor)}));
 }
 
-TEST(WriteChordTest, UnwritableFileNamesTheFile) {
-    testing::TempFolder folder;
+TEST(WriteChordTest, BytesAlreadyInTheStreamStay) {
+    Bytes scratch = Hex("01 02 03");
+    WriteChord(ChordEntry{5, 12}, 7, ScaleMode::Major, scratch);
+    EXPECT_EQ(scratch, Concatenated({Hex("01 02 03"), ChordUnit(5, 12, 7, ScaleMode::Major)}));
+}
+
+TEST(ChordScratchBytesTest, OneUnitPerChordInPlayingOrder) {
     ChordTimeline timeline;
-    const auto chordsFile = folder / "missing-folder" / "chords.dat";
-    try {
-        WriteChord(0, 32, 3, ScaleMode::Major, timeline, chordsFile);
-        FAIL() << "expected a VorellaError";
-    } catch (const VorellaError& error) {
-        EXPECT_NE(std::string(error.what()).find("chords.dat"), std::string::npos) << error.what();
-    }
+    timeline.entries = {{0, 8}, {4, 4}, {3, 12}, {5, 8}, {7, 64}};
+    EXPECT_EQ(ChordScratchBytes(timeline, 3, ScaleMode::HarmonicMinor),
+              Concatenated({ChordUnit(0, 8, 3, ScaleMode::HarmonicMinor), ChordUnit(4, 4, 3, ScaleMode::HarmonicMinor),
+                            ChordUnit(3, 12, 3, ScaleMode::HarmonicMinor), ChordUnit(5, 8, 3, ScaleMode::HarmonicMinor),
+                            ChordUnit(7, 64, 3, ScaleMode::HarmonicMinor)}));
+    EXPECT_TRUE(ChordScratchBytes(ChordTimeline{}, 3, ScaleMode::Major).empty());
+}
+
+TEST(ChordScratchBytesTest, TimelineGrowsPastTheOldLimit) {
+    ChordTimeline timeline;
+    for (int i = 0; i < 2600; ++i) timeline.entries.push_back(ChordEntry{i % 8, 1 + i % 64});
+    const Bytes scratch = ChordScratchBytes(timeline, 5, ScaleMode::Major);
+    ASSERT_EQ(scratch.size(), 2600u * 55u);
+    const Bytes last(scratch.end() - 55, scratch.end());
+    EXPECT_EQ(last, ChordUnit(2599 % 8, 1 + 2599 % 64, 5, ScaleMode::Major));
 }
 
 TEST(WriteChordDeathTest, DegreeOutsideTheTableNeverReachesIt) {
-    testing::TempFolder folder;
-    ChordTimeline timeline;
+    Bytes scratch;
 #ifdef NDEBUG
-    EXPECT_THROW(WriteChord(8, 32, 3, ScaleMode::Major, timeline, folder / "chords.dat"), std::logic_error);
-    EXPECT_THROW(WriteChord(-1, 32, 3, ScaleMode::Major, timeline, folder / "chords.dat"), std::logic_error);
-    EXPECT_EQ(timeline.Count(), 0);
-    EXPECT_FALSE(folder.Exists("chords.dat"));
+    EXPECT_THROW(WriteChord(ChordEntry{8, 32}, 3, ScaleMode::Major, scratch), std::logic_error);
+    EXPECT_THROW(WriteChord(ChordEntry{-1, 32}, 3, ScaleMode::Major, scratch), std::logic_error);
+    EXPECT_TRUE(scratch.empty());
 #else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(WriteChord(8, 32, 3, ScaleMode::Major, timeline, folder / "chords.dat"), "degree");
+    EXPECT_DEATH(WriteChord(ChordEntry{8, 32}, 3, ScaleMode::Major, scratch), "degree");
 #endif
 }
 

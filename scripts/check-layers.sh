@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Fails when a folder includes a folder above it. Each folder is one layer;
+# a layer may include only the layers listed for it (the folders below it).
+#   scripts/check-layers.sh [SOURCE_ROOT]
+set -euo pipefail
+root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
+
+declare -A allowed=(
+  [base]=""
+  [plan]="base"
+  [midi]="base"
+  [audio]="base midi"
+  [harmony]="base plan midi"
+  [melody]="base plan midi harmony"
+  [song]="base plan midi harmony melody"
+  [band]="base plan midi harmony melody song"
+  [history]="base plan midi harmony melody song band"
+  [cli]="base plan midi harmony melody song band history audio"
+  [app]="base plan midi harmony melody song band history audio"
+  [tools]="base plan midi harmony melody song"
+)
+
+status=0
+for layer in "${!allowed[@]}"; do
+  [ -d "$root/$layer" ] || continue
+  while IFS= read -r line; do
+    file="${line%%:*}"
+    rest="${line#*:}"
+    number="${rest%%:*}"
+    target="$(sed -E 's/^[^"]*"([^/"]+)\/.*$/\1/' <<<"${rest#*:}")"
+    [ "$target" = "$layer" ] && continue
+    [ -n "${allowed[$target]+set}" ] || continue   # not one of ours (a system or Qt header)
+    if [[ " ${allowed[$layer]} " != *" $target "* ]]; then
+      echo "${file#"$root"/}:$number: $layer/ includes $target/, which is not below it"
+      status=1
+    fi
+  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[^/"]+/' "$root/$layer" --include='*.h' --include='*.cpp' || true)
+done
+if [ "$status" -eq 0 ]; then echo "layers: no include points upward"; fi
+exit "$status"
