@@ -34,7 +34,8 @@ std::size_t KindSlot(SectionKind kind) {
     return static_cast<std::size_t>(index);
 }
 
-// Table 1: chords per block.
+// How many chords a block holds, by kind: mostly three or four, a few
+// sparse blocks of one or two chords, and rarely a busy six.
 const std::array<Ladder<6>, kSectionKindCount> kChordsPerBlock = {{
     {{{300, 4}, {600, 3}, {900, 2}, {980, 1}, {1000, 6}, {1000, 6}}},   // Intro
     {{{500, 4}, {750, 3}, {900, 2}, {950, 6}, {980, 1}, {1000, 2}}},    // Verse
@@ -44,10 +45,11 @@ const std::array<Ladder<6>, kSectionKindCount> kChordsPerBlock = {{
     {{{500, 3}, {750, 2}, {900, 4}, {950, 6}, {980, 1}, {1000, 2}}},    // Outro
 }};
 
-// Table 2: an even run gets a one-block pattern below this draw (Outro: 0 .. 50).
+// An even run gets a one-block pattern below this draw and a two-block one
+// from it on; the Outro nearly always repeats a two-block pattern (0 .. 50 only).
 constexpr std::array<int, kSectionKindCount> kOneBlockBelow = {750, 600, 900, 750, 750, 51};
 
-// Tables 3 and 4 come in four flavours.
+// The degree tables come in four flavours: Intro, Chorus and Bridge share one.
 enum class Flavour { IntroChorusBridge, Verse, PreChorus, Outro };
 
 Flavour FlavourOf(SectionKind kind) {
@@ -59,7 +61,8 @@ Flavour FlavourOf(SectionKind kind) {
     }
 }
 
-// Table 3: the degree of the first chord.
+// The degree of a pattern's first chord: the tonic, subdominant and dominant
+// most often, the leading-tone chord rarely.
 constexpr Ladder<7> kFirstDegreeIntroChorusBridge = {
     {{210, 0}, {420, 3}, {630, 4}, {740, 1}, {850, 2}, {970, 5}, {1000, 6}}};
 constexpr Ladder<7> kFirstDegreeVerseOutro = {
@@ -67,8 +70,9 @@ constexpr Ladder<7> kFirstDegreeVerseOutro = {
 constexpr Ladder<7> kFirstDegreePreChorus = {
     {{250, 2}, {500, 5}, {750, 1}, {820, 0}, {890, 3}, {960, 4}, {1000, 6}}};
 
-// Table 4: the next degree by the previous one. The row of degree 6 splits
-// its last two columns at 950 instead of 980.
+// The next degree by the previous one: six columns split at 300, 600, 750,
+// 900 and 980, likeliest first. After the leading-tone chord (degree 6) the
+// last split comes at 950 instead of 980.
 using TransitionRows = std::array<std::array<int, 6>, 7>;
 constexpr TransitionRows kNextIntroChorusBridge = {{{3, 4, 2, 5, 1, 6},
                                                     {3, 0, 4, 5, 2, 6},
@@ -122,7 +126,9 @@ int NextDegree(Flavour flavour, int previous, int draw) {
     return row[5];
 }
 
-// Table 5: the last-chord rule.
+// The last chord of a pattern: an Outro ends on the tonic, subdominant or
+// dominant (or keeps its drawn chord); other kinds mostly return to the
+// pattern's second chord so the repeat runs on smoothly.
 void ApplyLastChordRule(SectionKind kind, std::vector<ChordEntry>& chords, int draw) {
     const std::size_t c = chords.size();
     ChordEntry& last = chords[c - 1];
@@ -137,7 +143,8 @@ void ApplyLastChordRule(SectionKind kind, std::vector<ChordEntry>& chords, int d
     last.degree = chords[1].degree;
 }
 
-// Table 6: the length ladder by chord count and flavour, before the × PB factor.
+// The length of each chord in sixteenths by the pattern's chord count and
+// flavour; some ladders are multiplied by the pattern's block count.
 int LadderLength(Flavour flavour, int chordCount, int patternBlocks, int draw) {
     const bool outro = flavour == Flavour::Outro;
     switch (chordCount) {

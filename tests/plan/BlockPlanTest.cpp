@@ -70,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ExpandCase{"AllNone", {}, {}, {}},
         ExpandCase{"FractionCountsUp", {{"2.5", K::Verse}}, {1, 1, 1}, {{1, 3}}},
+        ExpandCase{"SmallFractionCountsUpToo", {{"1.2", K::Chorus}}, {3, 3}, {{3, 2}}},
+        ExpandCase{"NearlyNineIsNine", {{"8.99999999999999999", K::Chorus}}, {3, 3, 3, 3, 3, 3, 3, 3, 3}, {{3, 9}}},
         ExpandCase{"ZeroAddsAnEntryButNoBlock", {{"0", K::Verse}}, {}, {{1, 0}}},
         ExpandCase{"NegativeAddsAnEntryButNoBlock", {{"-2", K::Verse}}, {}, {{1, 0}}},
         ExpandCase{"NoneRowIsNotRead", {{"1", K::Intro}, {"abc", K::None}, {"1", K::Outro}},
