@@ -1,6 +1,5 @@
 #include "audio/FluidSupport.h"
 
-#include <mutex>
 #include <system_error>
 
 #include "base/VorellaError.h"
@@ -29,20 +28,26 @@ void StoreMessage(int level, const char* message, void*) {
     throw VorellaError("FluidSynth refused the setting " + std::string(name) + " = '" + value + "'" +
                        FluidReasonInParentheses() +
                        ". Check the VORELLA_AUDIO_DRIVER and VORELLA_AUDIO_FILE variables, "
-                       "or reinstall libfluidsynth3.");
+                       "or reinstall " VORELLA_FLUIDSYNTH_PACKAGE ".");
 }
 
 }  // namespace
 
 void CaptureFluidLog() {
-    static std::once_flag installed;
-    std::call_once(installed, [] {
-        fluid_set_log_function(FLUID_PANIC, StoreMessage, nullptr);
-        fluid_set_log_function(FLUID_ERR, StoreMessage, nullptr);
-        fluid_set_log_function(FLUID_WARN, StoreMessage, nullptr);
-        fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-        fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
-    });
+    // Loaded first and outside the once-only part, so that a library that
+    // cannot be loaded throws here on every call and never from inside the
+    // initialisation of the static below.
+    const FluidApi& fluid = Fluid();
+    // fluid_set_log_function returns the handler it replaces, which is not
+    // wanted back: these handlers stay for the life of the process.
+    [[maybe_unused]] static const bool installed = [&fluid] {
+        fluid.fluid_set_log_function(FLUID_PANIC, StoreMessage, nullptr);
+        fluid.fluid_set_log_function(FLUID_ERR, StoreMessage, nullptr);
+        fluid.fluid_set_log_function(FLUID_WARN, StoreMessage, nullptr);
+        fluid.fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+        fluid.fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+        return true;
+    }();
 }
 
 void ClearFluidLog() {
@@ -59,7 +64,7 @@ std::string FluidReasonInParentheses() {
 
 SettingsHandle NewSettings() {
     CaptureFluidLog();
-    SettingsHandle settings(new_fluid_settings());
+    SettingsHandle settings(Fluid().new_fluid_settings());
     if (!settings)
         throw VorellaError("FluidSynth could not start" + FluidReasonInParentheses() +
                            ". The computer may be out of memory; close other programs and try again.");
@@ -67,15 +72,15 @@ SettingsHandle NewSettings() {
 }
 
 void SetString(fluid_settings_t* settings, const char* name, const std::string& value) {
-    if (fluid_settings_setstr(settings, name, value.c_str()) != FLUID_OK) RefuseSetting(name, value);
+    if (Fluid().fluid_settings_setstr(settings, name, value.c_str()) != FLUID_OK) RefuseSetting(name, value);
 }
 
 void SetNumber(fluid_settings_t* settings, const char* name, double value) {
-    if (fluid_settings_setnum(settings, name, value) != FLUID_OK) RefuseSetting(name, std::to_string(value));
+    if (Fluid().fluid_settings_setnum(settings, name, value) != FLUID_OK) RefuseSetting(name, std::to_string(value));
 }
 
 void SetInteger(fluid_settings_t* settings, const char* name, int value) {
-    if (fluid_settings_setint(settings, name, value) != FLUID_OK) RefuseSetting(name, std::to_string(value));
+    if (Fluid().fluid_settings_setint(settings, name, value) != FLUID_OK) RefuseSetting(name, std::to_string(value));
 }
 
 const std::filesystem::path& RequireSoundFont(const std::filesystem::path& soundFont) {
@@ -89,16 +94,16 @@ const std::filesystem::path& RequireSoundFont(const std::filesystem::path& sound
 
 SynthHandle NewSynthWithSoundFont(fluid_settings_t* settings, const std::filesystem::path& soundFont) {
     RequireSoundFont(soundFont);
-    if (!fluid_is_soundfont(soundFont.c_str()))
+    if (!Fluid().fluid_is_soundfont(soundFont.c_str()))
         throw VorellaError("The file '" + soundFont.string() +
                            "' is not a SoundFont. Set VORELLA_SOUNDFONT to a General MIDI SoundFont "
                            "(.sf2 file), or unset it to use the system's.");
     ClearFluidLog();
-    SynthHandle synth(new_fluid_synth(settings));
+    SynthHandle synth(Fluid().new_fluid_synth(settings));
     if (!synth)
         throw VorellaError("FluidSynth could not create a synthesizer" + FluidReasonInParentheses() +
                            ". The computer may be out of memory; close other programs and try again.");
-    if (fluid_synth_sfload(synth.get(), soundFont.c_str(), 1) == FLUID_FAILED)
+    if (Fluid().fluid_synth_sfload(synth.get(), soundFont.c_str(), 1) == FLUID_FAILED)
         throw VorellaError("The SoundFont '" + soundFont.string() + "' could not be loaded" +
                            FluidReasonInParentheses() +
                            ". Set VORELLA_SOUNDFONT to another General MIDI SoundFont (.sf2 file).");

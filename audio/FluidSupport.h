@@ -3,6 +3,7 @@
 // Helpers shared by the player and the WAV renderer: owning handles for
 // FluidSynth objects, settings that throw instead of returning an error code,
 // and FluidSynth's own log messages captured as the reason of a failure.
+// Every FluidSynth call goes through Fluid() (audio/FluidLibrary.h).
 // Private to the audio library.
 
 #include <fluidsynth.h>
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include "audio/FluidLibrary.h"
 
 namespace vorella::audio {
 
@@ -20,20 +23,23 @@ namespace vorella::audio {
 /// of 0.2 would leave them 10 dB quieter.
 inline constexpr double kSynthGain = 0.5;
 
+// A handle holds an object only once FluidSynth made it, so the library is
+// loaded by then and Fluid() cannot throw in a deleter. The delete functions
+// return nothing.
 struct SettingsDeleter {
-    void operator()(fluid_settings_t* settings) const { delete_fluid_settings(settings); }
+    void operator()(fluid_settings_t* settings) const { Fluid().delete_fluid_settings(settings); }
 };
 struct SynthDeleter {
-    void operator()(fluid_synth_t* synth) const { delete_fluid_synth(synth); }
+    void operator()(fluid_synth_t* synth) const { Fluid().delete_fluid_synth(synth); }
 };
 struct PlayerDeleter {
-    void operator()(fluid_player_t* player) const { delete_fluid_player(player); }
+    void operator()(fluid_player_t* player) const { Fluid().delete_fluid_player(player); }
 };
 struct DriverDeleter {
-    void operator()(fluid_audio_driver_t* driver) const { delete_fluid_audio_driver(driver); }
+    void operator()(fluid_audio_driver_t* driver) const { Fluid().delete_fluid_audio_driver(driver); }
 };
 struct RendererDeleter {
-    void operator()(fluid_file_renderer_t* renderer) const { delete_fluid_file_renderer(renderer); }
+    void operator()(fluid_file_renderer_t* renderer) const { Fluid().delete_fluid_file_renderer(renderer); }
 };
 using SettingsHandle = std::unique_ptr<fluid_settings_t, SettingsDeleter>;
 using SynthHandle = std::unique_ptr<fluid_synth_t, SynthDeleter>;
@@ -41,9 +47,10 @@ using PlayerHandle = std::unique_ptr<fluid_player_t, PlayerDeleter>;
 using DriverHandle = std::unique_ptr<fluid_audio_driver_t, DriverDeleter>;
 using RendererHandle = std::unique_ptr<fluid_file_renderer_t, RendererDeleter>;
 
-/// Routes FluidSynth's log into this thread's last-message store and keeps it
-/// off the terminal (debug and info messages are dropped). Safe to call often;
-/// installs once per process.
+/// Loads FluidSynth when it is not loaded yet, then routes its log into this
+/// thread's last-message store and keeps it off the terminal (debug and info
+/// messages are dropped). Safe to call often; installs once per process.
+/// Throws VorellaError when FluidSynth cannot be loaded (see Fluid()).
 void CaptureFluidLog();
 
 /// Forgets the messages FluidSynth logged on this thread so far.
@@ -56,8 +63,8 @@ std::string LastFluidMessage();
 /// " (<reason>)" when FluidSynth logged a reason on this thread, else "".
 std::string FluidReasonInParentheses();
 
-/// New settings with FluidSynth's defaults. Throws VorellaError when FluidSynth
-/// cannot create them.
+/// New settings with FluidSynth's defaults, its log captured. Throws
+/// VorellaError when FluidSynth cannot be loaded or cannot create them.
 SettingsHandle NewSettings();
 
 /// Sets one FluidSynth setting; throws VorellaError naming it when FluidSynth

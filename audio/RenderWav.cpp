@@ -6,6 +6,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "audio/FluidLibrary.h"
 #include "audio/FluidSupport.h"
 #include "audio/SongFileCheck.h"
 #include "audio/SongPlayer.h"
@@ -68,9 +69,9 @@ private:
 
 int GetInteger(fluid_settings_t* settings, const char* name) {
     int value = 0;
-    if (fluid_settings_getint(settings, name, &value) != FLUID_OK || value <= 0)
+    if (Fluid().fluid_settings_getint(settings, name, &value) != FLUID_OK || value <= 0)
         throw VorellaError("FluidSynth has no usable setting " + std::string(name) +
-                           ". Reinstall libfluidsynth3.");
+                           ". Reinstall " VORELLA_FLUIDSYNTH_PACKAGE ".");
     return value;
 }
 
@@ -78,7 +79,10 @@ int GetInteger(fluid_settings_t* settings, const char* name) {
 
 void RenderWav(const std::filesystem::path& midiFile, const std::filesystem::path& wavFile,
                const std::filesystem::path& soundFont, const std::function<void(int percent)>& progress) {
+    // Loads FluidSynth first, so that a missing library is the error reported
+    // even before a fault of the song or the paths.
     CaptureFluidLog();
+    const FluidApi& fluid = Fluid();
     Bytes song = ReadSongFile(midiFile);
     const std::filesystem::path font = soundFont.empty() ? FindSoundFont() : RequireSoundFont(soundFont);
     std::error_code ignored;
@@ -100,20 +104,20 @@ void RenderWav(const std::filesystem::path& midiFile, const std::filesystem::pat
 
         SynthHandle synth = NewSynthWithSoundFont(settings.get(), font);
         ClearFluidLog();
-        PlayerHandle player(new_fluid_player(synth.get()));
-        if (!player || fluid_player_add_mem(player.get(), song.data(), song.size()) != FLUID_OK)
+        PlayerHandle player(fluid.new_fluid_player(synth.get()));
+        if (!player || fluid.fluid_player_add_mem(player.get(), song.data(), song.size()) != FLUID_OK)
             throw VorellaError("FluidSynth could not take the song " + Quoted(midiFile) +
                                FluidReasonInParentheses() + ". Create a new song and try again.");
-        RendererHandle renderer(new_fluid_file_renderer(synth.get()));
+        RendererHandle renderer(fluid.new_fluid_file_renderer(synth.get()));
         if (!renderer) CannotWrite(wavFile, "FluidSynth could not open it" + FluidReasonInParentheses());
-        if (fluid_player_play(player.get()) != FLUID_OK)
+        if (fluid.fluid_player_play(player.get()) != FLUID_OK)
             throw VorellaError("FluidSynth could not play the song " + Quoted(midiFile) +
                                FluidReasonInParentheses() + ". Create a new song and try again.");
 
         long long blocks = 0;
         auto renderBlock = [&] {
             ClearFluidLog();
-            if (fluid_file_renderer_process_block(renderer.get()) != FLUID_OK)
+            if (fluid.fluid_file_renderer_process_block(renderer.get()) != FLUID_OK)
                 CannotWrite(wavFile, LastFluidMessage().empty() ? "writing failed" : LastFluidMessage());
             ++blocks;
         };
@@ -123,16 +127,16 @@ void RenderWav(const std::filesystem::path& midiFile, const std::filesystem::pat
         // 2.3.1 on) stays playing after it until every voice has died away,
         // which takes seconds and differs between SoundFonts, so the tail is
         // cut to a fixed length here instead.
-        while (fluid_player_get_status(player.get()) == FLUID_PLAYER_PLAYING) {
+        while (fluid.fluid_player_get_status(player.get()) == FLUID_PLAYER_PLAYING) {
             renderBlock();
             if (blocks > maxBlocks)
                 throw VorellaError("The song " + Quoted(midiFile) +
                                    " plays for more than an hour, so it was not exported. "
                                    "Create a new song and try again.");
             // Known once the first block has loaded the file.
-            const int totalTicks = fluid_player_get_total_ticks(player.get());
+            const int totalTicks = fluid.fluid_player_get_total_ticks(player.get());
             if (totalTicks <= 0) continue;
-            const long long tick = fluid_player_get_current_tick(player.get());
+            const long long tick = fluid.fluid_player_get_current_tick(player.get());
             if (progress) {
                 const int percent = static_cast<int>(std::min(99LL, tick * 100 / totalTicks));
                 if (percent > reported) progress(reported = percent);
@@ -141,7 +145,7 @@ void RenderWav(const std::filesystem::path& midiFile, const std::filesystem::pat
         }
         // The player loads the file on the first block; a file it cannot read
         // ends at once with no ticks and the reason in the log.
-        if (fluid_player_get_total_ticks(player.get()) == 0 && !LastFluidMessage().empty())
+        if (fluid.fluid_player_get_total_ticks(player.get()) == 0 && !LastFluidMessage().empty())
             throw VorellaError("FluidSynth could not read the song " + Quoted(midiFile) + " (" +
                                LastFluidMessage() + "). Create a new song and try again.");
         const long long tailBlocks =

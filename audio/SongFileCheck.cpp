@@ -140,7 +140,7 @@ Bytes ReadSongFile(const std::filesystem::path& midiFile) {
     if (!bytes) throw VorellaError("The song file " + Quoted(midiFile) + " is missing. Create a song first.");
     if (bytes->size() < 4 || std::memcmp(bytes->data(), "MThd", 4) != 0) NotMidi(midiFile);
     CaptureFluidLog();
-    if (!fluid_is_midifile(midiFile.c_str())) NotMidi(midiFile);
+    if (!Fluid().fluid_is_midifile(midiFile.c_str())) NotMidi(midiFile);
     if (bytes->size() > kMaxSongBytes)
         Unplayable(midiFile, "it is larger than " + std::to_string(kMaxSongBytes / (1024 * 1024)) +
                                  " MB, far more than any song");

@@ -33,9 +33,10 @@ std::filesystem::path FluidDefaultSoundFont() {
     SettingsHandle settings = NewSettings();
     char* value = nullptr;
     std::filesystem::path soundFont;
-    if (fluid_settings_dupstr(settings.get(), "synth.default-soundfont", &value) == FLUID_OK && value)
+    if (Fluid().fluid_settings_dupstr(settings.get(), "synth.default-soundfont", &value) == FLUID_OK && value)
         soundFont = value;
-    fluid_free(value);
+    // Returns nothing; takes the null a failed dupstr leaves.
+    Fluid().fluid_free(value);
     return soundFont;
 }
 
@@ -61,8 +62,8 @@ LoadedSynth LoadSynth(const PlayerSettings& playerSettings) {
     return loaded;
 }
 
-bool IsNoteOn(fluid_midi_event_t* event) {
-    return (fluid_midi_event_get_type(event) & 0xF0) == 0x90 && fluid_midi_event_get_velocity(event) > 0;
+bool IsNoteOn(const FluidApi& fluid, fluid_midi_event_t* event) {
+    return (fluid.fluid_midi_event_get_type(event) & 0xF0) == 0x90 && fluid.fluid_midi_event_get_velocity(event) > 0;
 }
 
 }  // namespace
@@ -127,9 +128,11 @@ struct SongPlayer::Engine {
 
     static int ForwardEvent(void* data, fluid_midi_event_t* event) {
         auto* engine = static_cast<Engine*>(data);
+        const FluidApi& fluid = Fluid();  // loaded: the player that calls this was made through it
         std::lock_guard lock(engine->gateMutex);
-        if (engine->muted && IsNoteOn(event)) return FLUID_OK;
-        return fluid_synth_handle_midi_event(engine->synth.get(), event);
+        if (engine->muted && IsNoteOn(fluid, event)) return FLUID_OK;
+        // Handed back to the player, which reports a failed event itself.
+        return fluid.fluid_synth_handle_midi_event(engine->synth.get(), event);
     }
 
     /// The synth, loading it now when the background load failed or was never started.
@@ -149,7 +152,9 @@ struct SongPlayer::Engine {
     void Teardown() noexcept {
         driver.reset();
         player.reset();
-        if (synth) fluid_synth_system_reset(synth.get());
+        // Fails only for a null synth, which is ruled out here; a teardown has
+        // nobody to report to in any case.
+        if (synth) Fluid().fluid_synth_system_reset(synth.get());
         started = false;
         paused = false;
     }
@@ -158,12 +163,12 @@ struct SongPlayer::Engine {
     void Rebuild() {
         Teardown();
         ClearFluidLog();
-        PlayerHandle fresh(new_fluid_player(synth.get()));
+        PlayerHandle fresh(Fluid().new_fluid_player(synth.get()));
         if (!fresh)
             throw VorellaError("FluidSynth could not create a MIDI player" + FluidReasonInParentheses() +
                                ". The computer may be out of memory; close other programs and try again.");
-        if (fluid_player_set_playback_callback(fresh.get(), &Engine::ForwardEvent, this) != FLUID_OK ||
-            fluid_player_add_mem(fresh.get(), song.data(), song.size()) != FLUID_OK)
+        if (Fluid().fluid_player_set_playback_callback(fresh.get(), &Engine::ForwardEvent, this) != FLUID_OK ||
+            Fluid().fluid_player_add_mem(fresh.get(), song.data(), song.size()) != FLUID_OK)
             throw VorellaError("FluidSynth could not take the song" + FluidReasonInParentheses() +
                                ". Create a new song and try again.");
         Unmute();
@@ -174,15 +179,27 @@ struct SongPlayer::Engine {
     /// (from 2.3.1 on) keeps its player playing after that until every voice
     /// has died away, seconds later; the song counts as over at its last event.
     bool PastTheEnd() const {
-        if (fluid_player_get_status(player.get()) != FLUID_PLAYER_PLAYING) return true;
-        const int totalTicks = fluid_player_get_total_ticks(player.get());
-        return totalTicks > 0 && fluid_player_get_current_tick(player.get()) >= totalTicks;
+        const FluidApi& fluid = Fluid();
+        if (fluid.fluid_player_get_status(player.get()) != FLUID_PLAYER_PLAYING) return true;
+        const int totalTicks = fluid.fluid_player_get_total_ticks(player.get());
+        return totalTicks > 0 && fluid.fluid_player_get_current_tick(player.get()) >= totalTicks;
+    }
+
+    /// Halts the player where it is and releases the notes that sound.
+    void Silence() {
+        const FluidApi& fluid = Fluid();
+        // fluid_player_stop always returns FLUID_OK for a player that exists,
+        // and the callers have one.
+        fluid.fluid_player_stop(player.get());
+        // Fails only for a null synth or a channel out of range; a player is
+        // made only on a synth, and -1 means every channel.
+        fluid.fluid_synth_all_notes_off(synth.get(), -1);
     }
 
     void StartDriver() {
         if (driver) return;
         ClearFluidLog();
-        driver.reset(new_fluid_audio_driver(settings.get(), synth.get()));
+        driver.reset(Fluid().new_fluid_audio_driver(settings.get(), synth.get()));
         if (!driver) {
             const std::string reason = LastFluidMessage();
             throw VorellaError("The audio system refused to start" + (reason.empty() ? "" : ": " + reason) +
@@ -223,7 +240,7 @@ void SongPlayer::Play() {
     engine.StartDriver();
     engine.Unmute();
     ClearFluidLog();
-    if (fluid_player_play(engine.player.get()) != FLUID_OK)
+    if (Fluid().fluid_player_play(engine.player.get()) != FLUID_OK)
         throw VorellaError("FluidSynth could not start playing" + FluidReasonInParentheses() +
                            ". Press Play again, or create a new song.");
     engine.started = true;
@@ -236,7 +253,7 @@ void SongPlayer::Pause() {
     if (engine.paused) {
         engine.Unmute();
         ClearFluidLog();
-        if (fluid_player_play(engine.player.get()) != FLUID_OK) {
+        if (Fluid().fluid_player_play(engine.player.get()) != FLUID_OK) {
             engine.Mute();
             throw VorellaError("FluidSynth could not resume playing" + FluidReasonInParentheses() +
                                ". Press Stop, then Play.");
@@ -244,8 +261,7 @@ void SongPlayer::Pause() {
         engine.paused = false;
     } else {
         engine.Mute();
-        fluid_player_stop(engine.player.get());
-        fluid_synth_all_notes_off(engine.synth.get(), -1);
+        engine.Silence();
         engine.paused = true;
     }
 }
@@ -254,8 +270,7 @@ void SongPlayer::Stop() {
     Engine& engine = *m_engine;
     if (!engine.player || !engine.started) return;
     engine.Mute();
-    fluid_player_stop(engine.player.get());
-    fluid_synth_all_notes_off(engine.synth.get(), -1);
+    engine.Silence();
     // Still counted as started, so the next Play rebuilds the player and
     // starts from the beginning.
     engine.paused = false;
@@ -276,11 +291,11 @@ bool SongPlayer::IsPlaying() const {
 }
 
 int SongPlayer::CurrentTick() const {
-    return m_engine->player ? fluid_player_get_current_tick(m_engine->player.get()) : 0;
+    return m_engine->player ? Fluid().fluid_player_get_current_tick(m_engine->player.get()) : 0;
 }
 
 int SongPlayer::SoundingVoices() const {
-    return m_engine->synth ? fluid_synth_get_active_voice_count(m_engine->synth.get()) : 0;
+    return m_engine->synth ? Fluid().fluid_synth_get_active_voice_count(m_engine->synth.get()) : 0;
 }
 
 }  // namespace vorella

@@ -21,13 +21,21 @@ struct PlayerSettings {
 
 /// The SoundFont to use: VORELLA_SOUNDFONT when set, else FluidSynth's default
 /// setting, then the system's General MIDI SoundFonts. Throws VorellaError
-/// saying which package to install when none is found.
+/// saying which package to install when none is found. Loads FluidSynth (see
+/// SongPlayer) unless VORELLA_SOUNDFONT is set, and throws VorellaError saying
+/// what to install when it cannot be loaded.
 std::filesystem::path FindSoundFont();
 
 /// Plays one Standard MIDI File through FluidSynth. Every failure throws
 /// VorellaError with a message for the user; the player is then unchanged.
+/// The programs do not link FluidSynth: the audio library loads it with its
+/// many dependencies on first use, and when it cannot be loaded, every call
+/// that needs it throws VorellaError naming the library and what to install.
 class SongPlayer {
 public:
+    /// Starts loading FluidSynth and the SoundFont on a background thread, so
+    /// make the player when sound is wanted rather than at start. Never
+    /// throws VorellaError; a failed load is reported by Open.
     explicit SongPlayer(PlayerSettings settings = PlayerSettings::FromEnvironment());
     ~SongPlayer();
     SongPlayer(const SongPlayer&) = delete;
@@ -35,8 +43,9 @@ public:
 
     /// Opens midiFile, closing a file that is still open; playback will start
     /// at the beginning. Waits for the SoundFont when it is still loading.
-    /// Throws when the file is missing or not a MIDI file or no SoundFont is
-    /// found; a file that was open then stays open and goes on playing.
+    /// Throws when the file is missing or not a MIDI file, no SoundFont is
+    /// found or FluidSynth cannot be loaded; a file that was open then stays
+    /// open and goes on playing.
     void Open(const std::filesystem::path& midiFile);
     /// Starts playback of the open file, or continues it when paused. After
     /// Stop, or once the song has played to its end, starts from the beginning.
@@ -73,8 +82,9 @@ private:
 /// last event of the song plus 1.5 seconds for the notes to die away. Renders
 /// into wavFile + ".partial" next to it and renames that at the end, so an
 /// existing wavFile is replaced only by a complete file. Throws VorellaError
-/// when the song is missing or not a MIDI file, wavFile cannot be written or
-/// the SoundFont is missing; no file is left behind then.
+/// when FluidSynth cannot be loaded (checked first), the song is missing or
+/// not a MIDI file, wavFile cannot be written or the SoundFont is missing; no
+/// file is left behind then.
 /// @param soundFont the General MIDI SoundFont to play with; empty: FindSoundFont()
 /// @param progress called with 0 .. 100 while rendering, rising, 100 once the
 ///        file is in place; may be empty. An exception it throws stops the
