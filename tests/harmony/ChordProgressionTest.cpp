@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "plan/BlockPlan.h"
+#include "support/ChordPrinting.h"
 #include "support/Hex.h"
 
 namespace vorella {
@@ -224,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 12 + 12 leave 8: the third chord's 8 becomes 4, the fourth's 8 and 4
         // would both leave too little for the two after it, so it gets 2.
         DrawCase{"LengthCutToWhatTheLaterChordsLeave", K::Intro, 1,
-                 {980, 0, 0, 0, 0, 0, 0, 999, 970, 970, 500, 500, 0, 0},
+                 {980, 0, 0, 0, 0, 0, 0, 999, 900, 900, 500, 500, 0, 0},
                  6, 1, Chords({{0, 12}, {3, 12}, {0, 4}, {3, 2}, {0, 1}, {3, 1}})}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "base/VorellaError.h"
 #include "support/Hex.h"
-#include "support/TempFolder.h"
 #include "ScratchUnits.h"
 
 namespace vorella {
@@ -19,33 +18,55 @@ using testing::Hex;
 
 using testing::MelodyNotes;
 
+/// Every keep file but the one of kind as the output started with it: empty and not to be written.
+void ExpectOthersUntouched(const KeptFiles& keepFiles, SectionKind kind) {
+    for (const SectionKind other : kSectionKinds) {
+        if (other == kind) continue;
+        EXPECT_TRUE(keepFiles[other].bytes.empty()) << KindItemText(other);
+        EXPECT_FALSE(keepFiles[other].written) << KindItemText(other);
+    }
+}
+
 TEST(WriteMelodyNoteTest, UnitBytes) {
-    testing::TempFolder folder;
-    WriteMelodyNote(folder.Path(), 60, 4);
-    EXPECT_EQ(folder.Read("melody.dat"), Hex("3C 7F 87 40 3C 00 00"));
-    WriteMelodyNote(folder.Path(), 67, 32);
-    EXPECT_EQ(folder.Read("melody.dat"), Hex("3C 7F 87 40 3C 00 00 43 7F BC 00 43 00 00"));
-    EXPECT_FALSE(folder.Exists("m_prev-verse.dat"));
+    MelodyOutput output;
+    WriteMelodyNote(output, 60, 4);
+    EXPECT_EQ(MelodyScratchBytes(output.notes), Hex("3C 7F 87 40 3C 00 00"));
+    WriteMelodyNote(output, 67, 32);
+    EXPECT_EQ(MelodyScratchBytes(output.notes), Hex("3C 7F 87 40 3C 00 00 43 7F BC 00 43 00 00"));
+    ExpectOthersUntouched(output.keepFiles, K::None);
+}
+
+TEST(WriteMelodyNoteTest, EachNoteStartsWhereThePreviousEndedInTheCurrentSection) {
+    MelodyOutput output;
+    EXPECT_EQ(output.EndSixteenths(), 0);
+    WriteMelodyNote(output, 60, 4);
+    output.section = 3;
+    WriteMelodyNote(output, 67, 32);
+    WriteMelodyNote(output, 64, 1);
+    output.section = 4;
+    WriteKeptNote(output, 62, 68, K::Bridge);
+    EXPECT_EQ(output.notes, (std::vector<MelodyNote>{{60, 0, 4, 0}, {67, 4, 32, 3}, {64, 36, 1, 3}, {62, 37, 68, 4}}));
+    EXPECT_EQ(output.EndSixteenths(), 105);
+}
+
+TEST(MelodyScratchBytesTest, OneUnitPerNoteInOrder) {
+    const std::vector<MelodyNote> notes = {{60, 0, 4, 0}, {81, 4, 68, 2}, {48, 72, 1, 2}};
+    Bytes expected;
+    for (const Bytes& unit : {MelodyUnit(60, 4), MelodyUnit(81, 68), MelodyUnit(48, 1)})
+        expected.insert(expected.end(), unit.begin(), unit.end());
+    EXPECT_EQ(MelodyScratchBytes(notes), expected);
+    EXPECT_TRUE(MelodyScratchBytes({}).empty());
 }
 
 TEST(WriteKeptNoteTest, AlsoAppendsTheRecord) {
-    testing::TempFolder folder;
-    WriteKeptNote(folder.Path(), 60, 4, K::Verse);
-    EXPECT_EQ(folder.Read("melody.dat"), Hex("3C 7F 87 40 3C 00 00"));
-    EXPECT_EQ(folder.Read("m_prev-verse.dat"), Hex("3C 04"));
-    WriteKeptNote(folder.Path(), 81, 60, K::Verse);
-    EXPECT_EQ(folder.Read("m_prev-verse.dat"), Hex("3C 04 51 3C"));
-}
-
-TEST(WriteKeptNoteTest, UnwritableKeepFileIsAnError) {
-    testing::TempFolder folder;
-    std::filesystem::create_directory(folder / "m_prev-outro.dat");  // a folder where the file should be
-    try {
-        WriteKeptNote(folder.Path(), 60, 4, K::Outro);
-        FAIL() << "expected a VorellaError";
-    } catch (const VorellaError& error) {
-        EXPECT_NE(std::string(error.what()).find("m_prev-outro.dat"), std::string::npos) << error.what();
-    }
+    MelodyOutput output;
+    WriteKeptNote(output, 60, 4, K::Verse);
+    EXPECT_EQ(MelodyScratchBytes(output.notes), Hex("3C 7F 87 40 3C 00 00"));
+    EXPECT_EQ(output.keepFiles[K::Verse].bytes, Hex("3C 04"));
+    EXPECT_TRUE(output.keepFiles[K::Verse].written);
+    WriteKeptNote(output, 81, 60, K::Verse);
+    EXPECT_EQ(output.keepFiles[K::Verse].bytes, Hex("3C 04 51 3C"));
+    ExpectOthersUntouched(output.keepFiles, K::Verse);
 }
 
 TEST(MelodyKeepFileNameTest, OnePerKind) {
@@ -59,6 +80,8 @@ struct SpanCase {
     SpanPartLengths parts;
 };
 
+void PrintTo(const SpanCase& c, std::ostream* out) { *out << "length " << c.length; }
+
 class SpanPartsTest : public ::testing::TestWithParam<SpanCase> {};
 
 TEST_P(SpanPartsTest, HalvesAndQuarters) { EXPECT_EQ(SpanParts(GetParam().length), GetParam().parts); }
@@ -67,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(Lengths, SpanPartsTest,
                          ::testing::Values(SpanCase{4, {2, 2, 1, 1}}, SpanCase{5, {3, 2, 1, 1}},
                                            SpanCase{6, {3, 3, 2, 1}}, SpanCase{7, {4, 3, 2, 1}},
                                            SpanCase{16, {8, 8, 4, 4}}, SpanCase{32, {16, 16, 8, 8}},
-                                           SpanCase{63, {32, 31, 16, 15}}));
+                                           SpanCase{63, {32, 31, 16, 15}}),
+                         [](const auto& info) { return "Length" + std::to_string(info.param.length); });
 
 TEST(SpanPartsTest, FiguresFillEverySpan) {
     for (int length = 4; length <= 68; ++length) {
@@ -104,22 +128,26 @@ struct FigureCase {
     std::vector<MelodyRecord> notes;
 };
 
+void PrintTo(const FigureCase& c, std::ostream* out) { *out << c.name; }
+
 class WriteRandomFigureTest : public ::testing::TestWithParam<FigureCase> {};
 
 TEST_P(WriteRandomFigureTest, WritesTheFigureAndKeepsIt) {
     const FigureCase& c = GetParam();
-    testing::TempFolder folder;
+    MelodyOutput output;
     const RangeTable range = CMajorTenor();
     ScriptedSource random(c.draws);
-    WriteRandomFigure(folder.Path(), range, c.length, c.high, c.low, K::Chorus, random);
+    WriteRandomFigure(output, range, c.length, c.high, c.low, K::Chorus, random);
     EXPECT_EQ(random.Left(), 0u);
-    EXPECT_EQ(MelodyNotes(folder.Read("melody.dat")), c.notes);
+    EXPECT_EQ(MelodyNotes(MelodyScratchBytes(output.notes)), c.notes);
     Bytes records;
     for (const MelodyRecord& note : c.notes) {
         records.push_back(static_cast<std::uint8_t>(note.note));
         records.push_back(static_cast<std::uint8_t>(note.lengthSixteenths));
     }
-    EXPECT_EQ(folder.Read("m_prev-chorus.dat"), records);
+    EXPECT_EQ(output.keepFiles[K::Chorus].bytes, records);
+    EXPECT_TRUE(output.keepFiles[K::Chorus].written);
+    ExpectOthersUntouched(output.keepFiles, K::Chorus);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,6 +174,8 @@ struct StoredCase {
     std::string bytes;
     bool stored;
 };
+
+void PrintTo(const StoredCase& c, std::ostream* out) { *out << c.name << ": \"" << c.bytes << '"'; }
 
 class ReadStoredMelodyTest : public ::testing::TestWithParam<StoredCase> {};
 
@@ -175,22 +205,23 @@ TEST(ReadStoredMelodyTest, RecordsInOrder) {
 }
 
 TEST(ReadMelodyKeepFileTest, OnlyTheFirst30000BytesCount) {
-    testing::TempFolder folder;
-    EXPECT_FALSE(ReadMelodyKeepFile(folder.Path(), K::Bridge).has_value());
+    KeptFiles keepFiles;
+    EXPECT_FALSE(ReadMelodyKeepFile(keepFiles, K::Bridge).has_value());
 
     Bytes bytes = {0x04};
     while (bytes.size() < 30001) {
         bytes.push_back(0x3C);
         bytes.push_back(0x02);
     }
-    folder.Write("m_prev-bridge.dat", bytes);  // 30001 bytes: the cut falls inside record 15000
-    const auto stored = ReadMelodyKeepFile(folder.Path(), K::Bridge);
+    keepFiles[K::Bridge].bytes = bytes;  // 30001 bytes: the cut falls inside record 15000
+    const auto stored = ReadMelodyKeepFile(keepFiles, K::Bridge);
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->records.size(), 14999u);
+    EXPECT_FALSE(ReadMelodyKeepFile(keepFiles, K::Verse).has_value()) << "each kind reads its own file";
 
     bytes.resize(30000);  // exactly 30000 bytes: a broken last record
-    folder.Write("m_prev-bridge.dat", bytes);
-    EXPECT_FALSE(ReadMelodyKeepFile(folder.Path(), K::Bridge).has_value());
+    keepFiles[K::Bridge].bytes = bytes;
+    EXPECT_FALSE(ReadMelodyKeepFile(keepFiles, K::Bridge).has_value());
 }
 
 }  // namespace

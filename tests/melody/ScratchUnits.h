@@ -2,10 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "base/ByteFile.h"
 #include "melody/MelodyWriter.h"
+
+namespace vorella {
+
+/// Notes in a failed expectation read "{60, 16}" and "{60 at 32, 16, section 2}".
+inline void PrintTo(const MelodyRecord& record, std::ostream* out) {
+    *out << "{" << record.note << ", " << record.lengthSixteenths << "}";
+}
+inline void PrintTo(const MelodyNote& note, std::ostream* out) {
+    *out << "{" << note.note << " at " << note.startSixteenths << ", " << note.lengthSixteenths << ", section "
+         << note.section << "}";
+}
+
+}  // namespace vorella
 
 namespace vorella::testing {
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vorella {
+
+/// What reading a Standard MIDI File found wrong with it.
+class MidiFormatError : public std::runtime_error {
+public:
+    enum class Kind {
+        Damaged,      ///< the bytes break the file format
+        Unsupported,  ///< well formed, but of a kind a player does not take (format 2, SMPTE time)
+    };
+    MidiFormatError(Kind kind, const std::string& fault) : std::runtime_error(fault), m_kind(kind) {}
+    Kind FaultKind() const { return m_kind; }
+
+private:
+    Kind m_kind;
+};
+
+/// One track chunk as the reader walked it.
+struct MidiTrackSummary {
+    std::uint64_t endTick = 0;  ///< the tick of its end-of-track event (or of its last event)
+    std::size_t events = 0;     ///< events read, end of track included
+    bool endOfTrack = false;    ///< it ends with FF 2F 00
+};
+
+/// The shape of a Standard MIDI File.
+struct MidiFileSummary {
+    int format = 0;     ///< 0, 1
+    int division = 0;   ///< ticks per quarter note, 1 .. 32767
+    std::vector<MidiTrackSummary> tracks;  ///< the track chunks in file order; other chunks are skipped
+};
+
+/// Reads a Standard MIDI File the way a player does and checks every event:
+/// the header, every chunk length, every variable-length quantity, running
+/// status, data bytes below 0x80, meta and system-exclusive lengths. Reading a
+/// track stops at its end-of-track event. Throws MidiFormatError with a
+/// fault written for a user ("track 2 ends in the middle of an event").
+MidiFileSummary ReadMidiFile(std::span<const std::uint8_t> bytes);
+
+}  // namespace vorella

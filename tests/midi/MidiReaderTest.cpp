@@ -1,0 +1,109 @@
+#include "midi/MidiReader.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "midi/MidiFile.h"
+
+namespace vorella {
+namespace {
+
+/// A format 1 file of division 960 holding the given track bodies.
+Bytes FileWithTracks(const std::vector<Bytes>& bodies) {
+    Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, static_cast<std::uint8_t>(bodies.size()), 0x03, 0xC0};
+    for (const Bytes& body : bodies) {
+        file.insert(file.end(), {'M', 'T', 'r', 'k', 0, 0, static_cast<std::uint8_t>(body.size() >> 8),
+                                 static_cast<std::uint8_t>(body.size() & 0xFF)});
+        file.insert(file.end(), body.begin(), body.end());
+    }
+    return file;
+}
+
+struct TrackCase {
+    const char* name;
+    Bytes body;                            ///< one track's events
+    std::optional<std::uint64_t> endTick;  ///< std::nullopt: refused as damaged
+    std::string fault;                     ///< part of the message when refused
+};
+
+void PrintTo(const TrackCase& c, std::ostream* out) { *out << c.name; }
+
+class ReadMidiTrackTest : public ::testing::TestWithParam<TrackCase> {};
+
+TEST_P(ReadMidiTrackTest, WalksEveryEventOrNamesTheFault) {
+    const TrackCase& c = GetParam();
+    const Bytes file = FileWithTracks({c.body});
+    if (c.endTick) {
+        const MidiFileSummary summary = ReadMidiFile(file);
+        ASSERT_EQ(summary.tracks.size(), 1u);
+        EXPECT_EQ(summary.tracks[0].endTick, *c.endTick);
+        EXPECT_TRUE(summary.tracks[0].endOfTrack);
+        return;
+    }
+    try {
+        ReadMidiFile(file);
+        FAIL() << "accepted";
+    } catch (const MidiFormatError& error) {
+        EXPECT_EQ(error.FaultKind(), MidiFormatError::Kind::Damaged);
+        EXPECT_NE(std::string(error.what()).find(c.fault), std::string::npos) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, ReadMidiTrackTest,
+    ::testing::Values(
+        TrackCase{"NoteOnAndOffUnderRunningStatus", {0x00, 0x90, 0x3C, 0x54, 0xBC, 0x00, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00}, 7680, ""},
+        // Channel pressure and program change carry one data byte: read as two,
+        // the delta behind would be swallowed and the track misread.
+        TrackCase{"ChannelPressureHasOneDataByte", {0x00, 0xD1, 0x40, 0x81, 0x70, 0xD1, 0x10, 0x00, 0xFF, 0x2F, 0x00}, 240, ""},
+        TrackCase{"ProgramChangeHasOneDataByte", {0x00, 0xC1, 0x0B, 0x83, 0x60, 0xFF, 0x2F, 0x00}, 480, ""},
+        TrackCase{"MetaAndSysExAreSkipped", {0x00, 0xFF, 0x03, 0x02, 'O', 'K', 0x00, 0xF0, 0x02, 0x7E, 0xF7, 0x8F, 0x00, 0xFF, 0x2F, 0x00}, 1920, ""},
+        TrackCase{"RepeatedStatusByte", {0x00, 0x99, 0x99, 0x24, 0x64, 0x00, 0xFF, 0x2F, 0x00}, std::nullopt, "data byte 153"},
+        TrackCase{"DataByteAboveTheRange", {0x00, 0x90, 0x3C, 0xC8, 0x00, 0xFF, 0x2F, 0x00}, std::nullopt, "data byte 200"},
+        TrackCase{"NoStatusAtTheStart", {0x00, 0x3C, 0x54, 0x00, 0xFF, 0x2F, 0x00}, std::nullopt, "without a status byte"},
+        TrackCase{"SystemMessage", {0x00, 0xF8, 0x00, 0xFF, 0x2F, 0x00}, std::nullopt, "system message"},
+        TrackCase{"CutInsideAnEvent", {0x00, 0x90, 0x3C}, std::nullopt, "ends in the middle of an event"},
+        TrackCase{"DeltaOfFiveBytes", {0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 0x3C, 0x00}, std::nullopt, "longer than four bytes"},
+        TrackCase{"MetaLongerThanTheTrack", {0x00, 0xFF, 0x03, 0x40, 'x'}, std::nullopt, "ends in the middle of an event"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadMidiFileTest, TheSongFileOfTheCoreReadsBackWithTracksEndingTogether) {
+    const Bytes drums = {0x24, 0x64, 0xBC, 0x00, 0x24, 0x00, 0x00};
+    Bytes chords = {0x3C, 0x54, 0xBC, 0x00, 0x3C, 0x00, 0x00};
+    const Bytes melody = {0x3C, 0x7F, 0x9E, 0x00, 0x3C, 0x00, 0x00, 0x3E, 0x7F, 0x9E, 0x00, 0x3E, 0x00, 0x00};
+    const MidiFileSummary summary = ReadMidiFile(AssembleSongFile(120, drums, chords, melody));
+    EXPECT_EQ(summary.format, 1);
+    EXPECT_EQ(summary.division, 960);
+    ASSERT_EQ(summary.tracks.size(), 4u);
+    EXPECT_EQ(summary.tracks[0].endTick, 0u);
+    for (std::size_t t = 1; t < 4; ++t) EXPECT_EQ(summary.tracks[t].endTick, 7680u) << "track " << t;
+}
+
+TEST(ReadMidiFileTest, HeaderFaults) {
+    EXPECT_THROW(ReadMidiFile(Bytes{'R', 'I', 'F', 'F'}), MidiFormatError);
+    Bytes noTracks = FileWithTracks({});
+    EXPECT_THROW(ReadMidiFile(noTracks), MidiFormatError);
+    Bytes announced = FileWithTracks({{0x00, 0xFF, 0x2F, 0x00}});
+    announced[11] = 2;  // two tracks announced, one present
+    try {
+        ReadMidiFile(announced);
+        FAIL() << "accepted";
+    } catch (const MidiFormatError& error) {
+        EXPECT_NE(std::string(error.what()).find("announces 2 tracks"), std::string::npos) << error.what();
+    }
+    Bytes smpte = FileWithTracks({{0x00, 0xFF, 0x2F, 0x00}});
+    smpte[12] = 0xE7;
+    try {
+        ReadMidiFile(smpte);
+        FAIL() << "accepted";
+    } catch (const MidiFormatError& error) {
+        EXPECT_EQ(error.FaultKind(), MidiFormatError::Kind::Unsupported);
+    }
+}
+
+}  // namespace
+}  // namespace vorella
