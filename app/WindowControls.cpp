@@ -78,6 +78,9 @@ QLayout* BuildEmotionColumn(QWidget* parent, WindowControls& controls) {
 
     controls.emotions = Named(new QListWidget(parent), QStringLiteral("EmotionSelect"));
     controls.emotions->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Every item is one line of the same font: measuring one is enough, so the
+    // window does not lay out 151 texts before its first frame.
+    controls.emotions->setUniformItemSizes(true);
     for (int index = 0; index < kEmotionCount; ++index)
         controls.emotions->addItem(QString::fromStdString(EmotionText(index)));
     controls.emotions->setMinimumHeight(150);

@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <numeric>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "base/VorellaError.h"
+#include "harmony/ChordLayout.h"
 #include "harmony/ChordProgression.h"
 #include "harmony/ChordVoicing.h"
 #include "midi/MidiFile.h"
+#include "support/ChordPrinting.h"
 #include "support/Hex.h"
+#include "support/KeptFolder.h"
 #include "support/TempFolder.h"
 #include "ScratchUnits.h"
 
@@ -65,6 +70,61 @@ struct ReportedChord {
     bool operator==(const ReportedChord&) const = default;
 };
 
+void PrintTo(const ReportedChord& chord, std::ostream* out) {
+    *out << "{degree " << chord.degree << ", " << chord.length << ", " << chord.section << "}";
+}
+
+/// The chords the chord layout lists, each under the report name of the
+/// section SectionOfEachChord gives it.
+std::vector<ReportedChord> Reported(const SectionTable& sections, const ChordTimeline& chords) {
+    std::vector<ReportedChord> reported;
+    const std::vector<int> owners = SectionOfEachChord(sections, chords);
+    for (std::size_t c = 0; c < owners.size(); ++c) {
+        if (owners[c] < 0) continue;
+        const SectionKind kind = sections.sections[static_cast<std::size_t>(owners[c])].kind;
+        reported.push_back(ReportedChord{chords.entries[c].degree, chords.entries[c].lengthSixteenths,
+                                         std::string(SectionReportName(kind))});
+    }
+    return reported;
+}
+
+std::vector<int> SectionsOf(const std::vector<MelodyNote>& notes) {
+    std::vector<int> sections;
+    for (const MelodyNote& note : notes) sections.push_back(note.section);
+    return sections;
+}
+
+/// Every note lies in chords of its own section, as SectionOfEachChord gives
+/// the chords under its first and its last sixteenth, one note follows the
+/// other, and together they cover the chords some section plays.
+void ExpectNotesInTheirChordsSections(const SectionTable& sections, const ChordTimeline& chords,
+                                      const std::vector<MelodyNote>& notes) {
+    const std::vector<int> owners = SectionOfEachChord(sections, chords);
+    const std::vector<int> starts = chords.StartsSixteenths();
+    const auto chordAt = [&](int time) {
+        const auto after = std::upper_bound(starts.begin(), starts.end(), time);
+        const auto c = static_cast<std::size_t>(after - starts.begin()) - 1;
+        return after != starts.begin() && time < starts[c] + chords.entries[c].lengthSixteenths ? static_cast<int>(c)
+                                                                                               : -1;
+    };
+    int end = 0;
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        const MelodyNote& note = notes[i];
+        ASSERT_EQ(note.startSixteenths, end) << "note " << i;
+        end += note.lengthSixteenths;
+        const int first = chordAt(note.startSixteenths);
+        const int last = chordAt(end - 1);
+        ASSERT_GE(first, 0) << "note " << i << " starts after the chords";
+        ASSERT_GE(last, 0) << "note " << i << " ends after the chords";
+        ASSERT_EQ(note.section, owners[static_cast<std::size_t>(first)]) << "note " << i << " in chord " << first;
+        ASSERT_EQ(note.section, owners[static_cast<std::size_t>(last)]) << "note " << i << " in chord " << last;
+    }
+    int played = 0;
+    for (std::size_t c = 0; c < owners.size(); ++c)
+        if (owners[c] >= 0) played += chords.entries[c].lengthSixteenths;
+    ASSERT_EQ(end, played);
+}
+
 /// C major, Tenor: positions 1 .. 12 hold 48 50 52 53 55 57 59 60 62 64 65 67.
 class MelodyFixture : public ::testing::Test {
 protected:
@@ -72,28 +132,28 @@ protected:
 
     void Generate(const SectionTable& sections, const ChordTimeline& chords, RandomSource& random,
                   std::array<int, kSectionKindCount> activity = kDefaultActivity) {
-        MelodyHooks hooks;
-        hooks.reportChord = [this](int degree, int length, std::string_view name) {
-            m_reported.push_back(ReportedChord{degree, length, std::string(name)});
-        };
-        hooks.showInterval = [this](int interval) { m_intervals.push_back(interval); };
-        GenerateMelody(sections, chords, m_scale, m_range, activity, random, m_folder.Path(), hooks);
+        GenerateMelody(sections, chords, m_scale, m_range, activity, random, m_output);
     }
 
-    Notes Melody() const { return MelodyNotes(m_folder.Read("melody.dat")); }
+    /// The melody as its melody.dat units read back.
+    Notes Melody() const { return MelodyNotes(MelodyScratchBytes(m_output.notes)); }
+    KeptFile& Kept(SectionKind kind) { return m_output.keepFiles[kind]; }
 
-    testing::TempFolder m_folder;
     ScaleTable m_scale;
     RangeTable m_range;
-    std::vector<ReportedChord> m_reported;
-    std::vector<int> m_intervals;
+    MelodyOutput m_output;
 };
 
 struct IntervalCase {
+    const char* name;
     int tone;
     int nextDegree;
     int interval;
 };
+
+void PrintTo(const IntervalCase& c, std::ostream* out) {
+    *out << c.name << ": tone " << c.tone << " into degree " << c.nextDegree;
+}
 
 class ChordIntervalTest : public ::testing::TestWithParam<IntervalCase> {};
 
@@ -105,13 +165,15 @@ TEST_P(ChordIntervalTest, NearestToneOfTheNextChord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CMajor, ChordIntervalTest,
-                         ::testing::Values(IntervalCase{19, 0, 0},    // G into C E G: the fifth is common
-                                           IntervalCase{12, 1, 2},    // C up to D
-                                           IntervalCase{12, 2, 4},    // C up to E
-                                           IntervalCase{23, 0, -4},   // B down to G
-                                           IntervalCase{16, 4, -2},   // E down to D, the fifth of G B D
-                                           IntervalCase{17, 0, -1},   // F down to E
-                                           IntervalCase{19, 5, 2}));  // G up to A; the tie at -3 is not smaller
+                         ::testing::Values(IntervalCase{"GIntoTheTonicIsCommon", 19, 0, 0},  // the fifth of C E G
+                                           IntervalCase{"CUpToD", 12, 1, 2},
+                                           IntervalCase{"CUpToE", 12, 2, 4},
+                                           IntervalCase{"BDownToG", 23, 0, -4},
+                                           IntervalCase{"EDownToTheFifthOfTheDominant", 16, 4, -2},  // D of G B D
+                                           IntervalCase{"FDownToE", 17, 0, -1},
+                                           // The tie at -3 is not smaller: the root's +2 stays.
+                                           IntervalCase{"GUpToAOnATie", 19, 5, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct CommonToneCase {
     const char* name;
@@ -119,6 +181,8 @@ struct CommonToneCase {
     std::uint32_t f;
     Notes firstSpan;
 };
+
+void PrintTo(const CommonToneCase& c, std::ostream* out) { *out << c.name << ": activity " << c.activity << ", F " << c.f; }
 
 class CommonToneTest : public MelodyFixture, public ::testing::WithParamInterface<CommonToneCase> {};
 
@@ -139,7 +203,7 @@ TEST_P(CommonToneTest, ActivityChoosesTheFigure) {
     expected.push_back({50, 4});
     EXPECT_EQ(Melody(), expected);
     EXPECT_EQ(random.Left(), 0u);
-    EXPECT_EQ(m_intervals, (std::vector<int>{0, 2, -2}));
+    EXPECT_EQ(m_output.stepIntervals, (std::vector<int>{0, 2, -2}));
 }
 
 const Notes kUpperFigure = {{55, 8}, {57, 4}, {55, 4}};
@@ -168,8 +232,9 @@ TEST_F(MelodyFixture, ShortSpansAreOneNoteEvenForARandomFigure) {
     Generate(sections, chords, random);
     EXPECT_EQ(Melody(), (Notes{{48, 2}, {55, 3}, {48, 27}}));
     EXPECT_EQ(random.Left(), 0u);
-    EXPECT_EQ(KeptNotes(m_folder.Read("m_prev-chorus.dat")), Melody());
-    EXPECT_EQ(m_folder.Read("m_prev-chorus.dat")[0], 0x01);
+    EXPECT_EQ(KeptNotes(Kept(K::Chorus).bytes), Melody());
+    EXPECT_EQ(Kept(K::Chorus).bytes[0], 0x01);
+    EXPECT_TRUE(Kept(K::Chorus).written);
 }
 
 TEST_F(MelodyFixture, RulesByIntervalAndE) {
@@ -181,39 +246,53 @@ TEST_F(MelodyFixture, RulesByIntervalAndE) {
                            0, 0, 80, 0, 0, 0, 0}); // C at its high place, E = 80: a random figure
     Generate(sections, chords, random);
     EXPECT_EQ(Melody(), (Notes{{59, 8}, {57, 8}, {48, 8}, {50, 8}, {59, 8}, {57, 8}, {48, 8}, {50, 8}}));
-    EXPECT_EQ(m_intervals, (std::vector<int>{-4, 4, -4, 0}));
+    EXPECT_EQ(m_output.stepIntervals, (std::vector<int>{-4, 4, -4, 0}));
     EXPECT_EQ(random.Left(), 0u);
 }
 
-TEST_F(MelodyFixture, HighPlaceOnlyForADrawOfZero) {
+struct PlaceCase {
+    const char* name;
+    std::uint32_t placeDraw;
+    int note;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* out) { *out << c.name << ": draw " << c.placeDraw; }
+
+class MainNotePlaceTest : public MelodyFixture, public ::testing::WithParamInterface<PlaceCase> {};
+
+// C held over the song's only chord: its high place is 60, its low place 48.
+TEST_P(MainNotePlaceTest, HighPlaceOnlyForADrawOfZero) {
     const auto sections = Sections({{K::Intro, 1}});
     const auto chords = Timeline({{0, 32}});
-    ScriptedSource random({0, 0, 0, 99});
+    ScriptedSource random({0, GetParam().placeDraw, 0, 99});
     Generate(sections, chords, random);
-    EXPECT_EQ(Melody(), (Notes{{60, 32}}));
+    EXPECT_EQ(Melody(), (Notes{{GetParam().note, 32}}));
+    EXPECT_EQ(random.Left(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Draws, MainNotePlaceTest,
+                         ::testing::Values(PlaceCase{"Zero", 0, 60}, PlaceCase{"One", 1, 48},
+                                           PlaceCase{"NinetyNine", 99, 48}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MelodyFixture, EveryChordIsReportedUnderItsSection) {
     const auto sections = Sections({{K::Intro, 1}, {K::Verse, 0}, {K::Outro, 1}});
     const auto chords = Timeline({{0, 16}, {3, 16}, {4, 32}});
     MersenneSource random(5);
     Generate(sections, chords, random);
-    EXPECT_EQ(m_reported, (std::vector<ReportedChord>{{0, 16, "INTRO"}, {3, 16, "INTRO"}, {4, 32, "OUTRO"}}));
+    EXPECT_EQ(Reported(sections, chords),
+              (std::vector<ReportedChord>{{0, 16, "INTRO"}, {3, 16, "INTRO"}, {4, 32, "OUTRO"}}));
     EXPECT_EQ(Total(Melody()), 64);
-    EXPECT_FALSE(m_folder.Exists("m_prev-verse.dat")) << "a section of 0 blocks writes nothing";
-}
-
-TEST_F(MelodyFixture, EmptyHooksAreAllowed) {
-    const auto sections = Sections({{K::Intro, 1}});
-    const auto chords = Timeline({{0, 32}});
-    ScriptedSource random({0, 1, 0, 99});
-    GenerateMelody(sections, chords, m_scale, m_range, kDefaultActivity, random, m_folder.Path(), {});
-    EXPECT_EQ(Melody(), (Notes{{48, 32}}));
+    EXPECT_TRUE(Kept(K::Verse).bytes.empty()) << "a section of 0 blocks writes nothing";
+    EXPECT_FALSE(Kept(K::Verse).written) << "a section of 0 blocks writes nothing";
+    ASSERT_NO_FATAL_FAILURE(ExpectNotesInTheirChordsSections(sections, chords, m_output.notes));
+    EXPECT_EQ(m_output.notes.front().section, 0);
+    EXPECT_EQ(m_output.notes.back().section, 2);
 }
 
 TEST_F(MelodyFixture, ShorterStoredMelodyRepeatsToFillTheSection) {
     // A 4-block Chorus melody replayed over an 8-block Chorus.
-    m_folder.Write("m_prev-chorus.dat", Hex("04 3C 20 3E 20 40 20 41 20"));
+    Kept(K::Chorus).bytes = Hex("04 3C 20 3E 20 40 20 41 20");
     const auto sections = Sections({{K::Chorus, 8}});
     ChordTimeline chords;
     for (int i = 0; i < 16; ++i) chords.entries.push_back(ChordEntry{i % 4, 16});
@@ -224,14 +303,15 @@ TEST_F(MelodyFixture, ShorterStoredMelodyRepeatsToFillTheSection) {
     Notes twice = stored;
     twice.insert(twice.end(), stored.begin(), stored.end());
     EXPECT_EQ(Melody(), twice);
-    EXPECT_EQ(m_reported.size(), 16u);
-    EXPECT_EQ(m_folder.Read("m_prev-chorus.dat"), Hex("04 3C 20 3E 20 40 20 41 20"));
+    EXPECT_EQ(Reported(sections, chords).size(), 16u);
+    EXPECT_EQ(Kept(K::Chorus).bytes, Hex("04 3C 20 3E 20 40 20 41 20"));
+    EXPECT_FALSE(Kept(K::Chorus).written) << "a replay leaves the keep file alone";
 }
 
 TEST_F(MelodyFixture, ReplayCoversTheChordsTheSectionConsumes) {
     // The Verse's second chord runs 8 sixteenths past its end; the Chorus after
     // it has chords for 24 sixteenths only, and the melody ends with them.
-    m_folder.Write("m_prev-verse.dat", Hex("01 43 14"));  // one note of 20 for a 1-block Verse
+    Kept(K::Verse).bytes = Hex("01 43 14");  // one note of 20 for a 1-block Verse
     const auto sections = Sections({{K::Verse, 1}, {K::Chorus, 1}});
     const auto chords = Timeline({{0, 24}, {3, 16}, {4, 24}});
     ScriptedSource random({0, 1, 0, 0,    // the Verse's first step, then the replay
@@ -239,12 +319,27 @@ TEST_F(MelodyFixture, ReplayCoversTheChordsTheSectionConsumes) {
     Generate(sections, chords, random);
     EXPECT_EQ(Melody(), (Notes{{67, 20}, {67, 20}, {55, 24}}));
     EXPECT_EQ(random.Left(), 0u);
-    EXPECT_EQ(m_reported,
+    EXPECT_EQ(Reported(sections, chords),
               (std::vector<ReportedChord>{{0, 24, "VERSE"}, {3, 16, "VERSE"}, {4, 24, "CHORUS"}}));
+    EXPECT_EQ(SectionsOf(m_output.notes), (std::vector<int>{0, 0, 1}));
+}
+
+TEST_F(MelodyFixture, ReplayedSectionsCarryTheirSectionIndex) {
+    Kept(K::Chorus).bytes = Hex("01 3C 20");  // one note of 32 for a 1-block Chorus
+    const auto sections = Sections({{K::Intro, 1}, {K::Chorus, 1}, {K::Outro, 0}, {K::Chorus, 2}});
+    const auto chords = Timeline({{0, 32}, {3, 32}, {4, 16}, {5, 16}, {0, 32}});
+    ScriptedSource random({0, 1, 0, 99,   // Intro: C held
+                           0, 1, 0, 0,    // the first Chorus's first step, then the replay
+                           0, 1, 0, 0});  // the second Chorus's first step, then the replay
+    Generate(sections, chords, random);
+    EXPECT_EQ(random.Left(), 0u);
+    EXPECT_EQ(m_output.notes, (std::vector<MelodyNote>{{48, 0, 32, 0}, {60, 32, 32, 1}, {60, 64, 32, 3}, {60, 96, 32, 3}}));
+    EXPECT_EQ(m_output.stepIntervals.size(), 3u) << "one step per section start; replays take no more";
+    ASSERT_NO_FATAL_FAILURE(ExpectNotesInTheirChordsSections(sections, chords, m_output.notes));
 }
 
 TEST_F(MelodyFixture, ReplayCutsTheLastNoteAtTheEndOfTheSpan) {
-    m_folder.Write("m_prev-outro.dat", Hex("01 3C 14 3E 14"));  // 20 + 20 for one block
+    Kept(K::Outro).bytes = Hex("01 3C 14 3E 14");  // 20 + 20 for one block
     const auto sections = Sections({{K::Outro, 1}});
     const auto chords = Timeline({{0, 32}});
     ScriptedSource random({0, 1, 0, 0});
@@ -252,12 +347,27 @@ TEST_F(MelodyFixture, ReplayCutsTheLastNoteAtTheEndOfTheSpan) {
     EXPECT_EQ(Melody(), (Notes{{60, 20}, {62, 12}}));
 }
 
+TEST(ReplayStoredMelodyTest, RepeatsCutsAndStampsTheCurrentSection) {
+    MelodyOutput output;
+    WriteMelodyNote(output, 60, 8);
+    output.section = 2;
+    const StoredMelody melody{1, {{62, 20}, {64, 20}}};
+    ReplayStoredMelody(output, melody, 50);
+    EXPECT_EQ(output.notes, (std::vector<MelodyNote>{{60, 0, 8, 0}, {62, 8, 20, 2}, {64, 28, 20, 2}, {62, 48, 10, 2}}));
+    for (const SectionKind kind : kSectionKinds) {
+        EXPECT_TRUE(output.keepFiles[kind].bytes.empty()) << KindItemText(kind);
+        EXPECT_FALSE(output.keepFiles[kind].written) << KindItemText(kind);
+    }
+}
+
 TEST_F(MelodyFixture, NoChordsWritesNothing) {
     const auto sections = Sections({{K::Verse, 4}});
     ScriptedSource random({});
     Generate(sections, ChordTimeline{}, random);
-    EXPECT_FALSE(m_folder.Exists("melody.dat"));
-    EXPECT_TRUE(m_reported.empty());
+    EXPECT_TRUE(m_output.notes.empty());
+    EXPECT_TRUE(m_output.stepIntervals.empty());
+    EXPECT_TRUE(Reported(sections, ChordTimeline{}).empty());
+    for (const SectionKind kind : kSectionKinds) EXPECT_FALSE(Kept(kind).written) << KindItemText(kind);
 }
 
 struct UnusableCase {
@@ -265,16 +375,19 @@ struct UnusableCase {
     std::string bytes;
 };
 
+void PrintTo(const UnusableCase& c, std::ostream* out) { *out << c.name << ": \"" << c.bytes << '"'; }
+
 class UnusableKeepFileTest : public MelodyFixture, public ::testing::WithParamInterface<UnusableCase> {};
 
 TEST_P(UnusableKeepFileTest, GeneratesAndStartsTheFileAfresh) {
-    m_folder.Write("m_prev-verse.dat", Hex(GetParam().bytes));
+    Kept(K::Verse).bytes = Hex(GetParam().bytes);
     const auto sections = Sections({{K::Verse, 4}});
     const auto chords = Timeline({{0, 32}, {0, 32}, {0, 32}, {0, 32}});
     ScriptedSource random({0, 1, 0, 99, 0, 1, 0, 99, 0, 1, 0, 99, 0, 1, 0, 99});
     Generate(sections, chords, random);
     EXPECT_EQ(Melody(), (Notes{{48, 32}, {48, 32}, {48, 32}, {48, 32}}));
-    EXPECT_EQ(m_folder.Read("m_prev-verse.dat"), Hex("04 30 20 30 20 30 20 30 20"));
+    EXPECT_EQ(Kept(K::Verse).bytes, Hex("04 30 20 30 20 30 20 30 20"));
+    EXPECT_TRUE(Kept(K::Verse).written);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnusableKeepFileTest,
@@ -290,27 +403,71 @@ TEST_F(MelodyFixture, MissingKeepFileIsCreated) {
     const auto chords = Timeline({{0, 32}});
     ScriptedSource random({0, 1, 0, 99});
     Generate(sections, chords, random);
-    EXPECT_EQ(m_folder.Read("m_prev-bridge.dat"), Hex("01 30 20"));
+    EXPECT_EQ(Kept(K::Bridge).bytes, Hex("01 30 20"));
+    EXPECT_TRUE(Kept(K::Bridge).written);
 }
 
-TEST_F(MelodyFixture, KeepFileThatCannotBeWrittenEndsTheRun) {
-    std::filesystem::create_directory(m_folder / "m_prev-intro.dat");
-    const auto sections = Sections({{K::Intro, 1}});
-    const auto chords = Timeline({{0, 32}});
-    ScriptedSource random({0, 1, 0, 99});
-    try {
-        Generate(sections, chords, random);
-        FAIL() << "expected a VorellaError";
-    } catch (const VorellaError& error) {
-        EXPECT_NE(std::string(error.what()).find("m_prev-intro.dat"), std::string::npos) << error.what();
+TEST_F(MelodyFixture, StoredMelodyIsAppendedToWhenTheBlocksDoNotFit) {
+    // A 2-block Chorus melody cannot replay over 3 blocks: the notes are
+    // generated and added behind the stored ones, whose count stays.
+    Kept(K::Chorus).bytes = Hex("02 3C 40");
+    const auto sections = Sections({{K::Chorus, 3}});
+    const auto chords = Timeline({{0, 32}, {0, 32}, {0, 32}});
+    ScriptedSource random({0, 1, 0, 99, 0, 1, 0, 99, 0, 1, 0, 99});
+    Generate(sections, chords, random);
+    EXPECT_EQ(Melody(), (Notes{{48, 32}, {48, 32}, {48, 32}}));
+    EXPECT_EQ(Kept(K::Chorus).bytes, Hex("02 3C 40 30 20 30 20 30 20"));
+    EXPECT_TRUE(Kept(K::Chorus).written);
+}
+
+struct ArrangementCase {
+    const char* name;
+    SectionTable sections;
+    std::vector<int> chordLengths;
+};
+
+void PrintTo(const ArrangementCase& c, std::ostream* out) { *out << c.name; }
+
+class NoteSectionTest : public MelodyFixture, public ::testing::WithParamInterface<ArrangementCase> {};
+
+TEST_P(NoteSectionTest, EveryNoteCarriesTheSectionOfItsChords) {
+    const ArrangementCase& c = GetParam();
+    ChordTimeline chords;
+    for (std::size_t i = 0; i < c.chordLengths.size(); ++i)
+        chords.entries.push_back(ChordEntry{static_cast<int>(i % 8), c.chordLengths[i]});
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        m_output = MelodyOutput{};
+        MersenneSource random(seed);
+        Generate(c.sections, chords, random);
+        ASSERT_FALSE(m_output.notes.empty());
+        ASSERT_NO_FATAL_FAILURE(ExpectNotesInTheirChordsSections(c.sections, chords, m_output.notes));
     }
 }
 
-/// One song through the chord and melody stages, as the song pipeline runs them.
+INSTANTIATE_TEST_SUITE_P(
+    Arrangements, NoteSectionTest,
+    ::testing::Values(
+        ArrangementCase{"ChordsFitTheSections", Sections({{K::Intro, 1}, {K::Verse, 2}, {K::Chorus, 1}}),
+                        {16, 16, 32, 8, 24, 12, 20}},
+        ArrangementCase{"ChordsRunPastSectionEnds", Sections({{K::Verse, 1}, {K::Chorus, 1}, {K::Outro, 1}}),
+                        {24, 16, 24, 40, 12, 4}},
+        ArrangementCase{"SectionsOfZeroBlocks", Sections({{K::Intro, 1}, {K::Verse, 0}, {K::Bridge, 0}, {K::Outro, 2}}),
+                        {32, 16, 16, 32, 2, 1, 1}},
+        ArrangementCase{"ChordsLeftOver", Sections({{K::Verse, 1}}), {32, 32, 32}},
+        ArrangementCase{"ChordsRunOutBeforeTheSections", Sections({{K::Verse, 2}, {K::Chorus, 2}}), {32, 32, 16}},
+        // The second Verse and the Chorus of two blocks replay what the first ones kept.
+        ArrangementCase{"ReplayedSections", Sections({{K::Verse, 1}, {K::Chorus, 1}, {K::Verse, 1}, {K::Chorus, 2}}),
+                        {16, 16, 32, 8, 8, 16, 32, 32}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+/// One song through the chord and melody stages, as the song pipeline runs
+/// them: the keep files are read from work when it starts, and the scratch
+/// and keep files it wrote are written back when it ends.
 struct SongRun {
     SectionTable sections;
     ChordTimeline chords;
-    std::vector<ReportedChord> reported;
+    std::vector<MelodyNote> notes;
 };
 
 SongRun RunSong(const std::array<ArrangementRow, kArrangementRows>& rows, int key, ScaleMode mode,
@@ -319,20 +476,22 @@ SongRun RunSong(const std::array<ArrangementRow, kArrangementRows>& rows, int ke
     SongRun run;
     BlockPlan plan;
     ExpandArrangement(rows, run.sections, plan);
-    EmptyFile(work / "chords.dat");
-    EmptyFile(work / kMelodyScratchName);
+    KeptFiles chordKeepFiles = testing::ReadKeptFolder(work, &ChordKeepFileName);
+    MelodyOutput melody;
+    melody.keepFiles = testing::ReadKeptFolder(work, &MelodyKeepFileName);
+
     MersenneSource random(seed);
-    GenerateChords(plan.kinds, run.sections.sectionCount, random, work, [&](int degree, int length) {
-        WriteChord(degree, length, key, mode, run.chords, work / "chords.dat");
-    });
+    run.chords = GenerateChords(plan.kinds, run.sections.sectionCount, random, chordKeepFiles);
     ScaleTable scale;
     RangeTable range;
     BuildScaleTable(key, mode, vocalRange, scale, range);
-    MelodyHooks hooks;
-    hooks.reportChord = [&](int degree, int length, std::string_view name) {
-        run.reported.push_back(ReportedChord{degree, length, std::string(name)});
-    };
-    GenerateMelody(run.sections, run.chords, scale, range, activity, random, work, hooks);
+    GenerateMelody(run.sections, run.chords, scale, range, activity, random, melody);
+    run.notes = melody.notes;
+
+    WriteBytes(work / kChordScratchName, ChordScratchBytes(run.chords, key, mode));
+    WriteBytes(work / kMelodyScratchName, MelodyScratchBytes(melody.notes));
+    testing::WriteKeptFolder(work, chordKeepFiles, &ChordKeepFileName);
+    testing::WriteKeptFolder(work, melody.keepFiles, &MelodyKeepFileName);
     return run;
 }
 
@@ -380,14 +539,17 @@ TEST(DefaultArrangementMelodyTest, LaterSectionsReplayAndTheLongChorusAppends) {
         EXPECT_EQ(Total(KeptNotes(chorus)), 128 + 192);
         EXPECT_EQ(KeptNotes(folder.Read("m_prev-verse.dat")), parts[1]);
 
-        // Every chord reported once, in order, replayed sections too.
-        ASSERT_EQ(run.reported.size(), run.chords.entries.size());
-        for (std::size_t i = 0; i < run.reported.size(); ++i) {
-            EXPECT_EQ(run.reported[i].degree, run.chords.entries[i].degree);
-            EXPECT_EQ(run.reported[i].length, run.chords.entries[i].lengthSixteenths);
+        // Every chord listed once, in order, replayed sections too.
+        const std::vector<ReportedChord> reported = Reported(run.sections, run.chords);
+        ASSERT_EQ(reported.size(), run.chords.entries.size());
+        for (std::size_t i = 0; i < reported.size(); ++i) {
+            EXPECT_EQ(reported[i].degree, run.chords.entries[i].degree);
+            EXPECT_EQ(reported[i].length, run.chords.entries[i].lengthSixteenths);
         }
-        EXPECT_EQ(run.reported.front().section, "INTRO");
-        EXPECT_EQ(run.reported.back().section, "OUTRO");
+        EXPECT_EQ(reported.front().section, "INTRO");
+        EXPECT_EQ(reported.back().section, "OUTRO");
+        ASSERT_NO_FATAL_FAILURE(ExpectNotesInTheirChordsSections(run.sections, run.chords, run.notes))
+            << "seed " << seed;
     }
 }
 
@@ -400,8 +562,8 @@ TEST(KeptMelodyTest, ASecondSongReplaysTheKeptVerse) {
     // melody needs to line up with); every other keep file is emptied.
     for (const SectionKind kind : kSectionKinds) {
         if (kind == K::Verse) continue;
-        EmptyFile(folder / MelodyKeepFileName(kind));
-        EmptyFile(folder / ChordKeepFileName(kind));
+        EmptyFile(folder / std::string(MelodyKeepFileName(kind)));
+        EmptyFile(folder / std::string(ChordKeepFileName(kind)));
     }
     std::array<ArrangementRow, kArrangementRows> rows{};
     rows[0] = {"4", K::Verse};
@@ -466,6 +628,8 @@ TEST(MelodyPropertyTest, NotesInRangeAndInStepWithTheChords) {
                 ASSERT_TRUE(noteEnds.contains(chordEnd)) << "seed " << seed << " at " << chordEnd;
             }
         }
+        ASSERT_NO_FATAL_FAILURE(ExpectNotesInTheirChordsSections(run.sections, run.chords, run.notes))
+            << "seed " << seed;
         // Whatever replays, every section ends where its last chord ends.
         std::size_t c = 0;
         int end = 0;
