@@ -225,6 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The Verse's second chord starts at 24, inside it, and ends at 40.
         OwnerCase{"LastChordRunsPastTheSectionEnd", Sections({{K::Verse, 1}, {K::Chorus, 1}}), {24, 16, 24},
                   {0, 0, 1}},
+        OwnerCase{"ChordStartingOnTheLastSixteenthStaysInTheSection", Sections({{K::Verse, 1}, {K::Chorus, 1}}),
+                  {31, 2, 31}, {0, 0, 1}},
         // What the Verse's chord ran over does not shorten the Chorus.
         OwnerCase{"NextSectionCountsFromItsOwnFirstChord", Sections({{K::Verse, 1}, {K::Chorus, 1}}), {40, 24, 32},
                   {0, 1, 1}},

@@ -34,9 +34,9 @@ std::vector<ChordEntry> Chords(std::initializer_list<std::pair<int, int>> list) 
 }
 
 /// The lists one after the other.
-Draws Script(std::initializer_list<Draws> parts) {
+Draws Script(std::initializer_list<Draws> pieces) {
     Draws all;
-    for (const Draws& part : parts) all.insert(all.end(), part.begin(), part.end());
+    for (const Draws& piece : pieces) all.insert(all.end(), piece.begin(), piece.end());
     return all;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct ScaleCase {
     std::vector<int> firstTwelve;  ///< scale entries 0 .. 11; empty when the case does not list them
     std::vector<int> rangeNotes;
 };
+
+void PrintTo(const ScaleCase& c, std::ostream* out) { *out << c.name; }
 
 class BuildScaleTableTest : public ::testing::TestWithParam<ScaleCase> {};
 
