@@ -139,7 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
                       NamesCase{5, 150, 76, "drum5-150.mid", "drum5-75.mid"},
                       NamesCase{4, 74, 2, "drum4-74.mid", "drum4-75.mid"},
                       NamesCase{4, 76, 2, "drum4-76.mid", "drum4-75.mid"},
-                      NamesCase{4, -1, 0, "", ""}, NamesCase{4, 151, 0, "", ""}));
+                      NamesCase{4, -1, 0, "", ""}, NamesCase{4, 151, 0, "", ""}),
+    [](const auto& info) {
+        const int emotion = info.param.emotion;
+        return "Kind" + std::to_string(info.param.kind) + "Emotion" + (emotion < 0 ? "Minus" : "") +
+               std::to_string(emotion < 0 ? -emotion : emotion);
+    });
 
 // ---------------------------------------------------------------------------
 // Which file a search uses

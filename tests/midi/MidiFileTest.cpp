@@ -20,6 +20,8 @@ struct DeltaCase {
     std::uint8_t second;
 };
 
+void PrintTo(const DeltaCase& c, std::ostream* out) { *out << c.lengthSixteenths << " sixteenths"; }
+
 class EncodeDeltaTest : public ::testing::TestWithParam<DeltaCase> {};
 
 TEST_P(EncodeDeltaTest, GivesTheTwoByteQuantityOfTheTicks) {
@@ -35,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(Table, EncodeDeltaTest,
                          ::testing::Values(DeltaCase{1, 0x81, 0x70}, DeltaCase{2, 0x83, 0x60},
                                            DeltaCase{3, 0x85, 0x50}, DeltaCase{4, 0x87, 0x40},
                                            DeltaCase{8, 0x8F, 0x00}, DeltaCase{16, 0x9E, 0x00},
-                                           DeltaCase{32, 0xBC, 0x00}, DeltaCase{68, 0xFF, 0x40}));
+                                           DeltaCase{32, 0xBC, 0x00}, DeltaCase{68, 0xFF, 0x40}),
+                         [](const auto& info) { return std::to_string(info.param.lengthSixteenths) + "Sixteenths"; });
 
 TEST(HeaderTrack, At120BeatsPerMinuteIsTheFortySevenBytes) {
     const Bytes expected = {0x4D, 0x54, 0x68, 0x64, 0x00, 0x00, 0x00, 0x06, 0x00, 0x01, 0x00, 0x04,
@@ -55,6 +58,8 @@ struct TempoCase {
     std::uint8_t high, middle, low;
 };
 
+void PrintTo(const TempoCase& c, std::ostream* out) { *out << c.tempo << " b.p.m."; }
+
 class TempoBytesTest : public ::testing::TestWithParam<TempoCase> {};
 
 TEST_P(TempoBytesTest, HoldMicrosecondsPerQuarterNote) {
@@ -70,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Table, TempoBytesTest,
                          ::testing::Values(TempoCase{120, 0x07, 0xA1, 0x20},
                                            TempoCase{40, 0x16, 0xE3, 0x60},
                                            TempoCase{320, 0x02, 0xDC, 0x6C},
-                                           TempoCase{100, 0x09, 0x27, 0xC0}));
+                                           TempoCase{100, 0x09, 0x27, 0xC0}),
+                         [](const auto& info) { return "Tempo" + std::to_string(info.param.tempo); });
 
 // Length field of the chunk that starts at offset.
 std::size_t ChunkLength(const Bytes& file, std::size_t offset) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -56,6 +58,8 @@ struct ExpandCase {
     std::vector<std::pair<int, int>> entries;
 };
 
+void PrintTo(const ExpandCase& c, std::ostream* out) { *out << c.name; }
+
 class ExpandTest : public ::testing::TestWithParam<ExpandCase> {};
 
 TEST_P(ExpandTest, BuildsTableAndBlocks) {
@@ -88,6 +92,8 @@ struct BadRowCase {
     std::string countText;
     std::string message;
 };
+
+void PrintTo(const BadRowCase& c, std::ostream* out) { *out << c.name; }
 
 class BadRowTest : public ::testing::TestWithParam<BadRowCase> {};
 

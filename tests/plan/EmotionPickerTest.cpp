@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -24,6 +26,8 @@ struct PickCase {
     int expected;
     std::size_t drawsUsed;
 };
+
+void PrintTo(const PickCase& c, std::ostream* out) { *out << c.name; }
 
 class PickFromSelectionTest : public ::testing::TestWithParam<PickCase> {};
 
@@ -60,6 +64,8 @@ struct AverageCase {
     std::uint32_t signDraw;
     int expected;
 };
+
+void PrintTo(const AverageCase& c, std::ostream* out) { *out << c.name; }
 
 class PickNearAverageTest : public ::testing::TestWithParam<AverageCase> {};
 
