@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "base/Printable.h"
 #include "base/VorellaError.h"
 
 namespace vorella {
@@ -17,7 +18,7 @@ struct FileCloser {
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 [[noreturn]] void Fail(const char* doing, const std::filesystem::path& file, int error) {
-    throw VorellaError("Could not " + std::string(doing) + " '" + file.string() + "': " +
+    throw VorellaError("Could not " + std::string(doing) + " '" + Printable(file.string()) + "': " +
                        std::strerror(error) +
                        ". Check that the folder exists and that you may write to it.");
 }

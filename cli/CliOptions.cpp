@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "base/Printable.h"
 #include "plan/Emotions.h"
 
 namespace vorella::cli {
@@ -51,12 +52,12 @@ std::vector<int> ParseEmotions(std::string_view list) {
         int index = 0;
         if (ReadInt(part, index)) {
             if (index < 0 || index >= kEmotionCount)
-                throw UsageError("--emotions: " + std::string(part) + " is outside 0 .. " +
+                throw UsageError("--emotions: " + Printable(part) + " is outside 0 .. " +
                                  std::to_string(kEmotionCount - 1) + ".");
         } else if (const auto found = EmotionFromWord(part)) {
             index = *found;
         } else {
-            throw UsageError("--emotions: '" + std::string(part) + "' is neither an index 0 .. " +
+            throw UsageError("--emotions: '" + Printable(part) + "' is neither an index 0 .. " +
                              std::to_string(kEmotionCount - 1) + " nor an emotion word (e.g. calm, joy).");
         }
         indices.insert(index);
@@ -74,7 +75,7 @@ int ParseKey(std::string_view text) {
             (wanted == item.substr(0, slash) || wanted == item.substr(slash + 1)))
             return static_cast<int>(i);
     }
-    throw UsageError("--key: '" + std::string(text) +
+    throw UsageError("--key: '" + Printable(text) +
                      "' is not a key; use A, A#/Bb, B, C, C#/Db, D, D#/Eb, E, F, F#/Gb, G or G#/Ab.");
 }
 
@@ -82,7 +83,7 @@ int ParseVocalRange(std::string_view text) {
     const std::string wanted = Lower(Trim(text));
     for (std::size_t i = 0; i < kVocalRangeNames.size(); ++i)
         if (wanted == Lower(kVocalRangeNames[i])) return static_cast<int>(i);
-    throw UsageError("--range: '" + std::string(text) +
+    throw UsageError("--range: '" + Printable(text) +
                      "' is not a vocal range; use soprano, alto, tenor or bass.");
 }
 
@@ -91,7 +92,7 @@ ArrangementRow ParseRow(std::string_view text) {
     const std::optional<SectionKind> kind =
         colon == std::string_view::npos ? std::nullopt : KindFromName(Trim(text.substr(0, colon)));
     if (!kind)
-        throw UsageError("--row: '" + std::string(text) +
+        throw UsageError("--row: '" + Printable(text) +
                          "' is not KIND:COUNT with KIND one of Intro, Verse, PreChorus, Chorus, "
                          "Bridge, Outro, None (e.g. Chorus:4).");
     return ArrangementRow{std::string(text.substr(colon + 1)), *kind};
@@ -102,7 +103,7 @@ std::array<bool, kSectionKindCount> ParseKinds(std::string_view list) {
     for (const std::string_view part : SplitCommas(list)) {
         const std::optional<SectionKind> kind = KindFromName(part);
         if (!kind || *kind == SectionKind::None)
-            throw UsageError("'" + std::string(part) +
+            throw UsageError("'" + Printable(part) +
                              "' is not a section kind; use intro, verse, prechorus, chorus, bridge "
                              "or outro.");
         ticks[static_cast<std::size_t>(KindIndex(*kind))] = true;
@@ -117,7 +118,7 @@ std::array<int, kSectionKindCount> ParseActivity(std::string_view list) {
     std::array<int, kSectionKindCount> values{};
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (!ReadInt(parts[i], values[i]) || values[i] < kMinActivity || values[i] > kMaxActivity)
-            throw UsageError("--activity: '" + std::string(parts[i]) + "' is not a whole number from " +
+            throw UsageError("--activity: '" + Printable(parts[i]) + "' is not a whole number from " +
                              std::to_string(kMinActivity) + " to " + std::to_string(kMaxActivity) + ".");
     }
     return values;

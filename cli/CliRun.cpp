@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/Printable.h"
 #include "base/RandomSource.h"
 #include "base/VorellaError.h"
 #include "cli/CliOptions.h"
@@ -113,7 +114,7 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e, out, err);
     } catch (const CLI::ParseError& e) {
-        err << "vorella-cli: " << e.what() << "\nRun 'vorella-cli --help' for the options.\n";
+        err << "vorella-cli: " << vorella::Printable(e.what()) << "\nRun 'vorella-cli --help' for the options.\n";
         return kExitUsage;
     }
 
@@ -121,7 +122,7 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     try {
         request = RequestFrom(options);
     } catch (const vorella::cli::UsageError& e) {
-        err << "vorella-cli: " << e.what() << "\nRun 'vorella-cli --help' for the options.\n";
+        err << "vorella-cli: " << vorella::Printable(e.what()) << "\nRun 'vorella-cli --help' for the options.\n";
         return kExitUsage;
     }
 
@@ -135,7 +136,7 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         std::error_code error;
         std::filesystem::create_directories(folders.work, error);
         if (error)
-            throw vorella::VorellaError("Could not create the folder '" + options.dir + "': " +
+            throw vorella::VorellaError("Could not create the folder '" + vorella::Printable(options.dir) + "': " +
                                         error.message() + ".");
         for (const std::string& folder : options.patterns) folders.patterns.emplace_back(folder);
         for (const auto& folder : vorella::ShippedPatternFolders(ProgramPath(argv[0])))
@@ -170,13 +171,13 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
 #endif
         }
     } catch (const vorella::VorellaError& e) {
-        err << "\nvorella-cli: " << e.what() << "\n";
+        err << "\nvorella-cli: " << vorella::Printable(e.what()) << "\n";
         return kExitNoSong;
     } catch (const std::bad_alloc&) {
         err << "\nvorella-cli: out of memory while making the song; no song was written.\n";
         return kExitNoSong;
     } catch (const std::exception& e) {
-        err << "\nvorella-cli: unexpected error: " << e.what()
+        err << "\nvorella-cli: unexpected error: " << vorella::Printable(e.what())
             << ". No song was written; please report this with the seed above.\n";
         return kExitNoSong;
     } catch (...) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/Printable.h"
 #include "base/VorellaError.h"
 #include "plan/DecimalReader.h"
 
@@ -41,7 +42,7 @@ void ExpandArrangement(const std::array<ArrangementRow, kArrangementRows>& rows,
         const std::optional<double> count = ReadDecimal(row.countText);
         if (!count)
             throw VorellaError("Row " + std::to_string(r + 1) + " (" +
-                               std::string(KindItemText(row.kind)) + "): '" + row.countText +
+                               std::string(KindItemText(row.kind)) + "): '" + Printable(row.countText) +
                                "' is not a number.");
         // The block counter j runs while j < count: a fraction adds one more block.
         const double wanted = *count > 0 ? std::ceil(*count) : 0.0;

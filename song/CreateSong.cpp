@@ -1,5 +1,6 @@
 #include "song/CreateSong.h"
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -13,6 +14,8 @@
 #include "plan/Emotions.h"
 #include "song/DrumPatternSearch.h"
 #include "song/SongFiles.h"
+#include "base/FolderFiles.h"
+#include "midi/MidiReader.h"
 
 namespace vorella {
 namespace {
@@ -91,8 +94,8 @@ void Report(const SongObserver& observer, int percent) {
 
 }  // namespace
 
-void CreateSong(const SongRequest& request, SongState& state, RandomSource& random,
-                const SongFolders& folders, Song& song, const SongObserver& observer) {
+void MakeSong(const SongRequest& request, SongState& state, RandomSource& random, DrumPatternLibrary& patterns,
+              Song& song, const std::function<void(Song&)>& start, const SongObserver& observer) {
     song = Song{};
     song.request = request;
     song.summary = kSummaryStart;
@@ -117,18 +120,13 @@ void CreateSong(const SongRequest& request, SongState& state, RandomSource& rand
 
     CheckRequest(request);
     ExpandArrangement(request.rows, song.sections, song.plan);
-
-    const std::filesystem::path& work = folders.work;
-    song.chordKeepFiles = ReadKeptFiles(work, request.keepChords, &ChordKeepFileName);
-    song.melodyKeepFiles = ReadKeptFiles(work, request.keepMelody, &MelodyKeepFileName);
+    if (start) start(song);
 
     // Every block: its seven picks, its report line and its drum pattern.
-    std::vector<std::filesystem::path> patternFolders{work};
-    patternFolders.insert(patternFolders.end(), folders.patterns.begin(), folders.patterns.end());
-    DrumPatternLibrary drumPatterns(std::move(patternFolders));
     const int blockCount = song.plan.BlockCount();
     song.plan.picks.reserve(static_cast<std::size_t>(blockCount));
     song.drums.reserve(static_cast<std::size_t>(blockCount));
+    song.drumScratch.reserve(static_cast<std::size_t>(blockCount) * 512);
     song.report.reserve(static_cast<std::size_t>(blockCount) * (kBlockLineBytes + 4 * kChordLineBytes) + 256);
     for (int k = 0; k < blockCount; ++k) {
         Report(observer, blockCount > 1 ? 100 * k / (blockCount - 1) : 0);
@@ -136,7 +134,7 @@ void CreateSong(const SongRequest& request, SongState& state, RandomSource& rand
         const BlockPicks picks = PickBlock(request, selection, averageEmotion, random);
         song.plan.picks.push_back(picks);
         AddBlockReportLine(song.report, k, kind, picks);
-        song.drums.push_back(AppendDrumPattern(KindIndex(kind), picks.drum, drumPatterns, song.drumScratch));
+        song.drums.push_back(AppendDrumPattern(KindIndex(kind), picks.drum, patterns, song.drumScratch));
     }
     song.report += kChordLayoutBanner;
 
@@ -159,6 +157,49 @@ void CreateSong(const SongRequest& request, SongState& state, RandomSource& rand
                    state.lastSectionHeading);
 
     song.songFile = AssembleSongFile(request.tempo, song.drumScratch, song.chordScratch, song.melodyScratch);
+    CheckSongFile(song);
+}
+
+void CheckSongFile(const Song& song) {
+    const auto broken = [](const std::string& fault) {
+        throw VorellaError("The song came out broken (" + fault +
+                           "), so nothing was written and the previous song is still in place. "
+                           "Please report this with the seed of the song.");
+    };
+    MidiFileSummary file;
+    try {
+        file = ReadMidiFile(song.songFile);
+    } catch (const MidiFormatError& error) {
+        broken(error.what());
+    }
+    if (file.tracks.size() != 4) broken("it has " + std::to_string(file.tracks.size()) + " tracks instead of 4");
+    const auto expected = static_cast<std::uint64_t>(song.LengthSixteenths()) * kTicksPerSixteenth;
+    const char* names[] = {"conductor", "drum", "chord", "melody"};
+    for (std::size_t t = 0; t < 4; ++t)
+        if (!file.tracks[t].endOfTrack) broken(std::string("the ") + names[t] + " track has no end");
+    for (std::size_t t = 1; t < 4; ++t)
+        if (file.tracks[t].endTick != expected)
+            broken(std::string("the ") + names[t] + " track ends at tick " + std::to_string(file.tracks[t].endTick) +
+                   " instead of " + std::to_string(expected));
+}
+
+void CreateSong(const SongRequest& request, SongState& state, RandomSource& random,
+                const SongFolders& folders, Song& song, const SongObserver& observer) {
+    const std::filesystem::path& work = folders.work;
+    std::vector<std::filesystem::path> patternFolders{work};
+    patternFolders.insert(patternFolders.end(), folders.patterns.begin(), folders.patterns.end());
+    DrumPatternLibrary patterns(std::move(patternFolders), work);
+
+    // The folder is locked from reading the keep files to writing the song, so
+    // a second Vorella in the same folder waits rather than mixing two songs.
+    std::optional<FolderLock> lock;
+    MakeSong(request, state, random, patterns, song, [&](Song& started) {
+        lock.emplace(work);
+        RemoveStaleTemporaryFiles(work);
+        started.chordKeepFiles = ReadKeptFiles(work, request.keepChords, &ChordKeepFileName);
+        started.melodyKeepFiles = ReadKeptFiles(work, request.keepMelody, &MelodyKeepFileName);
+    }, observer);
+    if (!lock) return;  // nothing selected: no file is touched
     song.outFile = WriteSongFiles(work, song);
     song.complete = true;
     Report(observer, 100);

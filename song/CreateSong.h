@@ -50,4 +50,19 @@ inline constexpr const char* kNoEmotionReport = "ERROR!  Please select an Emotio
 void CreateSong(const SongRequest& request, SongState& state, RandomSource& random,
                 const SongFolders& folders, Song& song, const SongObserver& observer = {});
 
+/// The part of CreateSong that happens in memory: the summary, the plan, the
+/// picks, drums, chords, melody, report and song file, checked by
+/// CheckSongFile. start is called once the request has passed its checks and
+/// before the first block, with song holding its plan; it sets the keep files
+/// the song starts from (song.chordKeepFiles, song.melodyKeepFiles). With no
+/// emotion selected, start is not called and only the two error texts are
+/// written. song.complete stays false: no file is written.
+void MakeSong(const SongRequest& request, SongState& state, RandomSource& random, DrumPatternLibrary& patterns,
+              Song& song, const std::function<void(Song&)>& start, const SongObserver& observer = {});
+
+/// Reads song.songFile back with the project's MIDI file reader and checks
+/// that it is a well-formed four-track file whose drum, chord and melody
+/// tracks all end at the song's length. Throws VorellaError when not.
+void CheckSongFile(const Song& song);
+
 }  // namespace vorella

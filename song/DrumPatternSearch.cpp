@@ -3,6 +3,8 @@
 #include <string>
 #include <system_error>
 
+#include "base/FolderFiles.h"
+#include "base/Printable.h"
 #include "base/VorellaError.h"
 #include "midi/DrumUnit.h"
 #include "plan/Emotions.h"
@@ -16,7 +18,7 @@ std::string QuotedFolders(std::span<const std::filesystem::path> folders) {
     std::string text;
     for (std::size_t i = 0; i < folders.size(); ++i) {
         if (i > 0) text += i + 1 == folders.size() ? " and " : ", ";
-        text += "'" + folders[i].string() + "'";
+        text += "'" + Printable(folders[i].string()) + "'";
     }
     return text;
 }
@@ -59,21 +61,44 @@ std::vector<std::string> DrumPatternSearchNames(int kind, int emotion) {
     return names;
 }
 
-DrumPatternLibrary::DrumPatternLibrary(std::vector<std::filesystem::path> folders)
-    : m_folders(std::move(folders)), m_listings(m_folders.size()) {}
+DrumPatternLibrary::DrumPatternLibrary(std::vector<std::filesystem::path> folders, std::filesystem::path workFolder)
+    : m_folders(std::move(folders)), m_workFolder(std::move(workFolder)), m_listings(m_folders.size()) {}
 
-const std::optional<Bytes>& DrumPatternLibrary::FileBytes(std::size_t folder, const std::string& name) {
-    static const std::optional<Bytes> kMissing;
+const DrumPatternLibrary::PatternFile& DrumPatternLibrary::FileOf(std::size_t folder, const std::string& name) {
+    static const PatternFile kMissing;
     std::optional<std::set<std::string>>& listing = m_listings[folder];
     if (!listing) listing = ListFolder(m_folders[folder]);
     if (!listing->contains(name)) return kMissing;
     const auto key = std::make_pair(folder, name);
     auto found = m_files.find(key);
-    if (found == m_files.end()) {
-        // One byte more than a pattern may hold tells an over-long file apart.
-        found = m_files.emplace(key, ReadBytes(m_folders[folder] / name, kMaxPatternBytes + 1)).first;
+    if (found != m_files.end()) return found->second;
+
+    PatternFile file;
+    const std::filesystem::path path = m_folders[folder] / name;
+    // One byte more than a pattern may hold tells an over-long file apart.
+    if (!m_workFolder.empty() && m_folders[folder] == m_workFolder) {
+        // In the working folder no link is followed, and nothing but a regular
+        // file is opened: a FIFO or device of a pattern's name is skipped.
+        const FileKind kind = KindOf(path);
+        if (kind == FileKind::Regular) {
+            if (std::optional<Bytes> bytes = ReadFolderFile(path, kMaxPatternBytes + 1)) {
+                file.present = true;
+                file.bytes = std::move(*bytes);
+            }
+        } else if (kind != FileKind::Missing && kind != FileKind::Folder) {
+            file.present = true;
+            file.fault = std::string(KindText(kind)) + ", not a regular file";
+        }
+    } else if (std::optional<OutsideFile> outside = ReadOutsideFile(path, kMaxPatternBytes + 1)) {
+        if (outside->kind == FileKind::Regular) {
+            file.present = true;
+            file.bytes = std::move(outside->bytes);
+        } else if (outside->kind != FileKind::Folder) {
+            file.present = true;
+            file.fault = std::string(KindText(outside->kind)) + ", not a regular file";
+        }
     }
-    return found->second;
+    return m_files.emplace(key, std::move(file)).first->second;
 }
 
 DrumPatternSearch DrumPatternLibrary::Find(int kind, int emotion) {
@@ -81,11 +106,12 @@ DrumPatternSearch DrumPatternLibrary::Find(int kind, int emotion) {
     for (const std::string& name : DrumPatternSearchNames(kind, emotion)) {
         search.namesTried.push_back(name);
         for (std::size_t folder = 0; folder < m_folders.size(); ++folder) {
-            const std::optional<Bytes>& bytes = FileBytes(folder, name);
-            if (!bytes) continue;
-            std::optional<Bytes> unit = DrumUnit(*bytes);
+            const PatternFile& file = FileOf(folder, name);
+            if (!file.present) continue;
+            std::string fault = file.fault;
+            std::optional<Bytes> unit = fault.empty() ? DrumUnit(file.bytes, &fault) : std::nullopt;
             if (!unit) {
-                search.unusable.push_back(m_folders[folder] / name);
+                search.unusable.emplace_back(m_folders[folder] / name, fault);
                 continue;
             }
             search.pattern = std::make_shared<const DrumPattern>(DrumPattern{m_folders[folder] / name, std::move(*unit)});
@@ -114,10 +140,11 @@ std::shared_ptr<const DrumPattern> DrumPatternLibrary::PatternFor(int kind, int 
         if (search.namesTried.size() > 1) message += " .. " + last;
         message += " in " + QuotedFolders(m_folders) + ".";
         if (!search.unusable.empty()) {
-            message += " Skipped as broken (longer than " + std::to_string(kMaxPatternBytes) +
-                       " bytes, no drum event 0x99, no end of track 00 FF 2F 00, or other events"
-                       " than drum notes):";
-            for (const auto& file : search.unusable) message += " '" + file.string() + "'";
+            message += " Skipped as broken:";
+            for (std::size_t i = 0; i < search.unusable.size(); ++i) {
+                const auto& [file, fault] = search.unusable[i];
+                message += (i == 0 ? " '" : "; '") + Printable(file.string()) + "' (" + fault + ")";
+            }
             message += ".";
         }
         message += " Reinstall Vorella's drum patterns, or put a " + last +

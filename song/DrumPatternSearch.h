@@ -35,7 +35,7 @@ struct DrumPattern {
 /// What a pattern search found.
 struct DrumPatternSearch {
     std::vector<std::string> namesTried;          ///< names looked up, in order, up to the one used
-    std::vector<std::filesystem::path> unusable;  ///< files skipped as broken
+    std::vector<std::pair<std::filesystem::path, std::string>> unusable;  ///< files skipped, each with why
     std::shared_ptr<const DrumPattern> pattern;   ///< the pattern used; null when none
 };
 
@@ -45,10 +45,12 @@ struct DrumPatternSearch {
 /// A pattern added to a folder while the song is made is seen by the next song.
 class DrumPatternLibrary {
 public:
-    /// @param folders searched in order for every name (the working folder
-    ///        first, then the user's pattern folders, then the shipped ones);
-    ///        a folder that does not exist holds no patterns
-    explicit DrumPatternLibrary(std::vector<std::filesystem::path> folders);
+    /// @param folders    searched in order for every name (the working folder
+    ///                   first, then the user's pattern folders, then the shipped
+    ///                   ones); a folder that does not exist holds no patterns
+    /// @param workFolder the working folder among them, in which no link is
+    ///                   followed (elsewhere links to pattern files are)
+    explicit DrumPatternLibrary(std::vector<std::filesystem::path> folders, std::filesystem::path workFolder = {});
 
     const std::vector<std::filesystem::path>& Folders() const { return m_folders; }
 
@@ -65,13 +67,19 @@ public:
     std::shared_ptr<const DrumPattern> PatternFor(int kind, int emotion);
 
 private:
-    /// The file of that name in folder, read once; std::nullopt when the
-    /// folder does not list it or it is no regular file.
-    const std::optional<Bytes>& FileBytes(std::size_t folder, const std::string& name);
+    /// A pattern file as read once: its bytes, or why it cannot be used.
+    struct PatternFile {
+        bool present = false;  ///< the folder lists the name
+        Bytes bytes;           ///< when usable as bytes
+        std::string fault;     ///< why it is no pattern (not a regular file), else empty
+    };
+    /// The file of that name in folder, read at most once.
+    const PatternFile& FileOf(std::size_t folder, const std::string& name);
 
     std::vector<std::filesystem::path> m_folders;
+    std::filesystem::path m_workFolder;
     std::vector<std::optional<std::set<std::string>>> m_listings;  ///< per folder, once searched
-    std::map<std::pair<std::size_t, std::string>, std::optional<Bytes>> m_files;
+    std::map<std::pair<std::size_t, std::string>, PatternFile> m_files;
     std::map<std::pair<int, int>, std::shared_ptr<const DrumPattern>> m_chosen;  ///< by kind, emotion
 };
 

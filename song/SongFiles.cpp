@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "base/ByteFile.h"
+#include "base/FolderFiles.h"
 #include "base/VorellaError.h"
 #include "midi/MidiFile.h"
 #include "song/CreateSong.h"
@@ -10,25 +11,34 @@
 namespace vorella {
 namespace {
 
-// out.mid is assembled under this name and renamed when complete, so a run
-// that fails half-way leaves the previous song as it was.
-constexpr const char* kPartialOutName = "out.mid.part";
+// The most a keep file can usefully hold: a chord pattern takes at most
+// 2 + 2 x 6 x 2 bytes and only the first 30000 bytes of a kept melody are
+// read; a melody keep file grows by appended records from song to song, so
+// its whole content is kept up to a size no song comes near.
+constexpr std::size_t kMaxChordKeepFileBytes = 30000;
+constexpr std::size_t kMaxMelodyKeepFileBytes = 16u << 20;
 
-void WriteKeptFiles(const std::filesystem::path& folder, const KeptFiles& files,
-                    std::string_view (*fileName)(SectionKind)) {
+void AddKeptFiles(FolderWriter& writer, const KeptFiles& files, std::string_view (*fileName)(SectionKind)) {
     for (const SectionKind kind : kSectionKinds)
-        if (files[kind].written) WriteBytes(folder / fileName(kind), files[kind].bytes);
+        if (files[kind].written) writer.Add(std::string(fileName(kind)), files[kind].bytes);
 }
 
 }  // namespace
 
 KeptFiles ReadKeptFiles(const std::filesystem::path& folder, const std::array<bool, kSectionKindCount>& keep,
                         std::string_view (*fileName)(SectionKind)) {
+    const bool melody = fileName == &MelodyKeepFileName;
     KeptFiles files;
     for (const SectionKind kind : kSectionKinds) {
         KeptFile& file = files[kind];
         if (keep[static_cast<std::size_t>(KindIndex(kind))]) {
-            file.bytes = ReadBytes(folder / fileName(kind)).value_or(Bytes{});
+            // A chord keep file is replaced whole when it changes, so its
+            // first 30000 bytes are all that count; a melody one is appended
+            // to and is kept whole.
+            file.bytes = melody ? ReadFolderFile(folder / fileName(kind), kMaxMelodyKeepFileBytes,
+                                                 "is far longer than any kept melody")
+                                      .value_or(Bytes{})
+                                : ReadFolderFile(folder / fileName(kind), kMaxChordKeepFileBytes).value_or(Bytes{});
         } else {
             file.written = true;
         }
@@ -37,27 +47,17 @@ KeptFiles ReadKeptFiles(const std::filesystem::path& folder, const std::array<bo
 }
 
 std::filesystem::path WriteSongFiles(const std::filesystem::path& folder, const Song& song) {
-    WriteBytes(folder / kDrumScratchName, song.drumScratch);
-    WriteBytes(folder / kChordScratchName, song.chordScratch);
-    WriteKeptFiles(folder, song.chordKeepFiles, &ChordKeepFileName);
-    WriteBytes(folder / kMelodyScratchName, song.melodyScratch);
-    WriteKeptFiles(folder, song.melodyKeepFiles, &MelodyKeepFileName);
-
-    const std::filesystem::path partialOut = folder / kPartialOutName;
-    const std::filesystem::path outFile = folder / kOutFileName;
-    try {
-        WriteBytes(partialOut, song.songFile);
-        std::error_code error;
-        std::filesystem::rename(partialOut, outFile, error);
-        if (error)
-            throw VorellaError("Could not write '" + outFile.string() + "': " + error.message() +
-                               ". Check that the folder exists and that you may write to it.");
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(partialOut, ignored);
-        throw;
-    }
+    FolderWriter writer(folder);
+    writer.Add(kDrumScratchName, song.drumScratch);
+    writer.Add(kChordScratchName, song.chordScratch);
+    AddKeptFiles(writer, song.chordKeepFiles, &ChordKeepFileName);
+    writer.Add(kMelodyScratchName, song.melodyScratch);
+    AddKeptFiles(writer, song.melodyKeepFiles, &MelodyKeepFileName);
+    // out.mid last: a song is in place only once everything it rests on is.
+    writer.Add(kOutFileName, song.songFile);
+    writer.Commit();
     std::error_code error;
+    const std::filesystem::path outFile = folder / kOutFileName;
     std::filesystem::path written = std::filesystem::absolute(outFile, error);
     return error ? outFile : written;
 }

@@ -13,16 +13,18 @@ namespace vorella {
 /// The keep files of one family as a run starts with them: a ticked kind's
 /// file as it is in folder (nothing when missing), an unticked kind's empty
 /// and due to be written so, as a new song starts it afresh. Only ticked
-/// files are read. Throws VorellaError when a file exists but cannot be read.
+/// files are read, never through a link. Throws VorellaError when a file is
+/// no regular file, is absurdly long, or cannot be read.
 /// @param fileName ChordKeepFileName or MelodyKeepFileName
 KeptFiles ReadKeptFiles(const std::filesystem::path& folder, const std::array<bool, kSectionKindCount>& keep,
                         std::string_view (*fileName)(SectionKind));
 
-/// Writes a complete song's files into folder: drum.dat, chords.dat,
-/// melody.dat, every keep file the run wrote, and out.mid, which is written
-/// under a temporary name and renamed over the old one at the end. Returns
-/// the full path of out.mid. Throws VorellaError naming the file that could
-/// not be written; out.mid is then as it was.
+/// Writes a complete song's files into folder together: drum.dat, chords.dat,
+/// melody.dat, every keep file the run wrote, and out.mid; each is written
+/// whole and flushed before any is renamed into place, so every file is
+/// either the old or the new one. Returns the full path of out.mid. Throws
+/// VorellaError naming the file that could not be written (or that is a
+/// link, FIFO or folder); the old files are then as they were.
 std::filesystem::path WriteSongFiles(const std::filesystem::path& folder, const Song& song);
 
 }  // namespace vorella

@@ -163,13 +163,15 @@ class Failures(unittest.TestCase):
                 result = self.assert_no_song(args, 2, "vorella-cli --help")
                 self.assertEqual(len(result.stderr.strip().split("\n")), 2, result.stderr)
 
-    def test_unwritable_working_folder(self):
+    def test_a_folder_in_place_of_the_song(self):
         with tempfile.TemporaryDirectory() as folder:
-            os.mkdir(os.path.join(folder, "out.mid.part"))  # a folder where the song is assembled
+            os.mkdir(os.path.join(folder, "out.mid"))  # a folder where the song should go
             result = run(folder, "--seed", "1", "--quiet")
             self.assertEqual(result.returncode, 1)
-            self.assertIn("out.mid.part", result.stderr)
-            self.assertFalse(os.path.exists(os.path.join(folder, "out.mid")))
+            self.assertIn("out.mid' is a folder, not a regular file", result.stderr)
+            self.assertTrue(os.path.isdir(os.path.join(folder, "out.mid")))
+            # Nothing is written when one of the song's files cannot be.
+            self.assertFalse(os.path.exists(os.path.join(folder, "drum.dat")))
 
 
 class KeepFiles(unittest.TestCase):
