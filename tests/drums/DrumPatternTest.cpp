@@ -45,6 +45,9 @@ enum class Content {
     MarkerInFront, // 00 FF 2F 00 only in front of the first 0x99
     ForeignEvent,  // a program change (C9 ..) between the drum notes
     Folder,        // a folder of that name, not a file
+    RepeatedStatus,  // the first drum event repeats the status byte: 99 99
+    OneTick,       // well-formed drum notes, but 1 tick long instead of a block
+    HalfBlock,     // well-formed drum notes, 3840 ticks
 };
 
 Bytes FileBytes(Content content, std::uint8_t note) {
@@ -60,6 +63,9 @@ Bytes FileBytes(Content content, std::uint8_t note) {
             bytes = PatternFile({note, 0x64, 0x00, 0xC9, 0x05, 0xBC, 0x00, note, 0x00, 0x00});
             break;
         case Content::Folder: break;
+        case Content::RepeatedStatus: bytes = PatternFile({0x99, note, 0x64, 0xBC, 0x00, note, 0x00, 0x00}); break;
+        case Content::OneTick: bytes = PatternFile({note, 0x64, 0x01, note, 0x00, 0x00}); break;
+        case Content::HalfBlock: bytes = PatternFile({note, 0x64, 0x9E, 0x00, note, 0x00, 0x00}); break;
     }
     return bytes;
 }
@@ -214,6 +220,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {{false, "drum5-76.mid", Content::MarkerInFront}, {false, "drum5-75.mid"}}, 1, 2},
         FoundCase{"ForeignEventIsSkipped", 2, 60,
                   {{false, "drum2-60.mid", Content::ForeignEvent}, {false, "drum2-61.mid"}}, 1, 2},
+        FoundCase{"RepeatedStatusIsSkipped", 2, 60,
+                  {{true, "drum2-60.mid", Content::RepeatedStatus}, {false, "drum2-60.mid"}}, 1, 1},
+        FoundCase{"OneTickIsSkipped", 2, 60,
+                  {{false, "drum2-60.mid", Content::OneTick}, {false, "drum2-61.mid"}}, 1, 2},
+        FoundCase{"HalfABlockIsSkipped", 2, 60,
+                  {{false, "drum2-60.mid", Content::HalfBlock}, {false, "drum2-61.mid"}}, 1, 2},
         FoundCase{"FolderOfThatNameIsSkipped", 2, 60,
                   {{true, "drum2-60.mid", Content::Folder}, {false, "drum2-75.mid"}}, 1, 16}),
     [](const auto& info) { return info.param.label; });
@@ -350,7 +362,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {{true, "drum0-75.mid", Content::NoEndMarker}},
                     {"drum0-10.mid", "drum0-75.mid", kSearched, "Skipped as broken"}},
         FailureCase{"OnlyPatternTooLong", 4, 75, {{false, "drum4-75.mid", Content::TooLong}},
-                    {"drum4-75.mid", "3000"}},
+                    {"drum4-75.mid' (longer than 3000 bytes)"}},
+        FailureCase{"EveryReasonIsNamed", 3, 77,
+                    {{false, "drum3-77.mid", Content::NoStatus}, {true, "drum3-76.mid", Content::OneTick},
+                     {false, "drum3-76.mid", Content::ForeignEvent}, {false, "drum3-75.mid", Content::NoEndMarker}},
+                    {"drum3-77.mid' (no drum event 0x99)", "drum3-76.mid' (1 ticks long instead of one block of 7680)",
+                     "drum3-76.mid' (other events than drum notes)", "drum3-75.mid' (no end of track 00 FF 2F 00)"}},
         FailureCase{"EmotionAbove150", 1, 151, {{false, "drum1-75.mid"}}, {"0 .. 150"}},
         FailureCase{"EmotionBelow0", 1, -1, {{false, "drum1-75.mid"}}, {"0 .. 150"}},
         FailureCase{"KindAbove5", 6, 75, {{false, "drum6-75.mid"}}, {"0 .. 5"}},
