@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "audio/FluidSupport.h"
+#include "base/FolderFiles.h"
 #include "base/VorellaError.h"
 #include "midi/MidiReader.h"
 
@@ -43,18 +44,18 @@ void CheckLayout(const std::filesystem::path& file, const Bytes& bytes) {
 }  // namespace
 
 Bytes ReadSongFile(const std::filesystem::path& midiFile) {
-    std::error_code error;
-    const auto status = std::filesystem::status(midiFile, error);
-    if (!std::filesystem::exists(status))
-        throw VorellaError("The song file " + Quoted(midiFile) + " is missing. Create a song first.");
-    if (std::filesystem::is_directory(status))
+    // Read once, without blocking on a FIFO or reading a device without end;
+    // the player then plays these bytes, not the file again.
+    std::optional<OutsideFile> file = ReadOutsideFile(midiFile, kMaxSongBytes + 1);
+    if (!file) throw VorellaError("The song file " + Quoted(midiFile) + " is missing. Create a song first.");
+    if (file->kind == FileKind::Folder)
         throw VorellaError(Quoted(midiFile) + " is a folder, not a song file. Create a song first.");
-
-    std::optional<Bytes> bytes = ReadBytes(midiFile, kMaxSongBytes + 1);
-    if (!bytes) throw VorellaError("The song file " + Quoted(midiFile) + " is missing. Create a song first.");
+    if (file->kind != FileKind::Regular)
+        throw VorellaError(Quoted(midiFile) + " is " + std::string(KindText(file->kind)) +
+                           ", not a song file. Create a song first.");
+    std::optional<Bytes> bytes = std::move(file->bytes);
     if (bytes->size() < 4 || std::memcmp(bytes->data(), "MThd", 4) != 0) NotMidi(midiFile);
     CaptureFluidLog();
-    if (!Fluid().fluid_is_midifile(midiFile.c_str())) NotMidi(midiFile);
     if (bytes->size() > kMaxSongBytes)
         Unplayable(midiFile, "it is larger than " + std::to_string(kMaxSongBytes / (1024 * 1024)) +
                                  " MB, far more than any song");
