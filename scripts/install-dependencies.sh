@@ -6,7 +6,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
   libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont
-  libcli11-dev googletest libgtest-dev
+  libcli11-dev googletest libgtest-dev libbenchmark-dev
+  clang-14 libclang-rt-14-dev
   python3 python3-mido midicsv
   xvfb xauth fonts-dejavu-core
 )
