@@ -1,6 +1,8 @@
 """Runs vorella-cli as a user would and reads its out.mid back with mido."""
 
 import array
+import fcntl
+import time
 import os
 import subprocess
 import sys
@@ -172,6 +174,32 @@ class Failures(unittest.TestCase):
             self.assertTrue(os.path.isdir(os.path.join(folder, "out.mid")))
             # Nothing is written when one of the song's files cannot be.
             self.assertFalse(os.path.exists(os.path.join(folder, "drum.dat")))
+
+
+class SharedFolder(unittest.TestCase):
+    def test_a_run_waits_for_another_and_then_gives_up_with_a_message(self):
+        with tempfile.TemporaryDirectory() as folder:
+            self.assertEqual(run(folder, "--seed", "1", "--quiet").returncode, 0)
+            with open(os.path.join(folder, "out.mid"), "rb") as handle:
+                before = handle.read()
+            # Another Vorella holds the folder's lock the whole time.
+            with open(os.path.join(folder, ".vorella.lock"), "a") as lock:
+                fcntl.flock(lock, fcntl.LOCK_EX)
+                started = time.monotonic()
+                result = run(folder, "--seed", "2", "--quiet")
+                waited = time.monotonic() - started
+            self.assertEqual(result.returncode, 1)
+            self.assertIn("Another Vorella is making a song in '" + folder + "'", result.stderr)
+            self.assertGreater(waited, 2.0)
+            with open(os.path.join(folder, "out.mid"), "rb") as handle:
+                self.assertEqual(handle.read(), before)
+
+    def test_control_characters_in_a_count_are_shown_escaped(self):
+        with tempfile.TemporaryDirectory() as folder:
+            result = run(folder, "--row", "Chorus:4\x1b[2J\n")
+            self.assertEqual(result.returncode, 1)
+            self.assertIn("'4\\x1B[2J\\n' is not a number.", result.stderr)
+            self.assertNotIn("\x1b", result.stderr)
 
 
 class KeepFiles(unittest.TestCase):
