@@ -28,8 +28,6 @@ using testing::TempFolder;
 /// What a test puts at a file's place.
 enum class Thing { Nothing, Regular, LinkToOutside, DanglingLink, Fifo, Folder, LinkToDevice };
 
-void PrintTo(Thing thing, std::ostream* out) { *out << static_cast<int>(thing); }
-
 /// Puts thing at folder/name; outside is a file elsewhere that links may point to.
 void Put(Thing thing, const fs::path& path, const fs::path& outside) {
     switch (thing) {
@@ -63,7 +61,9 @@ TEST_P(ReadFolderFileTest, ReadsOnlyRegularFilesAndNeverFollowsALink) {
         const std::optional<Bytes> bytes = ReadFolderFile(folder / "prev-intro.dat", 30000);
         EXPECT_STREQ(c.refusal, "") << "read " << c.name;
         EXPECT_EQ(bytes.has_value(), c.present);
-        if (bytes) EXPECT_EQ(*bytes, (Bytes{'o', 'l', 'd'}));
+        if (bytes) {
+            EXPECT_EQ(*bytes, (Bytes{'o', 'l', 'd'}));
+        }
     } catch (const VorellaError& error) {
         ASSERT_STRNE(c.refusal, "") << error.what();
         const std::string message = error.what();
