@@ -38,11 +38,11 @@ floor_ms=$(time_it floor "$work/floor" "$floor $work/default.mid")
 long=$(time_it long "$work/long" "$cli --seed 1 --quiet ${long_rows[*]}")
 version=$(time_it version "$work/song" "$cli --version")
 mma_ms=$(RUNS=20 time_it mma "$work/mma" "mma -n song76.mma")
-openats=$(cd "$work/song" && strace -f -e trace=openat -o "$work/strace.txt" "$cli" --seed 1 --quiet 2>/dev/null && grep -c -E 'openat\(AT_FDCWD, "\./|openat\(AT_FDCWD, "\."' "$work/strace.txt" || true)
+openats=$(cd "$work/song" && strace -f -e trace=openat -o "$work/strace.txt" "$cli" --seed 1 --quiet 2>/dev/null && grep 'openat(' "$work/strace.txt" | grep -v -c 'openat(AT_FDCWD, "/' || true)
 
-/usr/bin/python3 - "$song" "$floor_ms" "$long" "$version" "$mma_ms" "$openats" <<'PY'
+/usr/bin/python3 - "$song" "$floor_ms" "$long" "$version" "$mma_ms" "$openats" "$(df -T "$parent" | awk 'NR==2 {print $2}') under $parent" <<'PY'
 import sys
-song, floor, long_, version, mma, openats = map(float, sys.argv[1:])
+song, floor, long_, version, mma, openats = map(float, sys.argv[1:7])
 print("| measure | figure | target |")
 print("| --- | --- | --- |")
 print(f"| default song (`vorella-cli --seed 1 --quiet`) | {song:.2f} ms | |")
@@ -53,4 +53,6 @@ print(f"| default song (76 bars) / MMA | {song / mma:.3f}x | <= 0.04x |")
 print(f"| 988-block song | {long_:.2f} ms | <= 15 ms |")
 print(f"| `vorella-cli --version` | {version:.2f} ms | |")
 print(f"| openat calls in the working folder, default song | {int(openats)} | <= 40 |")
+print()
+print("(the working folder: " + sys.argv[7] + ")")
 PY
