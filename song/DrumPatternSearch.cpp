@@ -88,7 +88,8 @@ DrumPatternSearch DrumPatternLibrary::Find(int kind, int emotion) {
                 search.unusable.push_back(m_folders[folder] / name);
                 continue;
             }
-            search.pattern = std::make_shared<const DrumPattern>(DrumPattern{m_folders[folder] / name, std::move(*unit)});
+            search.pattern = std::make_shared<const DrumPattern>(
+                DrumPattern{m_folders[folder] / name, std::move(*unit), ReadDrumPatternHints(*bytes)});
             return search;
         }
     }
