@@ -32,6 +32,7 @@
 #include "base/ByteFile.h"
 #include "base/VorellaError.h"
 #include "midi/DrumUnit.h"
+#include "midi/MidiFile.h"
 #include "song/DrumPatternSearch.h"
 
 namespace {
@@ -757,17 +758,6 @@ std::vector<NoteEvent> Events(const BlockGrid& grid, int kind, int emotion, cons
 // ---------------------------------------------------------------------------
 // Standard MIDI File bytes
 
-void AppendQuantity(Bytes& bytes, std::uint32_t value) {
-    std::uint8_t groups[5];
-    int count = 0;
-    do {
-        groups[count++] = static_cast<std::uint8_t>(value & 0x7F);
-        value >>= 7;
-    } while (value != 0);
-    while (count > 1) bytes.push_back(static_cast<std::uint8_t>(0x80 | groups[--count]));
-    bytes.push_back(groups[0]);
-}
-
 void AppendBigEndian(Bytes& bytes, std::uint32_t value, int size) {
     for (int shift = 8 * (size - 1); shift >= 0; shift -= 8)
         bytes.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
@@ -783,7 +773,7 @@ Bytes DrumEventBytes(const std::vector<NoteEvent>& events) {
         bytes.push_back(events[i].note);
         bytes.push_back(events[i].velocity);
         const int next = i + 1 < events.size() ? events[i + 1].tick : kBlockTicks;
-        AppendQuantity(bytes, static_cast<std::uint32_t>(next - events[i].tick));
+        vorella::AppendVariableLength(bytes, static_cast<std::uint32_t>(next - events[i].tick));
     }
     return bytes;
 }
@@ -814,13 +804,13 @@ Bytes PatternFile(std::string name, int tempoBpm, std::optional<int> fillTicks, 
     for (;;) {
         Bytes track;
         track.insert(track.end(), {0x00, 0xFF, 0x03});
-        AppendQuantity(track, static_cast<std::uint32_t>(name.size()));
+        vorella::AppendVariableLength(track, static_cast<std::uint32_t>(name.size()));
         track.insert(track.end(), name.begin(), name.end());
         track.insert(track.end(), {0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08});
         if (fillTicks) {
             const std::string marker = std::string(vorella::kFillMarkerPrefix) + std::to_string(*fillTicks);
             track.insert(track.end(), {0x00, 0xFF, 0x06});
-            AppendQuantity(track, static_cast<std::uint32_t>(marker.size()));
+            vorella::AppendVariableLength(track, static_cast<std::uint32_t>(marker.size()));
             track.insert(track.end(), marker.begin(), marker.end());
         }
         track.insert(track.end(), {0x00, 0xFF, 0x51, 0x03});
