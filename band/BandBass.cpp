@@ -109,10 +109,10 @@ std::vector<BandNote> PlayBass(const BandContext& context, const KickTicks& kick
         const int start = kick >= 0 ? kick : std::max(0, context.Feel(onset.tick) + draws.Jitter(6));
         const int end = context.Feel(std::max(planned, onset.tick + kTicksPerSixteenth / 2));
         const int accent = onset.tick % kTicksPerBar == 0 ? 8 : strong ? 4 : onset.approach ? -4 : 0;
-        const int lift = block.kind == SectionKind::Chorus ? 6 : block.kind == SectionKind::Intro ||
-                                                                         block.kind == SectionKind::Outro
-                                                                     ? -6
-                                                                     : 0;
+        int lift = 0;
+        if (block.kind == SectionKind::Chorus) lift = 8;
+        if (block.kind == SectionKind::Verse) lift = -3;
+        if (block.kind == SectionKind::Intro || block.kind == SectionKind::Outro) lift = -6;
         notes.push_back({pitch, start, std::max(kTicksPerSixteenth / 2, end - start),
                          Velocity(80 + 24 * bright + accent + lift + draws.Below(9) - 4)});
         previous = pitch;

@@ -123,7 +123,7 @@ std::vector<BandNote> PlayChords(const BandContext& context, const std::vector<B
             }
         }
         const double base = 56 + 28 * Brightness(block.picks.chords) +
-                            (block.kind == SectionKind::Chorus ? 10 : 0) +
+                            (block.kind == SectionKind::Chorus ? 12 : block.kind == SectionKind::Verse ? -4 : 0) +
                             (block.kind == SectionKind::PreChorus ? 4 : 0) +
                             (block.kind == SectionKind::Intro || block.kind == SectionKind::Outro ? -8 : 0);
         for (const auto& [start, end] : hits) {

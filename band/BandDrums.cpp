@@ -142,9 +142,9 @@ void Vary(std::vector<Hit>& hits, int pick, Draws& draws) {
 double KindGain(SectionKind kind) {
     switch (kind) {
         case SectionKind::Intro: return 0.84;
-        case SectionKind::Verse: return 0.9;
+        case SectionKind::Verse: return 0.86;
         case SectionKind::PreChorus: return 0.96;
-        case SectionKind::Chorus: return 1.1;
+        case SectionKind::Chorus: return 1.16;
         case SectionKind::Bridge: return 0.92;
         case SectionKind::Outro: return 0.86;
         case SectionKind::None: break;

@@ -62,7 +62,9 @@ bool PlaysBar(SectionKind kind, int pick, int bar) {
     switch (kind) {
         case SectionKind::Intro: return pick >= 90 || (pick >= 50 && bar % 2 == 1);
         case SectionKind::Outro: return pick >= 60 && bar < 2;
-        case SectionKind::Verse:
+        // The verse is thinner: the riff only in the second half of each phrase
+        // unless the pick is bright.
+        case SectionKind::Verse: return pick >= 120 || (pick >= 30 && bar % 4 >= 2);
         case SectionKind::PreChorus: return pick >= 30;
         case SectionKind::Chorus:
         case SectionKind::Bridge: return true;
@@ -102,7 +104,7 @@ std::vector<BandNote> PlayGuitarRiff(const BandContext& context, Draws& draws) {
                 const int start = std::max(0, context.Feel(tick) + draws.Jitter(6));
                 const int end = context.Feel(tick + figure.lengthSteps * kTicksPerSixteenth) - 30;
                 const int accent = figure.step % 4 == 0 ? 8 : figure.step % 2 == 0 ? 0 : -6;
-                const int lift = section.kind == SectionKind::Chorus ? 6 : 0;
+                const int lift = section.kind == SectionKind::Chorus ? 10 : section.kind == SectionKind::Verse ? -4 : 0;
                 const int velocity = Velocity(68 + 24 * bright + accent + lift + draws.Below(7) - 3);
                 for (const int interval : {figure.interval, figure.second}) {
                     if (interval == kNone) continue;

@@ -18,12 +18,12 @@ constexpr int kMelodyTimingTicks = 5;
 
 int KindLift(SectionKind kind) {
     switch (kind) {
-        case SectionKind::Chorus: return 8;
+        case SectionKind::Chorus: return 10;
         case SectionKind::PreChorus: return 4;
         case SectionKind::Bridge: return 2;
         case SectionKind::Intro:
         case SectionKind::Outro: return -6;
-        default: return 0;
+        default: return -3;
     }
 }
 
