@@ -41,10 +41,17 @@ CRASHES = {49, 57}
 results = []
 
 
-def figure(name, value, target, passed, unit=""):
+def record(name, value, target, passed, unit=""):
     results.append(passed)
     text = f"{value:.2f}{unit}" if isinstance(value, float) else f"{value}{unit}"
     print(f"{'PASS' if passed else 'FAIL'}  {name:<58} {text:>12}   target {target}")
+
+
+def skipped(*_args, **_kwargs):
+    pass
+
+
+figure = record
 
 
 def run(cli, folder, *args):
@@ -332,6 +339,7 @@ def section_lift(loudness, frames, channels, rate, band):
 
 
 def main():
+    global figure
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("cli")
     parser.add_argument("--seeds", type=int, default=40)
@@ -341,6 +349,8 @@ def main():
     parser.add_argument("--soundfont", default="")
     parser.add_argument("--musescore", action="store_true")
     parser.add_argument("--voice", default="tenor", choices=sorted(VOICES))
+    parser.add_argument("--skip-song-figures", action="store_true",
+                        help="print only the rendered and MuseScore figures (for runs of one or two seeds)")
     options = parser.parse_args()
     cli = os.path.realpath(options.cli)
     work = tempfile.mkdtemp(prefix="vorella-band-analysis-")
@@ -380,6 +390,8 @@ def main():
                 shifts.append(statistics.mean(blues_positions) - statistics.mean(rock_positions))
 
         t = totals
+        if options.skip_song_figures:
+            figure = skipped
         print(f"Band figures over {len(seeds)} seeds of the default request ({options.voice}, Rock), "
               f"mood and genre over {min(len(seeds), options.mood_seeds)} seeds")
         figure("described files and report unchanged by --band", share(unchanged, tried), "100%",
@@ -429,6 +441,7 @@ def main():
             figure("genre: Blues off-beat eighths later than Rock's (ticks)", statistics.mean(shifts), ">= 80",
                    statistics.mean(shifts) >= 80)
 
+        figure = record
         if options.render:
             loudness = Loudness()
             lifts = []
