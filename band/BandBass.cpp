@@ -56,14 +56,17 @@ std::vector<BandNote> PlayBass(const BandContext& context, const KickTicks& kick
         for (const int tick : ticks) onsets.push_back({tick, changes.contains(tick), false});
     }
     // A step into the next root on the last eighth before a change, where the
-    // chord before lasts long enough.
+    // chord before lasts long enough. The onsets are in time order here.
+    const std::size_t planned = onsets.size();
     for (std::size_t k = 1; k < context.chords.size(); ++k) {
         const ChordSpan& chord = context.chords[k];
         const int tick = chord.startTick - kTicksPerEighth;
         if (tick < context.chords[k - 1].startTick + kTicksPerBeat) continue;
         if (context.BlockAt(tick).picks.bass < 50) continue;
-        auto found = std::find_if(onsets.begin(), onsets.end(), [&](const Onset& onset) { return onset.tick == tick; });
-        if (found == onsets.end()) {
+        const auto end = onsets.begin() + static_cast<std::ptrdiff_t>(planned);
+        const auto found = std::lower_bound(onsets.begin(), end, tick,
+                                            [](const Onset& onset, int t) { return onset.tick < t; });
+        if (found == end || found->tick != tick) {
             onsets.push_back({tick, false, true});
         } else if (!found->change) {
             found->approach = true;

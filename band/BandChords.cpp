@@ -86,12 +86,17 @@ struct Stroke {
 std::vector<BandNote> PlayChords(const BandContext& context, const std::vector<BandNote>& melody, Draws& draws) {
     std::vector<int> before;
     std::vector<Stroke> strokes;
+    std::size_t firstLead = 0;  // the lead's notes end in order, as they follow one another
     for (const ChordSpan& chord : context.chords) {
         if (chord.endTick <= chord.startTick) continue;
         const BlockInfo& block = context.BlockAt(chord.startTick);
         // Below the lowest lead note sounding over the chord.
         int ceiling = kHighestChordNote;
-        for (const BandNote& lead : melody) {
+        while (firstLead < melody.size() &&
+               melody[firstLead].startTick + melody[firstLead].lengthTicks + kTicksPerBeat <= chord.startTick)
+            ++firstLead;
+        for (std::size_t i = firstLead; i < melody.size(); ++i) {
+            const BandNote& lead = melody[i];
             if (lead.startTick >= chord.endTick) break;
             if (lead.startTick + lead.lengthTicks > chord.startTick) ceiling = std::min(ceiling, lead.pitch - 1);
         }

@@ -83,11 +83,12 @@ std::vector<BandNote> PlayMelody(const BandContext& context, Draws& draws) {
     // early (a sixteenth for a short note); a note too short for that rests.
     const std::set<int> phraseStarts = PhraseStarts(context);
     std::vector<bool> rest(notes.size(), false);
+    auto leading = notes.begin();
     for (const int start : phraseStarts) {
-        const auto leading = std::find_if(notes.begin(), notes.end(), [&](const BandNote& note) {
-            return note.startTick < start && note.startTick + note.lengthTicks >= start;
-        });
-        if (leading == notes.end()) continue;
+        // The note that sounds into the phrase's start; the notes follow one another.
+        while (leading != notes.end() && leading->startTick + leading->lengthTicks < start) ++leading;
+        if (leading == notes.end()) break;
+        if (leading->startTick >= start) continue;
         const int breath = start - leading->startTick >= 3 * kTicksPerSixteenth ? kBreathTicks : kTicksPerSixteenth;
         const int end = start - breath;
         if (end - leading->startTick >= kTicksPerSixteenth) {
