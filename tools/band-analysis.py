@@ -41,7 +41,7 @@ CRASHES = {49, 57}
 results = []
 
 
-def record(name, value, target, passed, unit=""):
+def figure(name, value, target, passed, unit=""):
     results.append(passed)
     text = f"{value:.2f}{unit}" if isinstance(value, float) else f"{value}{unit}"
     print(f"{'PASS' if passed else 'FAIL'}  {name:<58} {text:>12}   target {target}")
@@ -49,9 +49,6 @@ def record(name, value, target, passed, unit=""):
 
 def skipped(*_args, **_kwargs):
     pass
-
-
-figure = record
 
 
 def run(cli, folder, *args):
@@ -339,7 +336,6 @@ def section_lift(loudness, frames, channels, rate, band):
 
 
 def main():
-    global figure
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("cli")
     parser.add_argument("--seeds", type=int, default=40)
@@ -390,58 +386,56 @@ def main():
                 shifts.append(statistics.mean(blues_positions) - statistics.mean(rock_positions))
 
         t = totals
-        if options.skip_song_figures:
-            figure = skipped
+        song_figure = skipped if options.skip_song_figures else figure
         print(f"Band figures over {len(seeds)} seeds of the default request ({options.voice}, Rock), "
               f"mood and genre over {min(len(seeds), options.mood_seeds)} seeds")
-        figure("described files and report unchanged by --band", share(unchanged, tried), "100%",
+        song_figure("described files and report unchanged by --band", share(unchanged, tried), "100%",
                unchanged == tried, "%")
-        figure("songs in which all seven roles sound", share(t["all_roles"], t["songs"]), "100%",
+        song_figure("songs in which all seven roles sound", share(t["all_roles"], t["songs"]), "100%",
                t["all_roles"] == t["songs"], "%")
-        figure("songs whose every track speaks to one channel", share(t["one_channel"], t["songs"]), "100%",
+        song_figure("songs whose every track speaks to one channel", share(t["one_channel"], t["songs"]), "100%",
                t["one_channel"] == t["songs"], "%")
-        figure("bass: bars with a chord that have a bass note", share(t["bass_bars"], t["chord_bars"]), "100%",
+        song_figure("bass: bars with a chord that have a bass note", share(t["bass_bars"], t["chord_bars"]), "100%",
                t["bass_bars"] == t["chord_bars"], "%")
-        figure("bass: chord onsets with the root within 30 ticks", share(t["root_onsets"], t["chord_onsets"]),
+        song_figure("bass: chord onsets with the root within 30 ticks", share(t["root_onsets"], t["chord_onsets"]),
                ">= 70%", share(t["root_onsets"], t["chord_onsets"]) >= 70, "%")
-        figure("chords: most notes sounding at once", t["max_chord_notes"], "<= 5", t["max_chord_notes"] <= 5)
+        song_figure("chords: most notes sounding at once", t["max_chord_notes"], "<= 5", t["max_chord_notes"] <= 5)
         mean_move = statistics.mean(t["voice_moves"]) if t["voice_moves"] else 0.0
-        figure("chords: mean voice movement per change (semitones)", mean_move, "<= 2", mean_move <= 2)
-        figure("chords: top note below the sounding melody note", share(t["top_below"], t["melody_over_chords"]),
+        song_figure("chords: mean voice movement per change (semitones)", mean_move, "<= 2", mean_move <= 2)
+        song_figure("chords: top note below the sounding melody note", share(t["top_below"], t["melody_over_chords"]),
                ">= 90% of the time", share(t["top_below"], t["melody_over_chords"]) >= 90, "%")
         rests_per_8 = 8.0 * t["rests"] / max(1, t["melody_bars"])
-        figure("melody: rests (gap of a sixteenth or more) per 8 bars", rests_per_8, ">= 1", rests_per_8 >= 1)
-        figure("melody: intervals that are steps or repeats", share(t["steps"], t["intervals"]), ">= 60%",
+        song_figure("melody: rests (gap of a sixteenth or more) per 8 bars", rests_per_8, ">= 1", rests_per_8 >= 1)
+        song_figure("melody: intervals that are steps or repeats", share(t["steps"], t["intervals"]), ">= 60%",
                share(t["steps"], t["intervals"]) >= 60, "%")
-        figure("melody: intervals of a fifth or more (7+ semitones)", share(t["leaps"], t["intervals"]), "<= 8%",
+        song_figure("melody: intervals of a fifth or more (7+ semitones)", share(t["leaps"], t["intervals"]), "<= 8%",
                share(t["leaps"], t["intervals"]) <= 8, "%")
-        figure("melody: fewest velocities in one song", t["velocities"], ">= 3", t["velocities"] >= 3)
-        figure("melody: notes inside the chosen voice", share(t["inside_voice"], t["melody_notes"]), "100%",
+        song_figure("melody: fewest velocities in one song", t["velocities"], ">= 3", t["velocities"] >= 3)
+        song_figure("melody: notes inside the chosen voice", share(t["inside_voice"], t["melody_notes"]), "100%",
                t["inside_voice"] == t["melody_notes"], "%")
-        figure("melody: sections ending on a chord tone", share(t["section_chord_tone"], t["sections"]), ">= 95%",
+        song_figure("melody: sections ending on a chord tone", share(t["section_chord_tone"], t["sections"]), ">= 95%",
                share(t["section_chord_tone"], t["sections"]) >= 95, "%")
-        figure("drums: section starts after the first with a crash", share(t["crashed"], t["section_starts"]),
+        song_figure("drums: section starts after the first with a crash", share(t["crashed"], t["section_starts"]),
                ">= 90%", share(t["crashed"], t["section_starts"]) >= 90, "%")
-        figure("drums: blocks inside sections ending on a turn or fill", share(t["inner_turns"], t["inner_blocks"]),
+        song_figure("drums: blocks inside sections ending on a turn or fill", share(t["inner_turns"], t["inner_blocks"]),
                "<= 10%", share(t["inner_turns"], t["inner_blocks"]) <= 10, "%")
-        figure("drums: sections' last blocks ending on a turn or fill", share(t["last_turns"], t["last_blocks"]),
+        song_figure("drums: sections' last blocks ending on a turn or fill", share(t["last_turns"], t["last_blocks"]),
                ">= 80%", share(t["last_turns"], t["last_blocks"]) >= 80, "%")
-        figure("drums: distinct bars (strokes on the sixteenth grid)", share(t["distinct_bars"], t["drum_bars"]),
+        song_figure("drums: distinct bars (strokes on the sixteenth grid)", share(t["distinct_bars"], t["drum_bars"]),
                ">= 40%", share(t["distinct_bars"], t["drum_bars"]) >= 40, "%")
-        figure("drums: hits off the sixteenth grid", share(t["off_grid"], t["drum_hits"]), ">= 20%",
+        song_figure("drums: hits off the sixteenth grid", share(t["off_grid"], t["drum_hits"]), ">= 20%",
                share(t["off_grid"], t["drum_hits"]) >= 20, "%")
-        figure("drums: hits within 15 ticks of the grid", share(t["near_grid"], t["drum_hits"]), ">= 90%",
+        song_figure("drums: hits within 15 ticks of the grid", share(t["near_grid"], t["drum_hits"]), ">= 90%",
                share(t["near_grid"], t["drum_hits"]) >= 90, "%")
         if ratios:
-            figure("mood: bass notes per bar, emotion 140 / 10 (lowest seed)", min(ratios), ">= 1.5 every seed",
+            song_figure("mood: bass notes per bar, emotion 140 / 10 (lowest seed)", min(ratios), ">= 1.5 every seed",
                    min(ratios) >= 1.5, "x")
-            figure("mood: roles with another program, 10 against 140 (fewest)", min(program_changes), ">= 2",
+            song_figure("mood: roles with another program, 10 against 140 (fewest)", min(program_changes), ">= 2",
                    min(program_changes) >= 2)
         if shifts:
-            figure("genre: Blues off-beat eighths later than Rock's (ticks)", statistics.mean(shifts), ">= 80",
+            song_figure("genre: Blues off-beat eighths later than Rock's (ticks)", statistics.mean(shifts), ">= 80",
                    statistics.mean(shifts) >= 80)
 
-        figure = record
         if options.render:
             loudness = Loudness()
             lifts = []
@@ -476,7 +470,7 @@ def main():
                         if lift is not None:
                             described_lifts.append(lift)
             if lifts:
-                figure("rendered band: choruses louder than verses (median, dB)", min(lifts), ">= 1.5 dB",
+                figure("rendered band: choruses over verses (median per song, lowest)", min(lifts), ">= 1.5 dB",
                        min(lifts) >= 1.5, " dB")
             if described_lifts:
                 print(f"info  rendered described song: choruses louder than verses by {min(described_lifts):.2f} dB "
