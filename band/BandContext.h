@@ -10,17 +10,18 @@
 
 #include "band/BandSong.h"
 #include "base/RandomSource.h"
+#include "midi/MidiFile.h"
 #include "plan/BlockPlan.h"
 #include "song/Song.h"
 
 namespace vorella::band {
 
-inline constexpr int kTicksPerSixteenth = 240;
-inline constexpr int kTicksPerEighth = 480;
-inline constexpr int kTicksPerBeat = 960;
-inline constexpr int kTicksPerBar = 3840;
-inline constexpr int kTicksPerBlock = 7680;
-inline constexpr int kStepsPerBlock = 32;  ///< sixteenths
+using vorella::kTicksPerSixteenth;
+inline constexpr int kTicksPerEighth = 2 * kTicksPerSixteenth;  ///< 480
+inline constexpr int kTicksPerBeat = kTicksPerQuarter;          ///< 960
+inline constexpr int kTicksPerBar = 4 * kTicksPerBeat;          ///< 3840
+inline constexpr int kStepsPerBlock = kSixteenthsPerBlock;      ///< 32 sixteenths
+inline constexpr int kTicksPerBlock = kStepsPerBlock * kTicksPerSixteenth;  ///< 7680
 
 /// One chord of the timeline in ticks, with its tones as pitch classes.
 struct ChordSpan {
