@@ -8,6 +8,7 @@
 
 #include "audio/FluidLibrary.h"
 #include "audio/FluidSupport.h"
+#include "audio/Loudness.h"
 #include "audio/SongFileCheck.h"
 #include "audio/SongPlayer.h"
 #include "base/VorellaError.h"
@@ -19,7 +20,9 @@ using namespace vorella::audio;
 
 constexpr int kSampleRate = 44100;
 constexpr int kChannels = 2;
-constexpr int kBytesPerSample = 2;
+constexpr int kRenderedBytesPerSample = 4;  // FluidSynth renders floats; the WAV written has 16 bits
+/// Progress up to this share is the render, the rest the loudness normalisation.
+constexpr int kRenderPercent = 90;
 /// Rendered after the last event so that released notes and the reverb die away.
 constexpr double kTailSeconds = 1.5;
 /// A song that still plays after this long is taken as damaged rather than rendered on.
@@ -32,12 +35,12 @@ std::string Quoted(const std::filesystem::path& file) { return "'" + file.string
                        ". Choose a folder that exists and that you may write to.");
 }
 
-/// The file the render goes into, next to the target; removed again unless the
-/// render completes and it is renamed to the target.
+/// A file next to the target that the export works in; removed again unless
+/// the export completes and it is renamed to the target.
 class PartialFile {
 public:
-    explicit PartialFile(const std::filesystem::path& wavFile) : m_path(wavFile) {
-        m_path += ".partial";
+    PartialFile(const std::filesystem::path& wavFile, const char* suffix) : m_path(wavFile) {
+        m_path += suffix;
         // FluidSynth's renderer gives no reason when it cannot open its file,
         // so the file is made here first to learn the system's reason.
         errno = 0;
@@ -88,7 +91,10 @@ void RenderWav(const std::filesystem::path& midiFile, const std::filesystem::pat
     std::error_code ignored;
     if (std::filesystem::is_directory(wavFile, ignored)) CannotWrite(wavFile, "it is a folder");
 
-    PartialFile partial(wavFile);
+    // FluidSynth renders floats into one file, which is measured and written
+    // normalised into the other; both go when the export ends.
+    PartialFile rendered(wavFile, ".render");
+    PartialFile partial(wavFile, ".partial");
     {
         // Declared in the order they are made, torn down in reverse; the
         // renderer closes (and so completes) the WAV file when it goes.
@@ -97,9 +103,9 @@ void RenderWav(const std::filesystem::path& midiFile, const std::filesystem::pat
         SetNumber(settings.get(), "synth.gain", kSynthGain);
         SetInteger(settings.get(), "player.reset-synth", 0);
         SetString(settings.get(), "player.timing-source", "sample");
-        SetString(settings.get(), "audio.file.name", partial.Path().string());
+        SetString(settings.get(), "audio.file.name", rendered.Path().string());
         SetString(settings.get(), "audio.file.type", "wav");
-        SetString(settings.get(), "audio.file.format", "s16");
+        SetString(settings.get(), "audio.file.format", "float");
         const int framesPerBlock = GetInteger(settings.get(), "audio.period-size");
 
         SynthHandle synth = NewSynthWithSoundFont(settings.get(), font);
@@ -138,7 +144,7 @@ void RenderWav(const std::filesystem::path& midiFile, const std::filesystem::pat
             if (totalTicks <= 0) continue;
             const long long tick = fluid.fluid_player_get_current_tick(player.get());
             if (progress) {
-                const int percent = static_cast<int>(std::min(99LL, tick * 100 / totalTicks));
+                const int percent = static_cast<int>(std::min<long long>(kRenderPercent - 1, tick * kRenderPercent / totalTicks));
                 if (percent > reported) progress(reported = percent);
             }
             if (tick >= totalTicks) break;
@@ -156,12 +162,18 @@ void RenderWav(const std::filesystem::path& midiFile, const std::filesystem::pat
         // The renderer cannot report a failure when it closes the file: a short
         // file is how a full disk shows.
         const auto expectedBytes =
-            static_cast<std::uintmax_t>(blocks) * framesPerBlock * kChannels * kBytesPerSample;
+            static_cast<std::uintmax_t>(blocks) * framesPerBlock * kChannels * kRenderedBytesPerSample;
         std::error_code sizeError;
-        const std::uintmax_t size = std::filesystem::file_size(partial.Path(), sizeError);
+        const std::uintmax_t size = std::filesystem::file_size(rendered.Path(), sizeError);
         if (sizeError || size < expectedBytes)
             CannotWrite(wavFile, sizeError ? sizeError.message() : "the disk may be full");
     }
+    // One gain to -16 LUFS, held down so the true peak stays at -1 dBTP or below.
+    int reported = -1;
+    NormalizeWav(rendered.Path(), partial.Path(), [&](int percent) {
+        const int overall = std::min(99, kRenderPercent + percent * (100 - kRenderPercent) / 100);
+        if (progress && overall > reported) progress(reported = overall);
+    });
     partial.Commit(wavFile);
     if (progress) progress(100);
 }

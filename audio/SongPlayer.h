@@ -79,7 +79,9 @@ private:
 };
 
 /// Renders midiFile offline into a 16-bit stereo 44.1 kHz WAV file, up to the
-/// last event of the song plus 1.5 seconds for the notes to die away. Renders
+/// last event of the song plus 1.5 seconds for the notes to die away, brought
+/// by one gain to an integrated loudness of -16 LUFS with its true peak at
+/// -1 dBTP or below (see audio/Loudness.h). Renders
 /// into wavFile + ".partial" next to it and renames that at the end, so an
 /// existing wavFile is replaced only by a complete file. Throws VorellaError
 /// when FluidSynth cannot be loaded (checked first), the song is missing or

@@ -11,6 +11,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "band/BandFile.h"
+#include "band/MakeBand.h"
+#include "band/MoodMatch.h"
 #include "base/Printable.h"
 #include "base/RandomSource.h"
 #include "base/VorellaError.h"
@@ -43,6 +46,9 @@ struct Options {
     std::vector<std::string> patterns;
     std::string wav;
     bool quiet = false;
+    bool band = false;
+    std::string genre = "rock";
+    bool matchMood = false;
 };
 
 vorella::SongRequest RequestFrom(const Options& options) {
@@ -106,6 +112,12 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
                    "Folder of drum patterns searched after the working folder, before the shipped ones");
     app.add_option("--wav", options.wav, "Also render the song to this WAV file");
     app.add_flag("--quiet", options.quiet, "Print neither the summary nor the report");
+    app.add_flag("--band", options.band,
+                 "Also write out-band.mid, the song played by a band with every role of the report");
+    app.add_option("--genre", options.genre, "The band's style: rock or blues (only with --band)")
+        ->capture_default_str();
+    app.add_flag("--match-mood", options.matchMood,
+                 "Set tempo, minor and harmonic from the selected emotions (not with --tempo, --minor, --harmonic)");
 
     try {
         app.parse(argc, argv);
@@ -119,8 +131,24 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
 
     vorella::SongRequest request;
+    vorella::Genre genre = vorella::Genre::Rock;
     try {
         request = RequestFrom(options);
+        const std::optional<vorella::Genre> named = vorella::GenreFromName(options.genre);
+        if (!named) throw vorella::cli::UsageError("--genre: '" + options.genre + "' is not a genre; use rock or blues.");
+        genre = *named;
+        if (options.matchMood) {
+            std::string conflicts;
+            for (const char* option : {"--tempo", "--minor", "--harmonic"}) {
+                if (app.count(option) == 0) continue;
+                conflicts += conflicts.empty() ? "" : ", ";
+                conflicts += option;
+            }
+            if (!conflicts.empty())
+                throw vorella::cli::UsageError("--match-mood sets the tempo, minor and harmonic from the emotions, "
+                                               "so it cannot be combined with " + conflicts +
+                                               ". Leave out one or the other.");
+        }
     } catch (const vorella::cli::UsageError& e) {
         err << "vorella-cli: " << vorella::Printable(e.what()) << "\nRun 'vorella-cli --help' for the options.\n";
         return kExitUsage;
@@ -142,12 +170,28 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         for (const auto& folder : vorella::ShippedPatternFolders(ProgramPath(argv[0])))
             folders.patterns.push_back(folder);
 
+        if (options.matchMood && !request.emotions.empty()) {
+            const vorella::MoodSettings mood = vorella::MatchMood(request.emotions, folders.patterns);
+            vorella::ApplyMood(mood, request);
+            if (!options.quiet)
+                err << "Mood matched: tempo " << mood.tempo << ", "
+                    << (mood.minor ? (mood.harmonic ? "harmonic minor" : "minor") : "major") << "\n";
+        }
+
         vorella::SongState state;
         vorella::Song output;
         vorella::SongObserver observer;
         const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO);
         if (showProgress)
             observer.progress = [&err](int percent) { err << "\r" << percent << " %" << std::flush; };
+        // The band is made from the finished song and written with it, so
+        // out-band.mid always belongs to the out.mid beside it.
+        std::optional<vorella::BandSong> band;
+        if (options.band)
+            folders.alsoWrite = [&](const vorella::Song& song) {
+                band = vorella::MakeBand(song, genre, seed);
+                return std::vector<vorella::SongFileBytes>{{vorella::kBandFileName, band->file}};
+            };
         vorella::CreateSong(request, state, random, folders, output, observer);
         if (showProgress) err << "\r";
         if (!options.quiet) out << output.summary << "\n\n" << output.report << std::flush;
@@ -158,9 +202,15 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
         if (!options.quiet) err << "Song written to " << output.outFile.string() << "\n";
 
+        std::filesystem::path played = output.outFile;
+        if (band) {
+            played = vorella::BandFilePath(output.outFile);
+            if (!options.quiet) err << "Band (" << vorella::GenreName(genre) << ") written to " << played.string() << "\n";
+        }
+
         if (!options.wav.empty()) {
 #ifdef VORELLA_HAVE_AUDIO
-            vorella::RenderWav(output.outFile, options.wav, vorella::FindSoundFont(),
+            vorella::RenderWav(played, options.wav, vorella::FindSoundFont(),
                                [&](int percent) {
                                    if (showProgress) err << "\rrendering " << percent << " %" << std::flush;
                                });

@@ -36,6 +36,12 @@ const Triad& TriadOf(int degree, ScaleMode mode) {
 
 }  // namespace
 
+std::array<int, 3> ChordTriadSemitones(int degree, ScaleMode mode) {
+    if (degree < 0 || degree > kMaxChordDegree)
+        throw std::logic_error("chord degree " + std::to_string(degree) + " is outside 0 .. 7");
+    return TriadOf(degree, mode);
+}
+
 Bytes ChordUnit(int degree, int lengthSixteenths, int key, ScaleMode mode) {
     // The chord progression only passes checked degrees; anything else is a
     // fault in the caller and must never index the triad table.

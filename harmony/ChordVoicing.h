@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 
 #include "base/ByteFile.h"
@@ -7,6 +8,11 @@
 #include "plan/SongRequest.h"
 
 namespace vorella {
+
+/// The triad a degree plays in a mode, as semitones above the key's base note
+/// (57 + key; key 0 is A): root, third and fifth, ascending.
+/// @param degree ChordDegree 0 .. 7; anything else is a programming error
+std::array<int, 3> ChordTriadSemitones(int degree, ScaleMode mode);
 
 /// Bytes of one chord unit: nine notes on, the delta, nine notes off.
 inline constexpr std::size_t kChordUnitBytes = 55;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <string>
 
 #include "midi/MidiFile.h"
 
@@ -10,6 +12,11 @@ namespace {
 
 constexpr std::uint8_t kDrumStatus = 0x99;  // note on, channel 9 (the percussion channel)
 constexpr std::array<std::uint8_t, 4> kEndMarker{0x00, 0xFF, 0x2F, 0x00};
+constexpr std::size_t kHeaderChunkBytes = 14;  // "MThd", length 6, format, tracks, division
+constexpr std::size_t kChunkHeadBytes = 8;     // "MTrk" and the length
+constexpr std::uint8_t kMetaTempo = 0x51;
+constexpr std::uint8_t kMetaMarker = 0x06;
+constexpr long kBlockTicks = 7680;
 
 }  // namespace
 
@@ -36,6 +43,42 @@ std::optional<Bytes> DrumUnit(std::span<const std::uint8_t> fileBytes, std::stri
     if (*ticks != kDrumUnitTicks)
         return refuse(std::to_string(*ticks) + " ticks long instead of one block of " + std::to_string(kDrumUnitTicks));
     return unit;
+}
+
+DrumPatternHints ReadDrumPatternHints(std::span<const std::uint8_t> fileBytes) {
+    DrumPatternHints hints;
+    const auto status = std::find(fileBytes.begin(), fileBytes.end(), kDrumStatus);
+    const auto end = static_cast<std::size_t>(status - fileBytes.begin());
+    std::size_t at = kHeaderChunkBytes + kChunkHeadBytes;
+    // Meta events only: delta, FF, type, length, data. Anything else ends the walk.
+    while (at < end) {
+        const std::optional<VariableLength> delta = ReadVariableLength(fileBytes, at);
+        if (!delta) break;
+        at += delta->size;
+        if (at + 2 > end || fileBytes[at] != 0xFF) break;
+        const std::uint8_t type = fileBytes[at + 1];
+        const std::optional<VariableLength> size = ReadVariableLength(fileBytes, at + 2);
+        if (!size) break;
+        const std::size_t data = at + 2 + size->size;
+        if (data + size->value > end) break;
+        const std::span<const std::uint8_t> payload = fileBytes.subspan(data, size->value);
+        if (type == kMetaTempo && payload.size() == 3) {
+            const long micros = (static_cast<long>(payload[0]) << 16) | (payload[1] << 8) | payload[2];
+            if (micros > 0) hints.tempoBpm = static_cast<int>((60000000L + micros / 2) / micros);
+        } else if (type == kMetaMarker) {
+            const std::string text(payload.begin(), payload.end());
+            if (text.starts_with(kFillMarkerPrefix)) {
+                int tick = -1;
+                const char* first = text.data() + kFillMarkerPrefix.size();
+                const char* last = text.data() + text.size();
+                const auto read = std::from_chars(first, last, tick);
+                if (read.ec == std::errc{} && read.ptr == last && first != last && tick >= 0 && tick < kBlockTicks)
+                    hints.fillStartTicks = tick;
+            }
+        }
+        at = data + size->value;
+    }
+    return hints;
 }
 
 std::optional<long> DrumUnitTicks(std::span<const std::uint8_t> unit) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "base/ByteFile.h"
 
@@ -29,5 +30,22 @@ std::optional<Bytes> DrumUnit(std::span<const std::uint8_t> fileBytes, std::stri
 /// status (running status, the status byte 0x99 optionally repeated), each
 /// followed by its variable-length delta. std::nullopt for anything else.
 std::optional<long> DrumUnitTicks(std::span<const std::uint8_t> unit);
+
+/// The text of a marker meta event in front of a pattern's first drum event
+/// that says where the block's fill starts: "fill " and the tick, counted from
+/// the first drum event (for example "fill 6720", the last beat).
+inline constexpr std::string_view kFillMarkerPrefix = "fill ";
+
+/// What a pattern file says about itself in the meta events in front of its
+/// first drum event. The drum unit ignores them.
+struct DrumPatternHints {
+    std::optional<int> tempoBpm;        ///< its tempo, rounded to beats per minute, 1 .. 60000000
+    std::optional<int> fillStartTicks;  ///< where its fill starts, 0 .. 7679 ticks from the first drum event
+};
+
+/// Reads the tempo (FF 51) and the fill marker (FF 06 "fill N") of the
+/// pattern file's first track, up to its first drum event. A hint that is
+/// missing, malformed or out of range is left empty; never fails.
+DrumPatternHints ReadDrumPatternHints(std::span<const std::uint8_t> fileBytes);
 
 }  // namespace vorella

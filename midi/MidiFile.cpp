@@ -119,6 +119,17 @@ Bytes AssembleSongFile(int tempo, std::span<const std::uint8_t> drumScratch,
     return out;
 }
 
+void AppendVariableLength(Bytes& out, std::uint32_t value) {
+    std::uint8_t groups[4];
+    int count = 0;
+    do {
+        groups[count++] = static_cast<std::uint8_t>(value & 0x7F);
+        value >>= 7;
+    } while (value != 0 && count < 4);
+    while (count > 1) out.push_back(static_cast<std::uint8_t>(0x80 | groups[--count]));
+    out.push_back(groups[0]);
+}
+
 std::optional<VariableLength> ReadVariableLength(std::span<const std::uint8_t> bytes, std::size_t offset) {
     VariableLength result;
     for (std::size_t i = offset; i < bytes.size() && result.size < 4; ++i) {

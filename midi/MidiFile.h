@@ -34,6 +34,11 @@ struct VariableLength {
 /// std::nullopt when it runs past the end or is longer than four bytes.
 std::optional<VariableLength> ReadVariableLength(std::span<const std::uint8_t> bytes, std::size_t offset);
 
+/// Appends value as a variable-length quantity: seven bits a byte, most
+/// significant first, the high bit set on all but the last (1 .. 4 bytes).
+/// @param value 0 .. 0x0FFFFFFF
+void AppendVariableLength(Bytes& out, std::uint32_t value);
+
 /// The three instrument tracks, in file order.
 enum class InstrumentTrack { Drums, Chords, Melody };
 

@@ -200,7 +200,9 @@ void CreateSong(const SongRequest& request, SongState& state, RandomSource& rand
         started.melodyKeepFiles = ReadKeptFiles(work, request.keepMelody, &MelodyKeepFileName);
     }, observer);
     if (!lock) return;  // nothing selected: no file is touched
-    song.outFile = WriteSongFiles(work, song);
+    std::vector<SongFileBytes> more;
+    if (folders.alsoWrite) more = folders.alsoWrite(song);
+    song.outFile = WriteSongFiles(work, song, more);
     song.complete = true;
     Report(observer, 100);
 }

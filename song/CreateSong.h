@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string>
 #include <vector>
 
 #include "base/RandomSource.h"
@@ -18,10 +19,20 @@ struct SongState {
     std::string lastSectionHeading{kNoLastPart};
 };
 
+/// A file written beside the song's own, in the same commit.
+struct SongFileBytes {
+    std::string name;  ///< a name in the working folder, e.g. "out-band.mid"
+    Bytes bytes;
+};
+
 /// Where a song creation reads and writes.
 struct SongFolders {
     std::filesystem::path work;  ///< out.mid, the scratch and keep files; searched first for patterns
     std::vector<std::filesystem::path> patterns;  ///< further pattern folders, searched in order
+    /// Files made from the finished song (such as its band arrangement) that
+    /// are written together with the song's files, under the same lock, so
+    /// they always belong to the out.mid beside them. May be empty.
+    std::function<std::vector<SongFileBytes>(const Song&)> alsoWrite = {};
 };
 
 /// Progress while a song is created.

@@ -114,7 +114,8 @@ DrumPatternSearch DrumPatternLibrary::Find(int kind, int emotion) {
                 search.unusable.emplace_back(m_folders[folder] / name, fault);
                 continue;
             }
-            search.pattern = std::make_shared<const DrumPattern>(DrumPattern{m_folders[folder] / name, std::move(*unit)});
+            search.pattern = std::make_shared<const DrumPattern>(
+                DrumPattern{m_folders[folder] / name, std::move(*unit), ReadDrumPatternHints(file.bytes)});
             return search;
         }
     }

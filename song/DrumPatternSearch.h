@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/ByteFile.h"
+#include "midi/DrumUnit.h"
 
 namespace vorella {
 
@@ -30,6 +31,7 @@ std::vector<std::string> DrumPatternSearchNames(int kind, int emotion);
 struct DrumPattern {
     std::filesystem::path file;  ///< the pattern file used
     Bytes unit;                  ///< the drum events it adds to the drum track
+    DrumPatternHints hints;      ///< its tempo and fill marker, read from in front of the drum events
 };
 
 /// What a pattern search found.

@@ -46,13 +46,15 @@ KeptFiles ReadKeptFiles(const std::filesystem::path& folder, const std::array<bo
     return files;
 }
 
-std::filesystem::path WriteSongFiles(const std::filesystem::path& folder, const Song& song) {
+std::filesystem::path WriteSongFiles(const std::filesystem::path& folder, const Song& song,
+                                     std::span<const SongFileBytes> more) {
     FolderWriter writer(folder);
     writer.Add(kDrumScratchName, song.drumScratch);
     writer.Add(kChordScratchName, song.chordScratch);
     AddKeptFiles(writer, song.chordKeepFiles, &ChordKeepFileName);
     writer.Add(kMelodyScratchName, song.melodyScratch);
     AddKeptFiles(writer, song.melodyKeepFiles, &MelodyKeepFileName);
+    for (const SongFileBytes& file : more) writer.Add(file.name, file.bytes);
     // out.mid last: a song is in place only once everything it rests on is.
     writer.Add(kOutFileName, song.songFile);
     writer.Commit();

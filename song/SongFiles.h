@@ -2,10 +2,12 @@
 
 #include <array>
 #include <filesystem>
+#include <span>
 #include <string_view>
 
 #include "plan/KeptFiles.h"
 #include "plan/SectionKind.h"
+#include "song/CreateSong.h"
 #include "song/Song.h"
 
 namespace vorella {
@@ -25,6 +27,8 @@ KeptFiles ReadKeptFiles(const std::filesystem::path& folder, const std::array<bo
 /// either the old or the new one. Returns the full path of out.mid. Throws
 /// VorellaError naming the file that could not be written (or that is a
 /// link, FIFO or folder); the old files are then as they were.
-std::filesystem::path WriteSongFiles(const std::filesystem::path& folder, const Song& song);
+/// @param more further files written in the same commit, before out.mid
+std::filesystem::path WriteSongFiles(const std::filesystem::path& folder, const Song& song,
+                                     std::span<const SongFileBytes> more = {});
 
 }  // namespace vorella

@@ -1,14 +1,19 @@
 // vorella-make-patterns OUTDIR
 //
 // Writes Vorella's drum pattern library: one Standard MIDI File per section
-// kind (0 Intro .. 5 Outro) and mood point (emotion 0, 15, .., 150), each one
-// block long (two 4/4 measures, 7680 ticks at 960 per quarter). The output is
-// fully deterministic, so the files in patterns/ can be checked against a
-// fresh run byte for byte.
+// kind (0 Intro .. 5 Outro) and emotion number 0 .. 150, each one block long
+// (two 4/4 measures, 7680 ticks at 960 per quarter). The output is fully
+// deterministic, so the files in patterns/ can be checked against a fresh run
+// byte for byte.
 //
-// The music is written as a small step sequencer: per mood a groove of lanes,
-// one lane per drum with 16 steps (sixteenths) of one measure, and per section
-// kind a recipe that lays grooves, fills and accents over the two measures.
+// The music is written as a small step sequencer: per groove family (the mood
+// points 0, 15, .., 150) a groove of lanes, one lane per drum with 16 steps
+// (sixteenths) of one measure, and per section kind a recipe that lays
+// grooves, fills and accents over the two measures. The numbers around a
+// family's point vary its groove in small details. In front of its drums a
+// file carries its tempo hint (60 + emotion / 2 beats per minute) and, when
+// the block ends on a turn or fill, a marker "fill N" with the tick where the
+// fill starts; the song file takes only the drum events.
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +22,7 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -26,6 +32,7 @@
 #include "base/ByteFile.h"
 #include "base/VorellaError.h"
 #include "midi/DrumUnit.h"
+#include "midi/MidiFile.h"
 #include "song/DrumPatternSearch.h"
 
 namespace {
@@ -129,7 +136,6 @@ using Lanes = std::vector<Lane>;
 struct Mood {
     int emotion;
     std::string_view feel;  ///< a word for the track name
-    int tempoBpm;           ///< suggested tempo; only the file's own playback uses it
     double dynamics;        ///< overall loudness, scales every velocity
     int swingTicks;         ///< how late the off-beat sixteenths fall (0 straight, up to 60)
     Lanes groove;           ///< the main beat, one measure
@@ -145,7 +151,7 @@ struct Mood {
 const std::vector<Mood>& Moods() {
     static const std::vector<Mood> moods = {
         // 0, suicidal: a slow half-time dirge, floor toms, everything held back.
-        {0, "dirge", 60, 0.72, 0,
+        {0, "dirge", 0.72, 0,
          {{Drum::Kick,      "X.........o....."},
           {Drum::Snare,     "........X......."},
           {Drum::FloorLow,  "....o.......o..g"},
@@ -169,7 +175,7 @@ const std::vector<Mood>& Moods() {
          {Drum::Kick, Drum::Crash, Drum::FloorLow}},
 
         // 15, hopeless: half-time, a little more motion in the hats and kick.
-        {15, "heavy", 68, 0.80, 0,
+        {15, "heavy", 0.80, 0,
          {{Drum::Kick,      "X......o..x....."},
           {Drum::Snare,     "........X......g"},
           {Drum::ClosedHat, "x.o.x.o.x.o.x.o."}},
@@ -192,7 +198,7 @@ const std::vector<Mood>& Moods() {
          {Drum::Kick, Drum::Crash, Drum::FloorLow}},
 
         // 30, tense: driving eighths, a tight snare and a restless kick.
-        {30, "tense", 92, 0.92, 0,
+        {30, "tense", 0.92, 0,
          {{Drum::Kick,      "X.....x.X.x....."},
           {Drum::Snare,     "....X.......X..g"},
           {Drum::ClosedHat, "X.x.X.x.X.x.X.x."}},
@@ -215,7 +221,7 @@ const std::vector<Mood>& Moods() {
          {Drum::Kick, Drum::Crash}},
 
         // 45, angry: double kick under a pounding ride, crashes on the one.
-        {45, "angry", 144, 1.00, 0,
+        {45, "angry", 1.00, 0,
          {{Drum::Kick,      "XxoxXxoxXxoxXxox"},
           {Drum::Snare,     "....X.......X..."},
           {Drum::Ride,      "X.x.X.x.X.x.X.x."},
@@ -239,7 +245,7 @@ const std::vector<Mood>& Moods() {
          {Drum::Kick, Drum::Crash, Drum::FloorLow}},
 
         // 60, agitated: a driving rock beat with double-kick bursts.
-        {60, "driving", 128, 0.98, 0,
+        {60, "driving", 0.98, 0,
          {{Drum::Kick,      "X.....xxX.x...xx"},
           {Drum::Snare,     "....X.......X..."},
           {Drum::ClosedHat, "X.x.X.x.X.x.X.xx"}},
@@ -263,7 +269,7 @@ const std::vector<Mood>& Moods() {
          {Drum::Kick, Drum::Crash}},
 
         // 75, upset: a straight, firm rock beat.
-        {75, "straight", 108, 0.92, 0,
+        {75, "straight", 0.92, 0,
          {{Drum::Kick,      "X.....x.X.....x."},
           {Drum::Snare,     "....X.......X..."},
           {Drum::ClosedHat, "X.o.x.o.x.o.x.o."}},
@@ -285,7 +291,7 @@ const std::vector<Mood>& Moods() {
          {Drum::Kick, Drum::Crash}},
 
         // 90, indifferent: relaxed and straight, side stick instead of snare.
-        {90, "relaxed", 96, 0.82, 0,
+        {90, "relaxed", 0.82, 0,
          {{Drum::Kick,      "X.......X.x....."},
           {Drum::SideStick, "....x.......x..."},
           {Drum::ClosedHat, "x.o.x.o.x.o.x.o."}},
@@ -308,7 +314,7 @@ const std::vector<Mood>& Moods() {
          {Drum::Kick, Drum::Crash}},
 
         // 105, calm: a soft ride, ghost notes around the backbeat.
-        {105, "calm", 100, 0.78, 0,
+        {105, "calm", 0.78, 0,
          {{Drum::Kick,      "X.....o...x....."},
           {Drum::Snare,     "..g.x.....g.x..."},
           {Drum::Ride,      "x.o.x.o.x.o.x.o."},
@@ -333,7 +339,7 @@ const std::vector<Mood>& Moods() {
          {Drum::Kick, Drum::Crash}},
 
         // 120, happy: sixteenth hats, a syncopated kick, tambourine on the backbeat.
-        {120, "happy", 116, 0.90, 30,
+        {120, "happy", 0.90, 30,
          {{Drum::Kick,      "X..x..x...x..x.."},
           {Drum::Snare,     "....X.......X..."},
           {Drum::ClosedHat, "Xgogxgogxgogxgog"},
@@ -357,7 +363,7 @@ const std::vector<Mood>& Moods() {
          {Drum::Kick, Drum::Crash}},
 
         // 135, joyful: open hats on the off-beats over a near four-on-the-floor.
-        {135, "joyful", 122, 0.95, 20,
+        {135, "joyful", 0.95, 20,
          {{Drum::Kick,      "X...X...X...X.x."},
           {Drum::Snare,     "....X.......X..."},
           {Drum::ClosedHat, "xg.gxg.gxg.gxg.g"},
@@ -384,7 +390,7 @@ const std::vector<Mood>& Moods() {
          {Drum::Kick, Drum::Crash, Drum::OpenHat}},
 
         // 150, euphoria: four-on-the-floor, clap and snare, shimmering tambourine.
-        {150, "euphoric", 128, 1.00, 0,
+        {150, "euphoric", 1.00, 0,
          {{Drum::Kick,      "X...X...X...X..."},
           {Drum::Clap,      "....X.......X..."},
           {Drum::Snare,     "....x.......x..g"},
@@ -462,10 +468,30 @@ public:
         });
     }
 
+    bool Has(int measure, int step, Drum drum) const {
+        return m_hits.contains({measure * kStepsPerMeasure + step, drum});
+    }
+    void Remove(int measure, int step, Drum drum) { m_hits.erase({measure * kStepsPerMeasure + step, drum}); }
+    /// Fills the free sixteenth behind every eighth of the closed hat or ride
+    /// in a measure with a soft stroke of that drum.
+    void Densify(int measure, int velocity) {
+        for (const Drum drum : {Drum::ClosedHat, Drum::Ride}) {
+            for (int step = 0; step + 1 < kStepsPerMeasure; step += 2) {
+                if (Has(measure, step, drum) && !Has(measure, step + 1, drum))
+                    Strike(measure, step + 1, drum, velocity);
+            }
+        }
+    }
+    /// Records that the block's fill (or turn) starts at this step.
+    void MarkFill(int measure, int step) { m_fillStep = measure * kStepsPerMeasure + step; }
+    /// The step 0 .. 31 where the fill starts; std::nullopt for a block without one.
+    std::optional<int> FillStep() const { return m_fillStep; }
+
     const std::map<std::pair<int, Drum>, Hit>& Hits() const { return m_hits; }
 
 private:
     std::map<std::pair<int, Drum>, Hit> m_hits;  // (step 0 .. 31, drum)
+    std::optional<int> m_fillStep;
 };
 
 auto OnlyRoles(std::initializer_list<Role> roles) {
@@ -494,86 +520,163 @@ std::string_view KindName(Kind kind) {
 constexpr int kTurnStep = 12;  // beat 4
 constexpr int kFillStep = 8;   // beat 3
 
+/// Where a pattern sits in the library: the groove family of its mood and
+/// its number's distance from the family's own number.
+struct Variation {
+    int emotion = 0;  ///< the file's emotion number, 0 .. 150
+    int offset = 0;   ///< emotion minus the family's number, -7 .. 7
+    unsigned Mask() const;
+    /// Whether a block of a plain kind ends with its turn. Only a few numbers
+    /// of each family do, so that blocks played one after another (every
+    /// block of the song as written) seldom break their groove.
+    bool Turns() const { return offset == -6 || offset == -3 || offset == 3 || offset == 6; }
+};
+
+/// Small changes to a family's groove, one set per offset -7 .. 7, so that
+/// neighbouring numbers play the same groove with a different detail; the
+/// family's own number (offset 0) plays the groove as it is.
+enum VariationBit : unsigned {
+    kKickPickup = 1,  ///< a soft kick on the "a" of beat 2 of the second measure
+    kGhostSnare = 2,  ///< a ghost snare on the last sixteenth of the first measure
+    kOpenHat = 4,     ///< the time keeper opens on the "and" of beat 4 of the first measure
+    kKickPush = 8,    ///< an extra kick on the "and" of beat 3 (or the "a" of beat 1) of the first measure
+};
+
+unsigned Variation::Mask() const {
+    static constexpr unsigned kMasks[15] = {0b1011, 0b0101, 0b1100, 0b0011, 0b1001, 0b0100, 0b0010, 0,
+                                            0b0001, 0b1000, 0b0110, 0b1010, 0b0111, 0b1101, 0b1110};
+    return kMasks[offset + 7];
+}
+
+/// Lays the variation of the number over a block whose groove runs up to
+/// grooveEnd (a step 0 .. 32 of the block); nothing changes at or behind it.
+void Vary(BlockGrid& grid, const Variation& variation, int grooveEnd) {
+    const unsigned mask = variation.Mask();
+    auto before = [&](int measure, int step) { return measure * kStepsPerMeasure + step < grooveEnd; };
+    if ((mask & kKickPickup) && before(1, 7) && !grid.Has(1, 7, Drum::Kick)) grid.Strike(1, 7, Drum::Kick, 72);
+    if ((mask & kGhostSnare) && before(0, 15) && !grid.Has(0, 15, Drum::Snare)) grid.Strike(0, 15, Drum::Snare, 40);
+    if ((mask & kOpenHat) && before(0, 14)) {
+        if (grid.Has(0, 14, Drum::ClosedHat)) {
+            grid.Remove(0, 14, Drum::ClosedHat);
+            grid.Strike(0, 14, Drum::OpenHat, 80);
+        } else if (grid.Has(0, 14, Drum::Ride)) {
+            grid.Strike(0, 14, Drum::RideBell, 76);
+        } else {
+            grid.Strike(0, 14, Drum::PedalHat, 56);
+        }
+    }
+    if ((mask & kKickPush) && before(0, 10)) {
+        if (!grid.Has(0, 10, Drum::Kick)) grid.Strike(0, 10, Drum::Kick, 88);
+        else grid.Strike(0, 3, Drum::Kick, 66);
+    }
+}
+
 /// Intro: sparse and inviting. The time keeper alone with a kick on the one,
-/// then the kick comes in softly and a short pickup leads into the song.
-BlockGrid Intro(const Mood& mood) {
+/// then the kick comes in softly; every other number ends on a short pickup
+/// into the song.
+BlockGrid Intro(const Mood& mood, const Variation& variation) {
     BlockGrid grid;
     grid.Place(0, 0, mood.groove, 0.62, 0.62, OnlyRoles({Role::Time}));
     grid.Strike(0, 0, Drum::Kick, 84);
     grid.Place(1, 0, mood.groove, 0.70, 0.76, OnlyRoles({Role::Time, Role::Kick}));
-    grid.Clear(1, kTurnStep);
-    grid.Place(1, kTurnStep, mood.turn, 0.72, 0.86, [](Drum) { return true; });
+    const bool pickup = variation.offset % 2 == 0;
+    Vary(grid, variation, pickup ? kStepsPerMeasure + kTurnStep : kSteps);
+    if (pickup) {
+        grid.Clear(1, kTurnStep);
+        grid.Place(1, kTurnStep, mood.turn, 0.68, 0.80, [](Drum) { return true; });
+        grid.MarkFill(1, kTurnStep);
+    }
     return grid;
 }
 
-/// Verse: the steady groove, with a small turn at the end of the phrase.
-BlockGrid Verse(const Mood& mood) {
+/// Verse: the steady groove in both measures; a few numbers end on a light turn.
+BlockGrid Verse(const Mood& mood, const Variation& variation) {
     BlockGrid grid;
     grid.Place(0, 0, mood.groove, 1.0);
     grid.Place(1, 0, mood.groove, 1.0);
-    grid.Clear(1, kTurnStep);
-    grid.Place(1, kTurnStep, mood.turn, 0.95);
+    Vary(grid, variation, variation.Turns() ? kStepsPerMeasure + kTurnStep : kSteps);
+    if (variation.Turns()) {
+        grid.Clear(1, kTurnStep);
+        grid.Place(1, kTurnStep, mood.turn, 0.85);
+        grid.MarkFill(1, kTurnStep);
+    }
     return grid;
 }
 
 /// PreChorus: the groove held back a little, then a rising build over the
 /// last two beats into the chorus.
-BlockGrid PreChorus(const Mood& mood) {
+BlockGrid PreChorus(const Mood& mood, const Variation& variation) {
     BlockGrid grid;
     grid.Place(0, 0, mood.groove, 0.84);
     grid.Place(1, 0, mood.groove, 0.92);
+    Vary(grid, variation, kStepsPerMeasure + kFillStep);
     grid.Clear(1, kFillStep);
-    grid.Place(1, kFillStep, mood.build, 0.72, 1.12, [](Drum) { return true; });
+    grid.Place(1, kFillStep, mood.build, 0.66, 1.04, [](Drum) { return true; });
+    grid.MarkFill(1, kFillStep);
     return grid;
 }
 
-/// Chorus: the full groove with the mood's lift, a crash on the one.
-BlockGrid Chorus(const Mood& mood) {
+/// Chorus: the full groove, louder, with the mood's lift and the time keeper
+/// doubled into sixteenths where it plays eighths, a crash on the one; a few
+/// numbers end on a turn.
+BlockGrid Chorus(const Mood& mood, const Variation& variation) {
     BlockGrid grid;
     for (int measure = 0; measure < kMeasures; ++measure) {
-        grid.Place(measure, 0, mood.groove, 1.04);
-        grid.Place(measure, 0, mood.lift, 1.0);
+        // The lift first, so that the groove's own strokes keep their accents.
+        grid.Place(measure, 0, mood.lift, 1.06);
+        grid.Place(measure, 0, mood.groove, 1.12);
+        grid.Densify(measure, 34);
     }
-    grid.Strike(0, 0, Drum::Crash, 120);
-    grid.Strike(0, 0, Drum::Kick, 122);
-    grid.Clear(1, kTurnStep);
-    grid.Place(1, kTurnStep, mood.turn, 1.04);
+    grid.Strike(0, 0, Drum::Crash, 124);
+    grid.Strike(0, 0, Drum::Kick, 124);
+    Vary(grid, variation, variation.Turns() ? kStepsPerMeasure + kTurnStep : kSteps);
+    if (variation.Turns()) {
+        grid.Clear(1, kTurnStep);
+        grid.Place(1, kTurnStep, mood.turn, 1.0);
+        grid.MarkFill(1, kTurnStep);
+    }
     return grid;
 }
 
-/// Bridge: the contrasting beat (half time, ride, toms), ending on a tom run.
-BlockGrid Bridge(const Mood& mood) {
+/// Bridge: the contrasting beat (half time, ride, toms); a few numbers end on
+/// the last beat of the mood's fill, a tom run.
+BlockGrid Bridge(const Mood& mood, const Variation& variation) {
     BlockGrid grid;
     grid.Place(0, 0, mood.bridge, 0.92);
     grid.Place(1, 0, mood.bridge, 0.92);
-    grid.Clear(1, kTurnStep);
-    // The last beat of the mood's fill.
-    Lanes lastBeat;
-    for (const Lane& lane : mood.fill)
-        lastBeat.push_back({lane.drum, lane.steps.substr(kTurnStep - kFillStep)});
-    grid.Place(1, kTurnStep, lastBeat, 0.9);
+    Vary(grid, variation, variation.Turns() ? kStepsPerMeasure + kTurnStep : kSteps);
+    if (variation.Turns()) {
+        grid.Clear(1, kTurnStep);
+        Lanes lastBeat;
+        for (const Lane& lane : mood.fill)
+            lastBeat.push_back({lane.drum, lane.steps.substr(kTurnStep - kFillStep)});
+        grid.Place(1, kTurnStep, lastBeat, 0.85);
+        grid.MarkFill(1, kTurnStep);
+    }
     return grid;
 }
 
 /// Outro: the groove winding down into a fill, then one final hit on the one
 /// of the last measure, and space.
-BlockGrid Outro(const Mood& mood) {
+BlockGrid Outro(const Mood& mood, const Variation& variation) {
     BlockGrid grid;
     grid.Place(0, 0, mood.groove, 0.88);
+    Vary(grid, variation, kFillStep);
     grid.Clear(0, kFillStep);
     grid.Place(0, kFillStep, mood.fill, 0.88);
+    grid.MarkFill(0, kFillStep);
     for (Drum drum : mood.finalHit) grid.Strike(1, 0, drum, 118);
     return grid;
 }
 
-BlockGrid Section(Kind kind, const Mood& mood) {
+BlockGrid Section(Kind kind, const Mood& mood, const Variation& variation) {
     switch (kind) {
-        case Kind::Intro: return Intro(mood);
-        case Kind::Verse: return Verse(mood);
-        case Kind::PreChorus: return PreChorus(mood);
-        case Kind::Chorus: return Chorus(mood);
-        case Kind::Bridge: return Bridge(mood);
-        case Kind::Outro: return Outro(mood);
+        case Kind::Intro: return Intro(mood, variation);
+        case Kind::Verse: return Verse(mood, variation);
+        case Kind::PreChorus: return PreChorus(mood, variation);
+        case Kind::Chorus: return Chorus(mood, variation);
+        case Kind::Bridge: return Bridge(mood, variation);
+        case Kind::Outro: return Outro(mood, variation);
     }
     throw std::logic_error("unknown section kind");
 }
@@ -599,7 +702,7 @@ struct NoteEvent {
     std::uint8_t velocity;  // 0 switches the note off
 };
 
-std::vector<NoteEvent> Events(const BlockGrid& grid, int kind, const Mood& mood) {
+std::vector<NoteEvent> Events(const BlockGrid& grid, int kind, int emotion, const Mood& mood) {
     struct Stroke {
         int tick;
         Drum drum;
@@ -612,7 +715,7 @@ std::vector<NoteEvent> Events(const BlockGrid& grid, int kind, const Mood& mood)
         const int tick = step * kTicksPerStep + (step % 2 == 1 ? mood.swingTicks : 0);
         auto velocityAt = [&](int at, double scale) {
             const int v = static_cast<int>(std::lround(hit.velocity * scale * mood.dynamics)) +
-                          Humanize(kind, mood.emotion, at, drum);
+                          Humanize(kind, emotion, at, drum);
             return std::clamp(v, 1, 127);
         };
         strokes.push_back({tick, drum, velocityAt(tick, 1.0)});
@@ -655,17 +758,6 @@ std::vector<NoteEvent> Events(const BlockGrid& grid, int kind, const Mood& mood)
 // ---------------------------------------------------------------------------
 // Standard MIDI File bytes
 
-void AppendQuantity(Bytes& bytes, std::uint32_t value) {
-    std::uint8_t groups[5];
-    int count = 0;
-    do {
-        groups[count++] = static_cast<std::uint8_t>(value & 0x7F);
-        value >>= 7;
-    } while (value != 0);
-    while (count > 1) bytes.push_back(static_cast<std::uint8_t>(0x80 | groups[--count]));
-    bytes.push_back(groups[0]);
-}
-
 void AppendBigEndian(Bytes& bytes, std::uint32_t value, int size) {
     for (int shift = 8 * (size - 1); shift >= 0; shift -= 8)
         bytes.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
@@ -681,21 +773,46 @@ Bytes DrumEventBytes(const std::vector<NoteEvent>& events) {
         bytes.push_back(events[i].note);
         bytes.push_back(events[i].velocity);
         const int next = i + 1 < events.size() ? events[i + 1].tick : kBlockTicks;
-        AppendQuantity(bytes, static_cast<std::uint32_t>(next - events[i].tick));
+        vorella::AppendVariableLength(bytes, static_cast<std::uint32_t>(next - events[i].tick));
     }
     return bytes;
 }
 
+/// The tempo a pattern suggests for its number: from 60 beats per minute at
+/// emotion 0 to 135 at 150, so that darker moods are slower.
+int TempoHintBpm(int emotion) { return 60 + emotion / 2; }
+
+/// The tempo meta event's microseconds per quarter note for a tempo. A byte
+/// 0x99 would be taken as the first drum event, so such a value moves by a
+/// microsecond, which no one hears.
+std::uint32_t MicrosPerQuarter(int tempoBpm) {
+    std::uint32_t micros = 60000000u / static_cast<std::uint32_t>(tempoBpm);
+    auto hasDrumStatus = [](std::uint32_t value) {
+        for (int shift = 0; shift < 24; shift += 8)
+            if (((value >> shift) & 0xFF) == 0x99) return true;
+        return false;
+    };
+    while (hasDrumStatus(micros)) ++micros;
+    return micros;
+}
+
 /// The whole pattern file: a format 0 SMF with division 960; in its one track
-/// a name, a time signature and a tempo, then the drum events from delta 0.
-Bytes PatternFile(std::string name, int tempoBpm, const Bytes& drumEvents) {
-    const std::uint32_t microsPerQuarter = 60000000u / static_cast<std::uint32_t>(tempoBpm);
+/// a name, a time signature, the fill marker (when the block ends on a fill)
+/// and a tempo, then the drum events from delta 0.
+Bytes PatternFile(std::string name, int tempoBpm, std::optional<int> fillTicks, const Bytes& drumEvents) {
+    const std::uint32_t microsPerQuarter = MicrosPerQuarter(tempoBpm);
     for (;;) {
         Bytes track;
         track.insert(track.end(), {0x00, 0xFF, 0x03});
-        AppendQuantity(track, static_cast<std::uint32_t>(name.size()));
+        vorella::AppendVariableLength(track, static_cast<std::uint32_t>(name.size()));
         track.insert(track.end(), name.begin(), name.end());
         track.insert(track.end(), {0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08});
+        if (fillTicks) {
+            const std::string marker = std::string(vorella::kFillMarkerPrefix) + std::to_string(*fillTicks);
+            track.insert(track.end(), {0x00, 0xFF, 0x06});
+            vorella::AppendVariableLength(track, static_cast<std::uint32_t>(marker.size()));
+            track.insert(track.end(), marker.begin(), marker.end());
+        }
         track.insert(track.end(), {0x00, 0xFF, 0x51, 0x03});
         AppendBigEndian(track, microsPerQuarter, 3);
         track.insert(track.end(), {0x00, kDrumStatus});
@@ -715,7 +832,7 @@ Bytes PatternFile(std::string name, int tempoBpm, const Bytes& drumEvents) {
         if (early == file.begin() + firstStatus) return file;
         const auto offset = early - file.begin();
         if (offset < 18 || offset > 21)
-            throw std::logic_error("the tempo or name of '" + name + "' contains the byte 0x99");
+            throw std::logic_error("the tempo, marker or name of '" + name + "' contains the byte 0x99");
         name += ' ';
     }
 }
@@ -726,14 +843,17 @@ struct Pattern {
     Bytes unit;
 };
 
-Pattern MakePattern(Kind kind, const Mood& mood) {
+Pattern MakePattern(Kind kind, const Mood& mood, const Variation& variation) {
     const int kindNumber = static_cast<int>(kind);
-    const std::vector<NoteEvent> events = Events(Section(kind, mood), kindNumber, mood);
+    const BlockGrid grid = Section(kind, mood, variation);
+    const std::vector<NoteEvent> events = Events(grid, kindNumber, variation.emotion, mood);
     const Bytes drumEvents = DrumEventBytes(events);
     const std::string name = "Vorella " + std::string(KindName(kind)) + " " +
-                             std::to_string(mood.emotion) + " " + std::string(mood.feel);
-    Pattern pattern{vorella::DrumPatternFileName(kindNumber, mood.emotion),
-                    PatternFile(name, mood.tempoBpm, drumEvents), {}};
+                             std::to_string(variation.emotion) + " " + std::string(mood.feel);
+    std::optional<int> fillTicks;
+    if (grid.FillStep()) fillTicks = *grid.FillStep() * kTicksPerStep;
+    Pattern pattern{vorella::DrumPatternFileName(kindNumber, variation.emotion),
+                    PatternFile(name, TempoHintBpm(variation.emotion), fillTicks, drumEvents), {}};
 
     // The program reads a pattern exactly this way; it must get the events back.
     const std::optional<Bytes> unit = vorella::DrumUnit(pattern.bytes);
@@ -741,6 +861,13 @@ Pattern MakePattern(Kind kind, const Mood& mood) {
         throw std::logic_error(pattern.fileName + " does not read back as its own drum events");
     if (vorella::DrumUnitTicks(*unit) != kBlockTicks)
         throw std::logic_error(pattern.fileName + " is not one block long");
+    if (unit->front() == kDrumStatus)
+        throw std::logic_error(pattern.fileName + " repeats the drum status in its first event");
+    const vorella::DrumPatternHints hints = vorella::ReadDrumPatternHints(pattern.bytes);
+    if (hints.tempoBpm != TempoHintBpm(variation.emotion) || hints.fillStartTicks != fillTicks)
+        throw std::logic_error(pattern.fileName + " does not read back its tempo and fill marker");
+    if (pattern.bytes.size() > vorella::kMaxPatternBytes)
+        throw std::logic_error(pattern.fileName + " is longer than a pattern may be");
     pattern.unit = *unit;
     return pattern;
 }
@@ -763,13 +890,24 @@ void CheckLaneLengths(const Mood& mood) {
     check(mood.build, kStepsPerMeasure - kFillStep, "build");
 }
 
+/// The groove family of an emotion number: the mood whose number is nearest
+/// (0 .. 7 play the family of 0, 8 .. 22 that of 15, .., 143 .. 150 that of 150).
+const Mood& FamilyOf(int emotion) {
+    const std::vector<Mood>& moods = Moods();
+    return moods[static_cast<std::size_t>(std::min<int>((emotion + 7) / 15, static_cast<int>(moods.size()) - 1))];
+}
+
+/// One pattern per kind and emotion number 0 .. 150. A search steps from the
+/// block's pick toward 75 and takes the first number it finds, so with every
+/// number present a pick always stays in its own family.
 std::vector<Pattern> MakeLibrary() {
     std::vector<Pattern> library;
     std::set<Bytes> units;
     for (const Mood& mood : Moods()) CheckLaneLengths(mood);
     for (int k = 0; k < kKindCount; ++k) {
-        for (const Mood& mood : Moods()) {
-            Pattern pattern = MakePattern(static_cast<Kind>(k), mood);
+        for (int emotion = 0; emotion <= 150; ++emotion) {
+            const Mood& mood = FamilyOf(emotion);
+            Pattern pattern = MakePattern(static_cast<Kind>(k), mood, Variation{emotion, emotion - mood.emotion});
             if (!units.insert(pattern.unit).second)
                 throw std::logic_error(pattern.fileName + " repeats another pattern's drums");
             library.push_back(std::move(pattern));

@@ -67,5 +67,55 @@ TEST(CliRunTest, VersionGoesToStandardOutput) {
     EXPECT_EQ(out.str().rfind("vorella-cli ", 0), 0u) << out.str();
 }
 
+// ---------------------------------------------------------------------------
+// The band's options
+
+struct BandRunCase {
+    const char* name;
+    std::vector<std::string> arguments;  ///< behind the program name and the test's folder
+    int status;
+    const char* inErr;  ///< a text standard error must hold; "" for none
+    bool bandWritten;
+};
+
+void PrintTo(const BandRunCase& c, std::ostream* out) { *out << c.name; }
+
+class CliBandTest : public ::testing::TestWithParam<BandRunCase> {};
+
+TEST_P(CliBandTest, ExitStatusMessageAndBandFile) {
+    const BandRunCase& c = GetParam();
+    testing::TempFolder folder;
+    std::vector<std::string> words = {"vorella-cli", "--patterns", VORELLA_SOURCE_PATTERNS_DIR, "--dir",
+                                      folder.Path().string(), "--seed", "3"};
+    words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::Run(static_cast<int>(words.size()), argv.data(), out, err), c.status) << err.str();
+    EXPECT_NE(err.str().find(c.inErr), std::string::npos) << err.str();
+    EXPECT_EQ(folder.Exists("out-band.mid"), c.bandWritten);
+    EXPECT_EQ(folder.Exists("out.mid"), c.status == kExitSong);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CliBandTest,
+    ::testing::Values(
+        BandRunCase{"BandWritesItsFile", {"--band"}, kExitSong, "Band (Rock) written to ", true},
+        BandRunCase{"BluesBand", {"--band", "--genre", "Blues"}, kExitSong, "Band (Blues) written to ", true},
+        BandRunCase{"GenreWithoutBandChangesNothing", {"--genre", "blues"}, kExitSong, "Song written to ", false},
+        BandRunCase{"UnknownGenre", {"--band", "--genre", "jazz"}, kExitUsage, "--genre: 'jazz' is not a genre", false},
+        BandRunCase{"NoBandWithoutASong", {"--band", "--emotions", ""}, kExitNoSong, "no emotion is selected", false},
+        BandRunCase{"MatchMoodOfTheDefaultEmotion", {"--match-mood"}, kExitSong, "Mood matched: tempo 105, major",
+                    false},
+        BandRunCase{"MatchMoodOfADarkMood", {"--match-mood", "--emotions", "rage", "--band"}, kExitSong,
+                    "Mood matched: tempo 82, harmonic minor", true},
+        BandRunCase{"MatchMoodAgainstTempo", {"--match-mood", "--tempo", "90"}, kExitUsage,
+                    "cannot be combined with --tempo.", false},
+        BandRunCase{"MatchMoodAgainstMinorAndHarmonic", {"--match-mood", "--minor", "--harmonic"}, kExitUsage,
+                    "cannot be combined with --minor, --harmonic.", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace vorella::cli

@@ -417,5 +417,81 @@ INSTANTIATE_TEST_SUITE_P(
         TicksCase{"StatusWithoutData", {0x24, 0x64, 0x00, 0x99}, std::nullopt}),
     [](const auto& info) { return info.param.label; });
 
+// ---------------------------------------------------------------------------
+// The hints in front of the drums
+
+/// A pattern file whose prologue is the given meta events (each with its
+/// delta 00), then the one-hit unit.
+Bytes FileWithPrologue(const Bytes& prologue) {
+    Bytes track = prologue;
+    track.push_back(0x00);
+    track.push_back(0x99);
+    const Bytes unit = OneHitUnit(0x24);
+    track.insert(track.end(), unit.begin(), unit.end());
+    track.insert(track.end(), {0xFF, 0x2F, 0x00});
+    Bytes file{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x03, 0xC0, 'M', 'T', 'r', 'k',
+               0, 0, 0, static_cast<std::uint8_t>(track.size())};
+    file.insert(file.end(), track.begin(), track.end());
+    return file;
+}
+
+/// The meta event 00 FF type length text.
+Bytes Meta(std::uint8_t type, const std::string& text) {
+    Bytes meta{0x00, 0xFF, type, static_cast<std::uint8_t>(text.size())};
+    meta.insert(meta.end(), text.begin(), text.end());
+    return meta;
+}
+
+Bytes Joined(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+const Bytes kTempo96 = {0x00, 0xFF, 0x51, 0x03, 0x09, 0x89, 0x68};  // 625000 us: 96 per minute
+
+struct HintsCase {
+    std::string label;
+    Bytes file;
+    std::optional<int> tempoBpm;
+    std::optional<int> fillStartTicks;
+};
+
+void PrintTo(const HintsCase& c, std::ostream* out) { *out << c.label; }
+
+class DrumPatternHintsTest : public ::testing::TestWithParam<HintsCase> {};
+
+TEST_P(DrumPatternHintsTest, ReadsTempoAndFillMarkerInFrontOfTheDrums) {
+    const DrumPatternHints hints = ReadDrumPatternHints(GetParam().file);
+    EXPECT_EQ(hints.tempoBpm, GetParam().tempoBpm);
+    EXPECT_EQ(hints.fillStartTicks, GetParam().fillStartTicks);
+    // The hints never change what the song takes from the file.
+    if (GetParam().file.size() > 22) {
+        EXPECT_EQ(DrumUnit(GetParam().file), OneHitUnit(0x24));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prologues, DrumPatternHintsTest,
+    ::testing::Values(
+        HintsCase{"TempoAndFill", FileWithPrologue(Joined({Meta(0x03, "Test"), Meta(0x06, "fill 6720"), kTempo96})),
+                  96, 6720},
+        HintsCase{"TempoOnly", FileWithPrologue(Joined({Meta(0x03, "Test"), kTempo96})), 96, std::nullopt},
+        HintsCase{"NothingInFront", FileWithPrologue({}), std::nullopt, std::nullopt},
+        HintsCase{"FillAtTheStart", FileWithPrologue(Meta(0x06, "fill 0")), std::nullopt, 0},
+        HintsCase{"FillAtTheBlockEnd", FileWithPrologue(Meta(0x06, "fill 7680")), std::nullopt, std::nullopt},
+        HintsCase{"FillNegative", FileWithPrologue(Meta(0x06, "fill -240")), std::nullopt, std::nullopt},
+        HintsCase{"FillWithoutNumber", FileWithPrologue(Meta(0x06, "fill ")), std::nullopt, std::nullopt},
+        HintsCase{"FillWithTrailingText", FileWithPrologue(Meta(0x06, "fill 960 beats")), std::nullopt, std::nullopt},
+        HintsCase{"OtherMarker", FileWithPrologue(Meta(0x06, "Chorus")), std::nullopt, std::nullopt},
+        HintsCase{"FillAsTextEvent", FileWithPrologue(Meta(0x01, "fill 960")), std::nullopt, std::nullopt},
+        HintsCase{"TempoOfTwoBytes", FileWithPrologue({0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1}), std::nullopt,
+                  std::nullopt},
+        // A meta event whose length runs into the drums ends the reading there.
+        HintsCase{"MetaRunningIntoTheDrums", FileWithPrologue(Joined({kTempo96, {0x00, 0xFF, 0x06, 0x40}})), 96,
+                  std::nullopt},
+        HintsCase{"NotAFileAtAll", Bytes{0x99}, std::nullopt, std::nullopt}),
+    [](const auto& info) { return info.param.label; });
+
 }  // namespace
 }  // namespace vorella

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -28,7 +29,7 @@ constexpr int kBlockTicks = 7680;
 std::vector<std::string> LibraryNames() {
     std::vector<std::string> names;
     for (int kind = 0; kind <= 5; ++kind)
-        for (int emotion = 0; emotion <= 150; emotion += 15)
+        for (int emotion = 0; emotion <= 150; ++emotion)
             names.push_back(DrumPatternFileName(kind, emotion));
     return names;
 }
@@ -130,6 +131,8 @@ TEST_P(ShippedPatternTest, MeetsEveryRuleThePatternReaderReliesOn) {
 
     // The prologue: meta events only, a name and a tempo among them.
     std::set<std::uint8_t> metas;
+    std::optional<int> tempoBpm;
+    std::optional<int> fillTicks;
     std::size_t firstStatus = 0;
     for (;;) {
         const std::uint32_t delta = in.Quantity();
@@ -144,11 +147,31 @@ TEST_P(ShippedPatternTest, MeetsEveryRuleThePatternReaderReliesOn) {
         ASSERT_NE(type, 0x2F) << "end of track in front of the drums";
         metas.insert(type);
         const std::uint32_t size = in.Quantity();
-        in.Text(size);
+        const std::string data = in.Text(size);
+        if (type == 0x51 && size == 3) {
+            const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(data[i])); };
+            const std::uint32_t micros = (byte(0) << 16) | (byte(1) << 8) | byte(2);
+            tempoBpm = static_cast<int>((60000000u + micros / 2) / micros);
+        }
+        if (type == 0x06 && data.starts_with("fill ")) fillTicks = std::stoi(data.substr(5));
     }
     EXPECT_TRUE(metas.contains(0x03)) << "track name";
     EXPECT_TRUE(metas.contains(0x51)) << "tempo";
     EXPECT_EQ(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(firstStatus), 0x99), 0);
+    EXPECT_NE(in.Peek(), 0x99) << "the first drum event repeats the status byte";
+
+    // The hints in front of the drums, as the program reads them: the tempo
+    // rises with the emotion number, and a fill marker lies inside the block.
+    const int emotion = std::stoi(GetParam().substr(GetParam().find('-') + 1));
+    EXPECT_EQ(tempoBpm, 60 + emotion / 2);
+    const DrumPatternHints hints = ReadDrumPatternHints(bytes);
+    EXPECT_EQ(hints.tempoBpm, tempoBpm);
+    EXPECT_EQ(hints.fillStartTicks, fillTicks);
+    if (fillTicks) {
+        EXPECT_GE(*fillTicks, 0);
+        EXPECT_LT(*fillTicks, kBlockTicks);
+        EXPECT_EQ(*fillTicks % 240, 0) << "a fill starts on a sixteenth";
+    }
 
     // The drums: note events of channel 10 under running status, then the end.
     long tick = 0;

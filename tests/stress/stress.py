@@ -9,8 +9,13 @@ four seeds, readable by mido, with its three instrument tracks ending together.
 
 Kills: a long song is started over a complete earlier one and killed with
 SIGKILL after a random delay; afterwards every file of the folder must be
-either its old self or what the run would have written, and no temporary file
-may be left. The delays are drawn from a fixed seed, so a failure replays.
+either its old self or what the run would have written. A file's new version
+is written unnamed and gets a temporary name only for the moment between
+linking it into the folder and renaming it over the old one: a kill in that
+moment (microseconds, more on a machine too busy to schedule the program)
+leaves that complete temporary, which must hold exactly the new file and is
+removed by the next run; it is counted apart. Any other temporary fails. The
+delays are drawn from a fixed seed, so a failure replays.
 """
 
 import argparse
@@ -109,6 +114,7 @@ def kills(cli, count, seed, work):
     span = time.monotonic() - started
     failures = 0
     killed_mid_run = 0
+    pending = 0
     for number in range(count):
         song_seed = 1000 + number
         keep = ["--keep-chords", "verse,chorus", "--keep-melody", "chorus"] if number % 2 else []
@@ -130,11 +136,15 @@ def kills(cli, count, seed, work):
         problems = []
         for name, content in now.items():
             if name.startswith(".vorella-"):
-                problems.append(f"temporary file {name} left")
+                target = name[len(".vorella-"):].rsplit("-", 2)[0]
+                if content == after.get(target) and name not in before:
+                    pending += 1
+                else:
+                    problems.append(f"temporary file {name} left")
             elif content != before.get(name) and content != after.get(name):
                 problems.append(f"{name} is neither the old nor the new file ({len(content)} bytes)")
         for name in before:
-            if name not in now:
+            if name not in now and not name.startswith(".vorella-"):
                 problems.append(f"{name} vanished")
         if "out.mid" in now:
             fault = check_song(os.path.join(folder, "out.mid"))
@@ -143,7 +153,14 @@ def kills(cli, count, seed, work):
         if problems:
             failures += 1
             print(f"kill {number} (seed {song_seed}): " + "; ".join(problems))
-    print(f"kills: {count - failures} of {count} kills ({killed_mid_run} in mid-run) left every file old or new and no debris")
+    # The next run removes what a kill left.
+    final = run(cli, folder, "--seed", "3")
+    final.wait()
+    if any(name.startswith(".vorella-") for name in files_of(folder)):
+        failures += 1
+        print("a temporary file outlived the next run")
+    print(f"kills: {count - failures} of {count} kills ({killed_mid_run} in mid-run) left every file old or new; "
+          f"{pending} left a complete temporary between link and rename, removed by the next run; no other debris")
     return failures
 
 

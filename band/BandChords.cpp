@@ -1,0 +1,164 @@
+// The chords: four or five voices that move to the nearest tones of the next
+// chord and stay below the lead, as a sustained pad, comping or strums.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "band/BandContext.h"
+
+namespace vorella::band {
+namespace {
+
+constexpr int kHighestChordNote = 72;
+constexpr int kLowestChordNote = 40;
+constexpr int kRegisterCentre = 57;
+constexpr int kStrumSpreadTicks = 9;  // between neighbouring strings of a strum
+
+enum class Rhythm { Pad, Comp, Strum };
+
+Rhythm RhythmOf(const BlockInfo& block) {
+    const int pick = block.picks.chords;
+    Rhythm rhythm = pick < 50 ? Rhythm::Pad : pick < 100 ? Rhythm::Comp : Rhythm::Strum;
+    if ((block.kind == SectionKind::Intro || block.kind == SectionKind::Outro) && pick < 90) rhythm = Rhythm::Pad;
+    // The bridge contrasts: a held pad where the song comps, comping where it holds or strums.
+    if (block.kind == SectionKind::Bridge) rhythm = rhythm == Rhythm::Comp ? Rhythm::Pad : Rhythm::Comp;
+    return rhythm;
+}
+
+/// The average distance each voice of next travels from the voicing before:
+/// voice by voice when both have as many voices, else to the nearest note.
+double Movement(const std::vector<int>& before, const std::vector<int>& next) {
+    if (before.empty() || next.empty()) return 0.0;
+    double total = 0.0;
+    if (before.size() == next.size()) {
+        for (std::size_t i = 0; i < next.size(); ++i) total += std::abs(next[i] - before[i]);
+    } else {
+        for (const int pitch : next) {
+            int nearest = std::numeric_limits<int>::max();
+            for (const int old : before) nearest = std::min(nearest, std::abs(pitch - old));
+            total += nearest;
+        }
+    }
+    return total / static_cast<double>(next.size());
+}
+
+/// The voicing of a chord: voices consecutive chord tones (a close voicing,
+/// every tone present) below the ceiling, the one that moves least from the
+/// voicing before, kept near the middle of the register.
+std::vector<int> Voice(const ChordSpan& chord, int voices, int ceiling, const std::vector<int>& before) {
+    std::vector<int> tones;
+    for (int pitch = kLowestChordNote; pitch <= ceiling; ++pitch)
+        if (chord.Holds(pitch)) tones.push_back(pitch);
+    if (static_cast<int>(tones.size()) < voices) voices = static_cast<int>(tones.size());
+    if (voices < 2) return {};
+    std::vector<int> best;
+    double bestCost = std::numeric_limits<double>::max();
+    for (std::size_t first = 0; first + static_cast<std::size_t>(voices) <= tones.size(); ++first) {
+        const std::vector<int> candidate(tones.begin() + static_cast<std::ptrdiff_t>(first),
+                                         tones.begin() + static_cast<std::ptrdiff_t>(first) + voices);
+        double mean = 0.0;
+        for (const int pitch : candidate) mean += pitch;
+        mean /= voices;
+        const double cost = (before.empty() ? 0.0 : Movement(before, candidate)) +
+                            0.08 * std::abs(mean - kRegisterCentre);
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = candidate;
+        }
+    }
+    return best;
+}
+
+/// One strike of a voiced chord.
+struct Stroke {
+    int start = 0;         ///< as played, feel and timing included
+    int end = 0;           ///< planned end, on the grid
+    double velocity = 0;   ///< before the small per-note spread
+    bool strum = false;    ///< its voices follow one another
+    bool up = false;       ///< an up-strum: the highest string first
+    std::vector<int> voicing;
+};
+
+}  // namespace
+
+std::vector<BandNote> PlayChords(const BandContext& context, const std::vector<BandNote>& melody, Draws& draws) {
+    std::vector<int> before;
+    std::vector<Stroke> strokes;
+    std::size_t firstLead = 0;  // the lead's notes end in order, as they follow one another
+    for (const ChordSpan& chord : context.chords) {
+        if (chord.endTick <= chord.startTick) continue;
+        const BlockInfo& block = context.BlockAt(chord.startTick);
+        // Below the lowest lead note sounding over the chord.
+        int ceiling = kHighestChordNote;
+        while (firstLead < melody.size() &&
+               melody[firstLead].startTick + melody[firstLead].lengthTicks + kTicksPerBeat <= chord.startTick)
+            ++firstLead;
+        for (std::size_t i = firstLead; i < melody.size(); ++i) {
+            const BandNote& lead = melody[i];
+            if (lead.startTick >= chord.endTick) break;
+            if (lead.startTick + lead.lengthTicks > chord.startTick) ceiling = std::min(ceiling, lead.pitch - 1);
+        }
+        const int voices = block.kind == SectionKind::Chorus ? 5 : 4;
+        const std::vector<int> voicing = Voice(chord, voices, ceiling, before);
+        if (voicing.empty()) continue;
+        before = voicing;
+
+        const Rhythm rhythm = RhythmOf(block);
+        const bool blues = context.genre == Genre::Blues;
+        std::vector<std::pair<int, int>> hits;  // (planned start, planned end)
+        if (rhythm == Rhythm::Pad) {
+            hits.push_back({chord.startTick, chord.endTick});
+        } else {
+            const int every = rhythm == Rhythm::Strum ? kTicksPerEighth : kTicksPerBeat;
+            const int length = rhythm == Rhythm::Strum ? 420 : blues ? 560 : 400;
+            hits.push_back({chord.startTick, std::min(chord.endTick, chord.startTick + std::max(length, every))});
+            for (int tick = (chord.startTick / every + 1) * every; tick < chord.endTick; tick += every) {
+                const int inBar = tick % kTicksPerBar;
+                // Comping strikes on 2 and 4 (Blues adds the pushed "and" of 4).
+                if (rhythm == Rhythm::Comp) {
+                    const bool backbeat = inBar == kTicksPerBeat || inBar == 3 * kTicksPerBeat;
+                    if (!backbeat) continue;
+                }
+                hits.push_back({tick, std::min(chord.endTick, tick + length)});
+                if (rhythm == Rhythm::Comp && blues && inBar == 3 * kTicksPerBeat &&
+                    tick + kTicksPerEighth < chord.endTick)
+                    hits.push_back({tick + kTicksPerEighth, std::min(chord.endTick, tick + kTicksPerBeat)});
+            }
+        }
+        const double base = 56 + 28 * Brightness(block.picks.chords) +
+                            (block.kind == SectionKind::Chorus ? 12 : block.kind == SectionKind::Verse ? -4 : 0) +
+                            (block.kind == SectionKind::PreChorus ? 4 : 0) +
+                            (block.kind == SectionKind::Intro || block.kind == SectionKind::Outro ? -8 : 0);
+        for (const auto& [start, end] : hits) {
+            const int inBar = start % kTicksPerBar;
+            Stroke stroke;
+            stroke.start = std::max(0, context.Feel(start) + draws.Jitter(5));
+            stroke.end = end;
+            stroke.velocity = base + (inBar % (2 * kTicksPerBeat) == 0 ? 6.0 : inBar % kTicksPerBeat == 0 ? 2.0 : -3.0);
+            stroke.strum = rhythm == Rhythm::Strum;
+            stroke.up = stroke.strum && inBar % kTicksPerBeat != 0;
+            stroke.voicing = voicing;
+            strokes.push_back(std::move(stroke));
+        }
+    }
+    // Every stroke ends before the next one sounds, so no more than five
+    // voices ever ring together.
+    std::vector<BandNote> notes;
+    for (std::size_t i = 0; i < strokes.size(); ++i) {
+        const Stroke& stroke = strokes[i];
+        int end = context.Feel(stroke.end);
+        if (i + 1 < strokes.size()) end = std::min(end, strokes[i + 1].start);
+        const std::size_t voices = stroke.voicing.size();
+        for (std::size_t v = 0; v < voices; ++v) {
+            const std::size_t order = stroke.up ? voices - 1 - v : v;
+            const int start = stroke.start + (stroke.strum ? static_cast<int>(order) * kStrumSpreadTicks : 0);
+            if (end - start < 1) continue;
+            notes.push_back({stroke.voicing[v], start, end - start, Velocity(stroke.velocity + draws.Below(5) - 2)});
+        }
+    }
+    return notes;
+}
+
+}  // namespace vorella::band

@@ -1,0 +1,124 @@
+#pragma once
+
+// What every role of the band reads while it plays: the song laid out in
+// ticks (blocks, sections, chord spans), the genre's feel and a random source
+// of the role's own. Used only inside band/.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "band/BandSong.h"
+#include "base/RandomSource.h"
+#include "midi/MidiFile.h"
+#include "plan/BlockPlan.h"
+#include "song/Song.h"
+
+namespace vorella::band {
+
+using vorella::kTicksPerSixteenth;
+inline constexpr int kTicksPerEighth = 2 * kTicksPerSixteenth;  ///< 480
+inline constexpr int kTicksPerBeat = kTicksPerQuarter;          ///< 960
+inline constexpr int kTicksPerBar = 4 * kTicksPerBeat;          ///< 3840
+inline constexpr int kStepsPerBlock = kSixteenthsPerBlock;      ///< 32 sixteenths
+inline constexpr int kTicksPerBlock = kStepsPerBlock * kTicksPerSixteenth;  ///< 7680
+
+/// One chord of the timeline in ticks, with its tones as pitch classes.
+struct ChordSpan {
+    int startTick = 0;
+    int endTick = 0;
+    int root = 0;                  ///< pitch class 0 .. 11 (0 is C)
+    std::array<int, 3> tones{};    ///< pitch classes of root, third and fifth
+    int section = -1;              ///< the section that plays it, -1 for none
+    /// True when the pitch's class is one of the chord's tones.
+    bool Holds(int pitch) const;
+};
+
+/// One block as the band reads it.
+struct BlockInfo {
+    SectionKind kind = SectionKind::Intro;
+    BlockPicks picks;
+    int section = 0;              ///< index into the song's section table
+    bool firstOfSection = false;
+    bool lastOfSection = false;
+};
+
+/// One section in ticks.
+struct SectionSpan {
+    SectionKind kind = SectionKind::Intro;
+    int startTick = 0;
+    int endTick = 0;
+    int firstBlock = 0;
+};
+
+/// A role's own random source: a Mersenne Twister seeded from the song's seed
+/// and the role, so that no role's draws shift another's.
+class Draws {
+public:
+    Draws(std::uint32_t seed, BandRole role);
+    /// 0 .. n - 1, for n of 1 or more.
+    int Below(int n);
+    /// True with the probability (0 .. 1).
+    bool Chance(double probability);
+    /// A timing offset of -maxTicks .. maxTicks, most often near 0 (the sum of
+    /// two even draws), for playing off the grid as players do.
+    int Jitter(int maxTicks);
+
+private:
+    MersenneSource m_source;
+};
+
+/// The song as the band plays it.
+struct BandContext {
+    BandContext(const Song& song, Genre genre);
+
+    const Song& song;
+    Genre genre;
+    int lengthTicks = 0;
+    std::vector<BlockInfo> blocks;
+    std::vector<SectionSpan> sections;
+    std::vector<ChordSpan> chords;
+    int voiceLowest = 48;   ///< the chosen vocal range, MIDI note numbers
+    int voiceHighest = 67;
+
+    /// The chord sounding at a tick; null outside the timeline.
+    const ChordSpan* ChordAt(int tick) const;
+    /// The block a tick falls in, 0 .. blocks - 1 (clamped).
+    const BlockInfo& BlockAt(int tick) const;
+    /// The tick as the genre plays it: Rock straight, Blues with every
+    /// off-beat eighth moved from 480 to 640 ticks into its beat (and the
+    /// sixteenths between in proportion), the shuffle.
+    int Feel(int tick) const;
+};
+
+/// How bright a pick is: 0 (pick 0, darkest) .. 1 (pick 150, brightest).
+double Brightness(int pick);
+
+/// How much a section kind plays out: intro and outro thinnest, chorus fullest, 0 .. 1.
+double KindEnergy(SectionKind kind);
+
+/// A velocity clamped to 1 .. 127.
+int Velocity(double value);
+
+/// The pitch of class pitchClass (0 .. 11) nearest to target; the lower one on a tie.
+int NearestPitch(int pitchClass, int target);
+
+/// Sorts notes by start, clamps them to 0 .. the song's end (a note may ring
+/// past it by at most a beat), and shortens a note that still sounds when its
+/// pitch is struck again; notes left without length are dropped.
+void Tidy(std::vector<BandNote>& notes, int lengthTicks);
+
+// The roles, in the order MakeBand calls them; later ones read earlier ones.
+
+/// Per block and sixteenth 0 .. 31, the tick the drummer's kick is played at, -1 for none.
+using KickTicks = std::vector<std::array<int, kStepsPerBlock>>;
+
+std::vector<BandNote> PlayDrums(const BandContext& context, Draws& draws, KickTicks& kicks);
+std::vector<BandNote> PlayMelody(const BandContext& context, Draws& draws);
+std::vector<BandNote> PlayChords(const BandContext& context, const std::vector<BandNote>& melody, Draws& draws);
+std::vector<BandNote> PlayBass(const BandContext& context, const KickTicks& kicks, Draws& draws);
+std::vector<BandNote> PlayHarmony(const BandContext& context, const std::vector<BandNote>& melody, Draws& draws);
+std::vector<BandNote> PlayCounterMelody(const BandContext& context, Draws& draws);
+std::vector<BandNote> PlayGuitarRiff(const BandContext& context, Draws& draws);
+
+}  // namespace vorella::band

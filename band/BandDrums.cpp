@@ -1,0 +1,197 @@
+// The drummer: each block's pattern file as the song found it, played as a
+// drummer would: a crash on the first downbeat of every section after the
+// first, the groove running on inside a section, a fill only on a section's
+// last block, small changes from bar to bar, and every stroke's velocity and
+// timing a little off the pattern.
+
+#include <algorithm>
+#include <map>
+
+#include "band/BandContext.h"
+#include "midi/MidiFile.h"
+
+namespace vorella::band {
+namespace {
+
+constexpr int kKick = 36;
+constexpr int kSideStick = 37;
+constexpr int kSnare = 38;
+constexpr int kCrash = 49;
+constexpr int kCrash2 = 57;
+constexpr int kHighTom = 48;
+constexpr int kMidTom = 45;
+constexpr int kLowTom = 43;
+constexpr int kFloorTom = 41;
+constexpr std::uint8_t kDrumStatus = 0x99;
+/// Strokes are read on a grid of thirty-seconds: the pattern's swing is the
+/// described song's; the band plays the genre's feel instead.
+constexpr int kGrid = 120;
+constexpr int kLastBeat = kTicksPerBlock - kTicksPerBeat;  // 6720
+constexpr int kTimingTicks = 12;
+
+struct Hit {
+    int tick = 0;  ///< from the block's start
+    int note = 0;
+    int velocity = 0;
+    int length = 0;
+};
+
+int OnGrid(int tick) { return (tick + kGrid / 2) / kGrid * kGrid; }
+
+/// The strokes of a drum unit (note events under running status 0x99, each
+/// followed by its delta): every note-on with the length up to its note-off.
+std::vector<Hit> ReadHits(const Bytes& unit) {
+    struct Event {
+        int tick;
+        int note;
+        int velocity;
+    };
+    std::vector<Event> events;
+    int tick = 0;
+    std::size_t i = 0;
+    while (i + 2 <= unit.size()) {
+        if (unit[i] == kDrumStatus) ++i;
+        if (i + 2 > unit.size()) break;
+        events.push_back({tick, unit[i], unit[i + 1]});
+        i += 2;
+        const std::optional<VariableLength> delta = ReadVariableLength(unit, i);
+        if (!delta) break;
+        i += delta->size;
+        tick += static_cast<int>(delta->value);
+    }
+    std::vector<Hit> hits;
+    std::map<int, std::vector<std::size_t>> open;  // note -> hits not yet switched off
+    for (const Event& event : events) {
+        if (event.velocity > 0) {
+            open[event.note].push_back(hits.size());
+            hits.push_back({event.tick, event.note, event.velocity, 0});
+        } else if (!open[event.note].empty()) {
+            Hit& hit = hits[open[event.note].front()];
+            hit.length = event.tick - hit.tick;
+            open[event.note].erase(open[event.note].begin());
+        }
+    }
+    for (Hit& hit : hits) {
+        if (hit.length <= 0) hit.length = std::max(kGrid, kTicksPerBlock - hit.tick);
+        hit.tick = OnGrid(hit.tick);
+        hit.length = std::max(kGrid / 2, OnGrid(hit.length));
+    }
+    std::erase_if(hits, [](const Hit& hit) { return hit.tick >= kTicksPerBlock; });
+    return hits;
+}
+
+bool HasAt(const std::vector<Hit>& hits, int tick, std::initializer_list<int> notes) {
+    return std::any_of(hits.begin(), hits.end(), [&](const Hit& hit) {
+        return hit.tick == tick && std::find(notes.begin(), notes.end(), hit.note) != notes.end();
+    });
+}
+
+/// Inside a section the groove runs on: from the pattern's fill (or its last
+/// beat) on, the block repeats what it played a bar, half a bar or a beat before.
+void KeepGrooving(std::vector<Hit>& hits, std::optional<int> fillStart) {
+    int from = std::min(fillStart.value_or(kLastBeat), kLastBeat);
+    from = std::max(kTicksPerBeat, from / kTicksPerBeat * kTicksPerBeat);
+    const int period = from >= kTicksPerBar ? kTicksPerBar : from >= 2 * kTicksPerBeat ? 2 * kTicksPerBeat : kTicksPerBeat;
+    std::erase_if(hits, [&](const Hit& hit) { return hit.tick >= from; });
+    for (int start = from; start < kTicksPerBlock; start += period) {
+        const std::size_t count = hits.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const Hit hit = hits[i];
+            if (hit.tick < start - period || hit.tick >= start) continue;
+            if (hit.tick + period < kTicksPerBlock) hits.push_back({hit.tick + period, hit.note, hit.velocity, hit.length});
+        }
+    }
+}
+
+/// A fill over the last beat: a kick, then snare and toms running down, more
+/// strokes and louder for a brighter pick.
+void PlayFill(std::vector<Hit>& hits, int pick) {
+    std::erase_if(hits, [](const Hit& hit) { return hit.tick >= kLastBeat; });
+    const double bright = Brightness(pick);
+    const int strokes = pick < 50 ? 2 : pick < 100 ? 3 : 4;
+    static constexpr int kDrums[4] = {kSnare, kHighTom, kMidTom, kLowTom};
+    static constexpr int kSparse[2] = {kSnare, kFloorTom};
+    hits.push_back({kLastBeat, kKick, Velocity(84 + 20 * bright), kTicksPerSixteenth});
+    for (int i = 0; i < strokes; ++i) {
+        const int step = strokes == 2 ? 2 * i : i;
+        const int note = strokes == 2 ? kSparse[i] : kDrums[i];
+        hits.push_back({kLastBeat + step * kTicksPerSixteenth, note, Velocity(72 + 8 * i + 24 * bright),
+                        kTicksPerSixteenth / 2});
+    }
+}
+
+/// Bar-to-bar detail in the first three beats of each bar (the last beat is
+/// left as the groove has it): a ghost snare and now and then an extra kick.
+void Vary(std::vector<Hit>& hits, int pick, Draws& draws) {
+    const double bright = Brightness(pick);
+    for (int bar = 0; bar < 2; ++bar) {
+        const int barStart = bar * kTicksPerBar;
+        if (draws.Chance(0.35 + 0.4 * bright)) {
+            const int tick = barStart + (1 + 2 * draws.Below(6)) * kTicksPerSixteenth;  // an odd sixteenth, beats 1 .. 3
+            if (!HasAt(hits, tick, {kSnare, kSideStick}))
+                hits.push_back({tick, kSnare, 26 + draws.Below(14), kTicksPerSixteenth / 2});
+        }
+        if (draws.Chance(0.2 + 0.3 * bright)) {
+            static constexpr int kSteps[4] = {3, 6, 10, 11};
+            const int tick = barStart + kSteps[draws.Below(4)] * kTicksPerSixteenth;
+            if (!HasAt(hits, tick, {kKick})) hits.push_back({tick, kKick, 70 + draws.Below(20), kTicksPerSixteenth / 2});
+        }
+    }
+}
+
+double KindGain(SectionKind kind) {
+    switch (kind) {
+        case SectionKind::Intro: return 0.84;
+        case SectionKind::Verse: return 0.86;
+        case SectionKind::PreChorus: return 0.96;
+        case SectionKind::Chorus: return 1.16;
+        case SectionKind::Bridge: return 0.92;
+        case SectionKind::Outro: return 0.86;
+        case SectionKind::None: break;
+    }
+    return 1.0;
+}
+
+}  // namespace
+
+std::vector<BandNote> PlayDrums(const BandContext& context, Draws& draws, KickTicks& kicks) {
+    std::vector<BandNote> notes;
+    const int blockCount = static_cast<int>(context.blocks.size());
+    kicks.assign(static_cast<std::size_t>(blockCount), {});
+    for (int b = 0; b < blockCount && b < static_cast<int>(context.song.drums.size()); ++b) {
+        const BlockInfo& block = context.blocks[static_cast<std::size_t>(b)];
+        const DrumPattern& pattern = *context.song.drums[static_cast<std::size_t>(b)];
+        std::vector<Hit> hits = ReadHits(pattern.unit);
+        const bool lastOfSong = b + 1 == blockCount;
+
+        if (!block.lastOfSection) {
+            KeepGrooving(hits, pattern.hints.fillStartTicks);
+        } else if (!lastOfSong && !pattern.hints.fillStartTicks && block.kind != SectionKind::Outro) {
+            PlayFill(hits, block.picks.drum);
+        }
+        // One crash marks a section's start; inside a section the one is not crashed again.
+        std::erase_if(hits, [](const Hit& hit) { return hit.tick == 0 && (hit.note == kCrash || hit.note == kCrash2); });
+        if (block.firstOfSection && b > 0) {
+            hits.push_back({0, kCrash, Velocity(100 + 16 * Brightness(block.picks.drum)), kTicksPerBar});
+            if (!HasAt(hits, 0, {kKick})) hits.push_back({0, kKick, 110, kTicksPerSixteenth});
+        }
+        if (block.kind != SectionKind::Intro && block.kind != SectionKind::Outro) Vary(hits, block.picks.drum, draws);
+
+        std::sort(hits.begin(), hits.end(),
+                  [](const Hit& a, const Hit& b) { return a.tick != b.tick ? a.tick < b.tick : a.note < b.note; });
+        const double gain = KindGain(block.kind) * (0.9 + 0.16 * Brightness(block.picks.drum));
+        auto& blockKicks = kicks[static_cast<std::size_t>(b)];
+        blockKicks.fill(-1);
+        const int blockStart = b * kTicksPerBlock;
+        for (const Hit& hit : hits) {
+            const int start = std::max(0, context.Feel(blockStart + hit.tick) + draws.Jitter(kTimingTicks));
+            const int velocity = Velocity(hit.velocity * gain + draws.Below(11) - 5);
+            notes.push_back({hit.note, start, hit.length, velocity});
+            if (hit.note == kKick && hit.tick % kTicksPerSixteenth == 0)
+                blockKicks[static_cast<std::size_t>(hit.tick / kTicksPerSixteenth)] = start;
+        }
+    }
+    return notes;
+}
+
+}  // namespace vorella::band

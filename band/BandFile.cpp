@@ -1,0 +1,140 @@
+#include "band/BandFile.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "base/FolderFiles.h"
+#include "base/VorellaError.h"
+#include "midi/MidiFile.h"
+
+namespace vorella {
+namespace {
+
+constexpr std::uint8_t kNoteOn = 0x90;
+constexpr std::uint8_t kControl = 0xB0;
+constexpr std::uint8_t kProgram = 0xC0;
+constexpr std::uint8_t kVolume = 7;
+constexpr std::uint8_t kPan = 10;
+constexpr std::uint8_t kReverb = 91;
+constexpr std::uint8_t kChorus = 93;
+
+
+void AppendBigEndian(Bytes& out, std::uint32_t value, int size) {
+    for (int shift = 8 * (size - 1); shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
+}
+
+void AppendMeta(Bytes& track, std::uint8_t type, const std::string& text) {
+    track.insert(track.end(), {0xFF, type});
+    AppendVariableLength(track, static_cast<std::uint32_t>(text.size()));
+    track.insert(track.end(), text.begin(), text.end());
+}
+
+/// One timed event of a track: its tick, its bytes, and where it sorts among
+/// events of the same tick (set-up first, then note-offs, then note-ons).
+struct TimedEvent {
+    int tick = 0;
+    int order = 0;
+    std::uint8_t bytes[3]{};
+    int size = 0;
+};
+
+void AppendChunk(Bytes& file, const Bytes& track) {
+    file.insert(file.end(), {'M', 'T', 'r', 'k'});
+    AppendBigEndian(file, static_cast<std::uint32_t>(track.size()), 4);
+    file.insert(file.end(), track.begin(), track.end());
+}
+
+/// The events in time order, each behind its delta, then the end of track at endTick.
+void AppendEvents(Bytes& track, std::vector<TimedEvent>& events, int endTick) {
+    std::stable_sort(events.begin(), events.end(), [](const TimedEvent& a, const TimedEvent& b) {
+        return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
+    });
+    int now = 0;
+    for (const TimedEvent& event : events) {
+        AppendVariableLength(track, static_cast<std::uint32_t>(event.tick - now));
+        track.insert(track.end(), event.bytes, event.bytes + event.size);
+        now = event.tick;
+    }
+    AppendVariableLength(track, static_cast<std::uint32_t>(std::max(0, endTick - now)));
+    track.insert(track.end(), {0xFF, 0x2F, 0x00});
+}
+
+int EndTick(const BandSong& band) {
+    int end = band.lengthTicks;
+    for (const BandPart& part : band.parts)
+        for (const BandNote& note : part.notes) end = std::max(end, note.startTick + note.lengthTicks);
+    return end;
+}
+
+}  // namespace
+
+Bytes BandFileBytes(const BandSong& band) {
+    const int endTick = EndTick(band);
+    Bytes file{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
+    AppendBigEndian(file, static_cast<std::uint32_t>(1 + band.parts.size()), 2);
+    AppendBigEndian(file, kTicksPerQuarter, 2);
+
+    // The tempo track: name, 4/4, the tempo, a marker at every section.
+    {
+        Bytes track;
+        track.push_back(0x00);
+        AppendMeta(track, 0x03, "Vorella band (" + std::string(GenreName(band.genre)) + ")");
+        track.insert(track.end(), {0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08});
+        track.insert(track.end(), {0x00, 0xFF, 0x51, 0x03});
+        AppendBigEndian(track, 60000000u / static_cast<std::uint32_t>(std::max(1, band.tempo)), 3);
+        int now = 0;
+        for (const BandSection& section : band.sections) {
+            AppendVariableLength(track, static_cast<std::uint32_t>(section.startTick - now));
+            AppendMeta(track, 0x06, section.name);
+            now = section.startTick;
+        }
+        AppendVariableLength(track, static_cast<std::uint32_t>(std::max(0, endTick - now)));
+        track.insert(track.end(), {0xFF, 0x2F, 0x00});
+        AppendChunk(file, track);
+    }
+
+    for (const BandPart& part : band.parts) {
+        Bytes track;
+        track.push_back(0x00);
+        AppendMeta(track, 0x03, std::string(BandRoleName(part.role)));
+        const auto channel = static_cast<std::uint8_t>(part.channel & 0x0F);
+        std::vector<TimedEvent> events;
+        events.reserve(2 * part.notes.size() + 5);
+        auto setUp = [&](std::uint8_t status, int first, int second, int size) {
+            events.push_back({0, 0, {static_cast<std::uint8_t>(status | channel), static_cast<std::uint8_t>(first),
+                                     static_cast<std::uint8_t>(second)}, size});
+        };
+        setUp(kProgram, part.program, 0, 2);
+        setUp(kControl, kVolume, part.volume, 3);
+        setUp(kControl, kPan, part.pan, 3);
+        setUp(kControl, kReverb, part.reverb, 3);
+        setUp(kControl, kChorus, part.chorus, 3);
+        for (const BandNote& note : part.notes) {
+            const auto pitch = static_cast<std::uint8_t>(note.pitch);
+            events.push_back({note.startTick, 2, {static_cast<std::uint8_t>(kNoteOn | channel), pitch,
+                                                  static_cast<std::uint8_t>(note.velocity)}, 3});
+            // A note-on of velocity 0 switches the note off.
+            events.push_back({note.startTick + note.lengthTicks, 1,
+                              {static_cast<std::uint8_t>(kNoteOn | channel), pitch, 0}, 3});
+        }
+        AppendEvents(track, events, endTick);
+        AppendChunk(file, track);
+    }
+    return file;
+}
+
+std::filesystem::path WriteBandFile(const std::filesystem::path& folder, const BandSong& band) {
+    FolderWriter writer(folder);
+    writer.Add(kBandFileName, band.file);
+    writer.Commit();
+    const std::filesystem::path target = folder / kBandFileName;
+    std::error_code error;
+    std::filesystem::path written = std::filesystem::absolute(target, error);
+    return error ? target : written;
+}
+
+}  // namespace vorella

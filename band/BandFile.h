@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+
+#include "band/BandSong.h"
+#include "base/ByteFile.h"
+
+namespace vorella {
+
+/// The Standard MIDI File of a band: type 1, 960 ticks per quarter note; a
+/// tempo track (time signature 4/4, the tempo, a marker at every section) and
+/// one track per role in kBandRoles order, each named as the report names the
+/// role, on its own channel, starting with its program change and its volume,
+/// pan, reverb and chorus controllers. Every track ends at the song's end, or
+/// at the last note's end when a note rings on past it.
+Bytes BandFileBytes(const BandSong& band);
+
+/// Writes band.file as out-band.mid into folder: under a temporary name first,
+/// then renamed, so a failed write leaves an earlier out-band.mid as it was.
+/// Throws VorellaError naming the file when it cannot be written.
+/// @return the file written
+std::filesystem::path WriteBandFile(const std::filesystem::path& folder, const BandSong& band);
+
+}  // namespace vorella

@@ -1,0 +1,216 @@
+// The lines over the band: the lead (the song's melody, placed to sing well),
+// the harmony a third or sixth from it, and the counter melody answering it.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <set>
+
+#include "band/BandContext.h"
+
+namespace vorella::band {
+namespace {
+
+constexpr int kPhraseTicks = 4 * kTicksPerBar;  // a phrase of four bars
+constexpr int kBreathTicks = kTicksPerEighth;
+constexpr int kMelodyTimingTicks = 5;
+
+int KindLift(SectionKind kind) {
+    switch (kind) {
+        case SectionKind::Chorus: return 10;
+        case SectionKind::PreChorus: return 4;
+        case SectionKind::Bridge: return 2;
+        case SectionKind::Intro:
+        case SectionKind::Outro: return -6;
+        default: return -3;
+    }
+}
+
+/// The accent of a position in its bar: the one strongest, then beat 3, the
+/// other beats, off-beat eighths, and the sixteenths between softest.
+int BeatAccent(int tickInBar) {
+    if (tickInBar == 0) return 10;
+    if (tickInBar == 2 * kTicksPerBeat) return 6;
+    if (tickInBar % kTicksPerBeat == 0) return 3;
+    if (tickInBar % kTicksPerEighth == 0) return 0;
+    return -4;
+}
+
+/// The pitch of class pitchClass nearest to target inside lowest .. highest;
+/// target itself when the range holds no such pitch.
+int NearestInside(int pitchClass, int target, int lowest, int highest) {
+    int best = -1;
+    for (int pitch = lowest; pitch <= highest; ++pitch) {
+        if (((pitch % 12) + 12) % 12 != pitchClass) continue;
+        const int middle = (lowest + highest) / 2;
+        if (best < 0 || std::abs(pitch - target) < std::abs(best - target) ||
+            (std::abs(pitch - target) == std::abs(best - target) && std::abs(pitch - middle) < std::abs(best - middle)))
+            best = pitch;
+    }
+    return best < 0 ? target : best;
+}
+
+/// Every phrase start after the song's first tick: each section's start and
+/// every four bars into it.
+std::set<int> PhraseStarts(const BandContext& context) {
+    std::set<int> starts;
+    for (const SectionSpan& section : context.sections)
+        for (int tick = section.startTick; tick < section.endTick; tick += kPhraseTicks)
+            if (tick > 0) starts.insert(tick);
+    return starts;
+}
+
+}  // namespace
+
+std::vector<BandNote> PlayMelody(const BandContext& context, Draws& draws) {
+    const int lowest = context.voiceLowest;
+    const int highest = context.voiceHighest;
+    std::vector<BandNote> notes;
+    notes.reserve(context.song.melody.size());
+    // Each note in the octave nearest the one before, inside the voice: the
+    // line keeps its steps and turns its big leaps into steps the other way.
+    int previous = -1;
+    for (const MelodyNote& written : context.song.melody) {
+        const int pitchClass = ((written.note % 12) + 12) % 12;
+        const int pitch = NearestInside(pitchClass, previous < 0 ? written.note : previous, lowest, highest);
+        notes.push_back({pitch, written.startSixteenths * kTicksPerSixteenth,
+                         written.lengthSixteenths * kTicksPerSixteenth, 0});
+        previous = pitch;
+    }
+
+    // A breath before every phrase: the note leading into it ends an eighth
+    // early (a sixteenth for a short note); a note too short for that rests.
+    const std::set<int> phraseStarts = PhraseStarts(context);
+    std::vector<bool> rest(notes.size(), false);
+    auto leading = notes.begin();
+    for (const int start : phraseStarts) {
+        // The note that sounds into the phrase's start; the notes follow one another.
+        while (leading != notes.end() && leading->startTick + leading->lengthTicks < start) ++leading;
+        if (leading == notes.end()) break;
+        if (leading->startTick >= start) continue;
+        const int breath = start - leading->startTick >= 3 * kTicksPerSixteenth ? kBreathTicks : kTicksPerSixteenth;
+        const int end = start - breath;
+        if (end - leading->startTick >= kTicksPerSixteenth) {
+            leading->lengthTicks = end - leading->startTick;
+        } else {
+            rest[static_cast<std::size_t>(leading - notes.begin())] = true;
+        }
+    }
+    std::vector<BandNote> sung;
+    sung.reserve(notes.size());
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        if (!rest[i]) sung.push_back(notes[i]);
+
+    // Each section's last note on a stable tone of its chord.
+    for (const SectionSpan& section : context.sections) {
+        BandNote* last = nullptr;
+        for (BandNote& note : sung)
+            if (note.startTick >= section.startTick && note.startTick < section.endTick) last = &note;
+        if (!last) continue;
+        const ChordSpan* chord = context.ChordAt(last->startTick);
+        if (!chord || chord->Holds(last->pitch)) continue;
+        int best = -1;
+        for (const int tone : chord->tones) {
+            const int pitch = NearestInside(tone, last->pitch, lowest, highest);
+            if (pitch < lowest || pitch > highest) continue;
+            if (best < 0 || std::abs(pitch - last->pitch) < std::abs(best - last->pitch)) best = pitch;
+        }
+        if (best >= 0) last->pitch = best;
+    }
+
+    // Velocities follow the beat, the phrase's arc, the section and the pick.
+    for (BandNote& note : sung) {
+        const BlockInfo& block = context.BlockAt(note.startTick);
+        const SectionSpan& section = context.sections[static_cast<std::size_t>(
+            std::upper_bound(context.sections.begin(), context.sections.end(), note.startTick,
+                             [](int tick, const SectionSpan& s) { return tick < s.startTick; }) -
+            context.sections.begin() - 1)];
+        const double along = static_cast<double>((note.startTick - section.startTick) % kPhraseTicks) / kPhraseTicks;
+        const double arc = 8.0 * std::sin(std::numbers::pi * along);
+        note.velocity = Velocity(80 + 20 * Brightness(block.picks.melody) + BeatAccent(note.startTick % kTicksPerBar) +
+                                 arc + KindLift(block.kind) + draws.Below(7) - 3);
+        const int end = context.Feel(note.startTick + note.lengthTicks);
+        // A phrase's first note never comes early, so that its breath stays whole.
+        const int offset = phraseStarts.contains(note.startTick) ? draws.Below(kMelodyTimingTicks + 1)
+                                                                 : draws.Jitter(kMelodyTimingTicks);
+        note.startTick = std::max(0, context.Feel(note.startTick) + offset);
+        note.lengthTicks = std::max(kTicksPerSixteenth / 2, end - note.startTick);
+    }
+    return sung;
+}
+
+std::vector<BandNote> PlayHarmony(const BandContext& context, const std::vector<BandNote>& melody, Draws& draws) {
+    std::vector<BandNote> notes;
+    for (const BandNote& lead : melody) {
+        const BlockInfo& block = context.BlockAt(lead.startTick);
+        const int pick = block.picks.harmony;
+        const bool plays = block.kind == SectionKind::Chorus ? pick >= 25
+                           : block.kind == SectionKind::Intro || block.kind == SectionKind::Outro ? false
+                                                                                               : pick >= 110;
+        if (!plays) continue;
+        const ChordSpan* chord = context.ChordAt(std::max(0, lead.startTick + kMelodyTimingTicks));
+        if (!chord) continue;
+        // Parallel thirds below the lead for a brighter pick, sixths for a darker one.
+        static constexpr int kThirds[4] = {3, 4, 8, 9};
+        static constexpr int kSixths[4] = {8, 9, 3, 4};
+        const int* intervals = pick >= 75 ? kThirds : kSixths;
+        for (int i = 0; i < 4; ++i) {
+            const int pitch = lead.pitch - intervals[i];
+            if (!chord->Holds(pitch)) continue;
+            notes.push_back({pitch, lead.startTick, lead.lengthTicks, Velocity(lead.velocity - 16 + draws.Below(5) - 2)});
+            break;
+        }
+    }
+    return notes;
+}
+
+std::vector<BandNote> PlayCounterMelody(const BandContext& context, Draws& draws) {
+    // An octave above the voice's middle (below it for a high voice).
+    const int middle = (context.voiceLowest + context.voiceHighest) / 2;
+    const int centre = middle + 12 <= 79 ? middle + 12 : middle - 12;
+    const int lowest = centre - 7;
+    const int highest = centre + 7;
+    std::vector<BandNote> notes;
+    int previous = centre;
+    for (const SectionSpan& section : context.sections) {
+        const int bars = (section.endTick - section.startTick) / kTicksPerBar;
+        for (int bar = 0; bar < bars; ++bar) {
+            const int barStart = section.startTick + bar * kTicksPerBar;
+            const BlockInfo& block = context.BlockAt(barStart);
+            const int pick = block.picks.counterMelody;
+            // The answer comes in the last bar of each phrase, where the lead
+            // holds and breathes, and for a bright pick in its second bar too.
+            const bool phraseEnd = bar % 4 == 3 || bar + 1 == bars;
+            bool plays = false;
+            switch (block.kind) {
+                case SectionKind::Intro: plays = pick >= 75 && bar % 2 == 1; break;
+                case SectionKind::Outro: plays = pick >= 30 && phraseEnd; break;
+                default: plays = (phraseEnd && pick >= 15) || (bar % 4 == 1 && pick >= 90); break;
+            }
+            if (!plays) continue;
+            const bool halves = pick >= 75;
+            const int count = halves ? 2 : 1;
+            const int length = halves ? 2 * kTicksPerBeat : 3 * kTicksPerBeat;
+            for (int i = 0; i < count; ++i) {
+                const int start = barStart + (halves ? i * 2 * kTicksPerBeat : kTicksPerBeat);
+                const ChordSpan* chord = context.ChordAt(start);
+                if (!chord) continue;
+                // The nearest chord tone that moves: the line steps rather than stands.
+                int best = -1;
+                for (int pitch = lowest; pitch <= highest; ++pitch) {
+                    if (!chord->Holds(pitch) || pitch == previous) continue;
+                    if (best < 0 || std::abs(pitch - previous) < std::abs(best - previous)) best = pitch;
+                }
+                if (best < 0) continue;
+                const int velocity = Velocity(62 + 20 * Brightness(pick) + KindLift(block.kind) + draws.Below(5) - 2);
+                const int from = std::max(0, context.Feel(start) + draws.Jitter(6));
+                notes.push_back({best, from, context.Feel(start + length) - from - 20, velocity});
+                previous = best;
+            }
+        }
+    }
+    return notes;
+}
+
+}  // namespace vorella::band

@@ -1,0 +1,301 @@
+#include "band/MakeBand.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "band/BandContext.h"
+#include "band/BandFile.h"
+#include "base/VorellaError.h"
+#include "harmony/ChordVoicing.h"
+#include "melody/ScaleTable.h"
+
+namespace vorella {
+namespace band {
+namespace {
+
+/// Mixes the song's seed with a role into the seed of the role's source
+/// (SplitMix32's finaliser), so that neighbouring seeds and roles give
+/// unrelated sequences and none of them is the song's own.
+std::uint32_t RoleSeed(std::uint32_t seed, BandRole role) {
+    std::uint32_t x = seed ^ 0x62616E64u;  // "band"
+    x += 0x9E3779B9u * (static_cast<std::uint32_t>(role) + 1);
+    x ^= x >> 16;
+    x *= 0x21F0AAADu;
+    x ^= x >> 15;
+    x *= 0x735A2D97u;
+    x ^= x >> 15;
+    return x;
+}
+
+}  // namespace
+
+bool ChordSpan::Holds(int pitch) const {
+    const int pitchClass = ((pitch % 12) + 12) % 12;
+    return std::find(tones.begin(), tones.end(), pitchClass) != tones.end();
+}
+
+Draws::Draws(std::uint32_t seed, BandRole role) : m_source(RoleSeed(seed, role)) {}
+
+int Draws::Below(int n) { return n <= 1 ? 0 : m_source.Draw(n); }
+
+bool Draws::Chance(double probability) { return m_source.Draw(10000) < static_cast<int>(probability * 10000.0); }
+
+int Draws::Jitter(int maxTicks) { return Below(maxTicks + 1) + Below(maxTicks + 1) - maxTicks; }
+
+BandContext::BandContext(const Song& madeSong, Genre chosenGenre) : song(madeSong), genre(chosenGenre) {
+    const int blockCount = song.BlockCount();
+    lengthTicks = blockCount * kTicksPerBlock;
+
+    int block = 0;
+    for (int s = 0; s < song.sections.sectionCount; ++s) {
+        const Section& section = song.sections.sections[static_cast<std::size_t>(s)];
+        if (section.blocks <= 0) continue;
+        sections.push_back({section.kind, block * kTicksPerBlock, (block + section.blocks) * kTicksPerBlock, block});
+        for (int i = 0; i < section.blocks && block < blockCount; ++i, ++block) {
+            BlockInfo info;
+            info.kind = song.plan.kinds[static_cast<std::size_t>(block)];
+            info.picks = song.plan.picks[static_cast<std::size_t>(block)];
+            info.section = s;
+            info.firstOfSection = i == 0;
+            info.lastOfSection = i + 1 == section.blocks;
+            blocks.push_back(info);
+        }
+    }
+    // A plan whose blocks the section table does not cover plays them as one section.
+    if (block < blockCount) {
+        sections.push_back({song.plan.kinds[static_cast<std::size_t>(block)], block * kTicksPerBlock, lengthTicks, block});
+        for (; block < blockCount; ++block) {
+            BlockInfo info;
+            info.kind = song.plan.kinds[static_cast<std::size_t>(block)];
+            info.picks = song.plan.picks[static_cast<std::size_t>(block)];
+            info.section = song.sections.sectionCount;
+            info.firstOfSection = block == sections.back().firstBlock;
+            info.lastOfSection = block + 1 == blockCount;
+            blocks.push_back(info);
+        }
+    }
+
+    const ScaleMode mode = song.request.Mode();
+    const int key = std::clamp(song.request.key, 0, 11);
+    const std::vector<int> starts = song.chords.StartsSixteenths();
+    for (std::size_t k = 0; k < song.chords.entries.size(); ++k) {
+        const ChordEntry& entry = song.chords.entries[k];
+        const std::array<int, 3> triad = ChordTriadSemitones(std::clamp(entry.degree, 0, kMaxChordDegree), mode);
+        ChordSpan span;
+        span.startTick = starts[k] * kTicksPerSixteenth;
+        span.endTick = (starts[k] + entry.lengthSixteenths) * kTicksPerSixteenth;
+        for (std::size_t i = 0; i < 3; ++i) span.tones[i] = (9 + key + triad[i]) % 12;
+        span.root = span.tones[0];
+        span.section = k < song.chordSections.size() ? song.chordSections[k] : -1;
+        chords.push_back(span);
+    }
+
+    voiceLowest = VocalRangeLowest(song.request.vocalRange);
+    voiceHighest = VocalRangeHighest(song.request.vocalRange);
+}
+
+const ChordSpan* BandContext::ChordAt(int tick) const {
+    const auto after = std::upper_bound(chords.begin(), chords.end(), tick,
+                                        [](int t, const ChordSpan& span) { return t < span.startTick; });
+    if (after == chords.begin()) return nullptr;
+    const ChordSpan& span = *(after - 1);
+    return tick < span.endTick ? &span : nullptr;
+}
+
+const BlockInfo& BandContext::BlockAt(int tick) const {
+    const int block = std::clamp(tick / kTicksPerBlock, 0, static_cast<int>(blocks.size()) - 1);
+    return blocks[static_cast<std::size_t>(block)];
+}
+
+int BandContext::Feel(int tick) const {
+    if (genre != Genre::Blues) return tick;
+    constexpr int kLateEighth = 640;  // two thirds of the beat: a triplet shuffle
+    const int beat = tick - tick % kTicksPerBeat;
+    const int into = tick % kTicksPerBeat;
+    const int moved = into <= kTicksPerEighth ? into * kLateEighth / kTicksPerEighth
+                                              : kLateEighth + (into - kTicksPerEighth) * (kTicksPerBeat - kLateEighth) /
+                                                                  (kTicksPerBeat - kTicksPerEighth);
+    return beat + moved;
+}
+
+double Brightness(int pick) { return std::clamp(pick, 0, 150) / 150.0; }
+
+double KindEnergy(SectionKind kind) {
+    switch (kind) {
+        case SectionKind::Intro: return 0.35;
+        case SectionKind::Verse: return 0.6;
+        case SectionKind::PreChorus: return 0.75;
+        case SectionKind::Chorus: return 1.0;
+        case SectionKind::Bridge: return 0.65;
+        case SectionKind::Outro: return 0.4;
+        case SectionKind::None: break;
+    }
+    return 0.5;
+}
+
+int Velocity(double value) { return std::clamp(static_cast<int>(std::lround(value)), 1, 127); }
+
+int NearestPitch(int pitchClass, int target) {
+    const int below = target - (((target - pitchClass) % 12) + 12) % 12;
+    return target - below <= below + 12 - target ? below : below + 12;
+}
+
+void Tidy(std::vector<BandNote>& notes, int lengthTicks) {
+    const int latest = lengthTicks + kTicksPerBeat;
+    for (BandNote& note : notes) {
+        int end = std::min(note.startTick + note.lengthTicks, latest);
+        note.startTick = std::max(0, note.startTick);
+        note.lengthTicks = end - note.startTick;
+        note.pitch = std::clamp(note.pitch, 0, 127);
+        note.velocity = std::clamp(note.velocity, 1, 127);
+    }
+    std::erase_if(notes, [&](const BandNote& note) { return note.lengthTicks < 1 || note.startTick >= lengthTicks; });
+    std::stable_sort(notes.begin(), notes.end(), [](const BandNote& a, const BandNote& b) {
+        return a.startTick != b.startTick ? a.startTick < b.startTick : a.pitch < b.pitch;
+    });
+    // A pitch struck while it still sounds: the earlier note ends there; two
+    // strokes of one pitch at one tick are one.
+    std::map<int, std::size_t> sounding;
+    std::vector<bool> drop(notes.size(), false);
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        const auto found = sounding.find(notes[i].pitch);
+        if (found != sounding.end()) {
+            BandNote& earlier = notes[found->second];
+            if (earlier.startTick + earlier.lengthTicks > notes[i].startTick) {
+                earlier.lengthTicks = notes[i].startTick - earlier.startTick;
+                if (earlier.lengthTicks < 1) drop[found->second] = true;
+            }
+        }
+        sounding[notes[i].pitch] = i;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        if (!drop[i]) notes[kept++] = notes[i];
+    notes.resize(kept);
+}
+
+namespace {
+
+struct Sound {
+    int dark;
+    int middle;
+    int bright;
+};
+
+/// General MIDI programs (from 0) per genre and role, by the song's mood.
+Sound SoundOf(Genre genre, BandRole role) {
+    const bool blues = genre == Genre::Blues;
+    switch (role) {
+        case BandRole::Drums: return {0, 0, 0};
+        case BandRole::Chords: return blues ? Sound{89, 4, 16} : Sound{48, 4, 0};
+        case BandRole::Melody: return blues ? Sound{71, 66, 65} : Sound{71, 73, 80};
+        case BandRole::Harmony: return blues ? Sound{49, 69, 56} : Sound{49, 69, 61};
+        case BandRole::CounterMelody: return blues ? Sound{42, 57, 61} : Sound{42, 49, 56};
+        case BandRole::GuitarRiff: return blues ? Sound{24, 27, 26} : Sound{24, 29, 30};
+        case BandRole::Bass: return {32, 33, 34};
+    }
+    return {0, 0, 0};
+}
+
+int PickOf(const BlockPicks& picks, BandRole role) {
+    switch (role) {
+        case BandRole::Drums: return picks.drum;
+        case BandRole::Chords: return picks.chords;
+        case BandRole::Melody: return picks.melody;
+        case BandRole::Harmony: return picks.harmony;
+        case BandRole::CounterMelody: return picks.counterMelody;
+        case BandRole::GuitarRiff: return picks.guitarRiff;
+        case BandRole::Bass: return picks.bass;
+    }
+    return 75;
+}
+
+/// The role's sound for the song: dark below an average pick of 50, bright above 100.
+int ProgramFor(const BandContext& context, Genre genre, BandRole role) {
+    long sum = 0;
+    for (const BlockInfo& block : context.blocks) sum += PickOf(block.picks, role);
+    const long average = context.blocks.empty() ? 75 : sum / static_cast<long>(context.blocks.size());
+    const Sound sound = SoundOf(genre, role);
+    return average < 50 ? sound.dark : average > 100 ? sound.bright : sound.middle;
+}
+
+struct Mix {
+    int channel;
+    int volume;
+    int pan;
+    int reverb;
+    int chorus;
+};
+
+/// Channel and mix of each role: the lead on top, bass and drums in the
+/// centre, chords and guitar on opposite sides, less reverb low down.
+Mix MixOf(BandRole role) {
+    switch (role) {
+        case BandRole::Drums: return {9, 100, 64, 40, 0};
+        case BandRole::Chords: return {0, 76, 44, 45, 30};
+        case BandRole::Melody: return {1, 110, 64, 40, 0};
+        case BandRole::Harmony: return {2, 70, 72, 50, 0};
+        case BandRole::CounterMelody: return {3, 68, 56, 50, 10};
+        case BandRole::GuitarRiff: return {4, 74, 84, 35, 30};
+        case BandRole::Bass: return {5, 96, 64, 20, 0};
+    }
+    return {0, 100, 64, 40, 0};
+}
+
+}  // namespace
+}  // namespace band
+
+BandSong MakeBand(const Song& song, Genre genre, std::uint32_t seed) {
+    using namespace band;
+    // A song made in memory carries its song file, also while its files are
+    // still being written (the band is written with them).
+    if (song.songFile.empty())
+        throw VorellaError("The band has no song to play: make a song first (select at least one emotion).");
+    const BandContext context(song, genre);
+
+    BandSong result;
+    result.genre = genre;
+    result.tempo = song.request.tempo;
+    result.lengthTicks = context.lengthTicks;
+    for (const SectionSpan& section : context.sections)
+        result.sections.push_back({section.startTick, std::string(KindItemText(section.kind))});
+
+    auto draws = [&](BandRole role) { return Draws(seed, role); };
+    KickTicks kicks;
+    Draws drumDraws = draws(BandRole::Drums);
+    Draws melodyDraws = draws(BandRole::Melody);
+    Draws chordDraws = draws(BandRole::Chords);
+    Draws bassDraws = draws(BandRole::Bass);
+    Draws harmonyDraws = draws(BandRole::Harmony);
+    Draws counterDraws = draws(BandRole::CounterMelody);
+    Draws guitarDraws = draws(BandRole::GuitarRiff);
+
+    std::array<std::vector<BandNote>, kBandRoleCount> notes;
+    auto at = [](BandRole role) { return static_cast<std::size_t>(role); };
+    notes[at(BandRole::Drums)] = PlayDrums(context, drumDraws, kicks);
+    notes[at(BandRole::Melody)] = PlayMelody(context, melodyDraws);
+    notes[at(BandRole::Chords)] = PlayChords(context, notes[at(BandRole::Melody)], chordDraws);
+    notes[at(BandRole::Bass)] = PlayBass(context, kicks, bassDraws);
+    notes[at(BandRole::Harmony)] = PlayHarmony(context, notes[at(BandRole::Melody)], harmonyDraws);
+    notes[at(BandRole::CounterMelody)] = PlayCounterMelody(context, counterDraws);
+    notes[at(BandRole::GuitarRiff)] = PlayGuitarRiff(context, guitarDraws);
+
+    for (const BandRole role : kBandRoles) {
+        BandPart& part = result.parts[at(role)];
+        const Mix mix = MixOf(role);
+        part.role = role;
+        part.channel = mix.channel;
+        part.program = ProgramFor(context, genre, role);
+        part.volume = mix.volume;
+        part.pan = mix.pan;
+        part.reverb = mix.reverb;
+        part.chorus = mix.chorus;
+        part.notes = std::move(notes[at(role)]);
+        Tidy(part.notes, context.lengthTicks);
+    }
+    result.file = BandFileBytes(result);
+    return result;
+}
+
+}  // namespace vorella

@@ -1,0 +1,240 @@
+// Loudness normalisation of exported WAV files: the gain rule, and float WAV
+// files made here normalised and measured again with libebur128.
+
+#include "audio/Loudness.h"
+
+#include <ebur128.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "AudioTestSupport.h"
+#include "audio/SongPlayer.h"
+#include "base/VorellaError.h"
+#include "support/TempFolder.h"
+
+namespace vorella {
+namespace {
+
+using testing::Contains;
+using testing::ErrorOf;
+
+constexpr int kRate = 44100;
+
+struct GainCase {
+    const char* name;
+    double loudness;
+    double truePeak;
+    double gain;
+};
+
+void PrintTo(const GainCase& c, std::ostream* out) { *out << c.name; }
+
+class NormalizingGainTest : public ::testing::TestWithParam<GainCase> {};
+
+TEST_P(NormalizingGainTest, ReachesMinusSixteenUnlessThePeakWouldPassMinusOne) {
+    EXPECT_NEAR(NormalizingGainDb(GetParam().loudness, GetParam().truePeak), GetParam().gain, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, NormalizingGainTest,
+    ::testing::Values(GainCase{"QuietRaised", -30.0, -20.0, 14.0}, GainCase{"LoudLowered", -10.0, 0.0, -6.0},
+                      GainCase{"AtTheTarget", -16.0, -6.0, 0.0},
+                      GainCase{"PeakyHeldAtTheCeiling", -20.0, -3.0, 1.95},
+                      GainCase{"PeakAboveTheCeilingLowered", -16.0, 0.5, -1.55},
+                      GainCase{"SilenceUntouched", -HUGE_VAL, -HUGE_VAL, 0.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+void Put(Bytes& out, std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) out.push_back(static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF));
+}
+
+/// A stereo WAV file of 32-bit floats; extensible writes WAVE_FORMAT_EXTENSIBLE,
+/// and a 'PEAK' chunk stands between format and data, as libsndfile writes them.
+Bytes FloatWav(const std::vector<float>& samples, bool extensible) {
+    Bytes fmt;
+    Put(fmt, extensible ? 0xFFFE : 3, 2);
+    Put(fmt, 2, 2);
+    Put(fmt, kRate, 4);
+    Put(fmt, kRate * 8, 4);
+    Put(fmt, 8, 2);
+    Put(fmt, 32, 2);
+    if (extensible) {
+        Put(fmt, 22, 2);
+        Put(fmt, 32, 2);
+        Put(fmt, 3, 4);  // channel mask
+        Put(fmt, 3, 2);  // the subformat GUID starts with the format tag: IEEE float
+        for (int i = 0; i < 14; ++i) fmt.push_back(0);
+    }
+    Bytes data;
+    for (const float sample : samples) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &sample, sizeof bits);
+        Put(data, bits, 4);
+    }
+    Bytes file{'R', 'I', 'F', 'F'};
+    Put(file, static_cast<std::uint32_t>(4 + 8 + fmt.size() + 8 + 12 + 8 + data.size()), 4);
+    file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    Put(file, static_cast<std::uint32_t>(fmt.size()), 4);
+    file.insert(file.end(), fmt.begin(), fmt.end());
+    file.insert(file.end(), {'P', 'E', 'A', 'K'});
+    Put(file, 12, 4);
+    for (int i = 0; i < 12; ++i) file.push_back(0);
+    file.insert(file.end(), {'d', 'a', 't', 'a'});
+    Put(file, static_cast<std::uint32_t>(data.size()), 4);
+    file.insert(file.end(), data.begin(), data.end());
+    return file;
+}
+
+/// Seconds of a stereo tone of the given peak amplitude, with single-sample
+/// clicks of clickAmplitude every half second when it is above 0.
+std::vector<float> Tone(double seconds, double amplitude, double clickAmplitude = 0.0) {
+    std::vector<float> samples;
+    const auto frames = static_cast<std::size_t>(seconds * kRate);
+    for (std::size_t i = 0; i < frames; ++i) {
+        double value = amplitude * std::sin(2.0 * std::numbers::pi * 440.0 * static_cast<double>(i) / kRate);
+        if (clickAmplitude > 0.0 && i % (kRate / 2) == 100) value = clickAmplitude;
+        samples.push_back(static_cast<float>(value));
+        samples.push_back(static_cast<float>(value * 0.8));
+    }
+    return samples;
+}
+
+struct Measured {
+    double loudness = 0.0;
+    double truePeak = 0.0;
+};
+
+/// Integrated loudness and true peak of 16-bit stereo samples.
+Measured Measure(const std::vector<std::int16_t>& samples, int channels, int rate) {
+    ebur128_state* state = ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(rate),
+                                        EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
+    ebur128_add_frames_short(state, samples.data(), samples.size() / static_cast<std::size_t>(channels));
+    Measured measured;
+    ebur128_loudness_global(state, &measured.loudness);
+    double peak = 0.0;
+    for (int channel = 0; channel < channels; ++channel) {
+        double value = 0.0;
+        ebur128_true_peak(state, static_cast<unsigned>(channel), &value);
+        peak = std::max(peak, value);
+    }
+    measured.truePeak = 20.0 * std::log10(peak);
+    ebur128_destroy(&state);
+    return measured;
+}
+
+struct NormalizeCase {
+    const char* name;
+    std::vector<float> samples;
+    bool extensible;
+    bool peakLimited;  ///< the true peak, not the loudness, sets the gain
+};
+
+void PrintTo(const NormalizeCase& c, std::ostream* out) { *out << c.name; }
+
+class NormalizeWavTest : public ::testing::TestWithParam<NormalizeCase> {};
+
+TEST_P(NormalizeWavTest, WritesSixteenBitsAtMinusSixteenLufsBelowMinusOneDbtp) {
+    testing::TempFolder folder;
+    folder.Write("render.wav", FloatWav(GetParam().samples, GetParam().extensible));
+    const LoudnessGain gain = NormalizeWav(folder / "render.wav", folder / "song.wav");
+
+    const std::optional<testing::WavContent> wav = testing::ReadWav(folder.Read("song.wav"));
+    ASSERT_TRUE(wav) << "song.wav is not a PCM WAV file";
+    EXPECT_EQ(wav->format, 1);
+    EXPECT_EQ(wav->bitsPerSample, 16);
+    EXPECT_EQ(wav->channels, 2);
+    EXPECT_EQ(wav->sampleRate, kRate);
+    EXPECT_EQ(wav->samples.size(), GetParam().samples.size());
+
+    const Measured measured = Measure(wav->samples, wav->channels, wav->sampleRate);
+    EXPECT_LE(measured.truePeak, kTruePeakCeilingDbtp + 0.01);
+    if (GetParam().peakLimited) {
+        EXPECT_LT(measured.loudness, kTargetLoudnessLufs - 0.5);
+        EXPECT_NEAR(measured.truePeak, kTruePeakCeilingDbtp, 0.2);
+    } else {
+        EXPECT_NEAR(measured.loudness, kTargetLoudnessLufs, 0.1);
+    }
+    EXPECT_NEAR(measured.loudness, gain.loudnessLufs + gain.gainDb, 0.1) << "one gain, as measured";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, NormalizeWavTest,
+    ::testing::Values(NormalizeCase{"QuietTone", Tone(4.0, 0.02), false, false},
+                      NormalizeCase{"LoudTone", Tone(4.0, 0.9), false, false},
+                      NormalizeCase{"ExtensibleFormat", Tone(4.0, 0.05), true, false},
+                      NormalizeCase{"QuietToneWithLoudClicks", Tone(4.0, 0.01, 1.4), false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BrokenCase {
+    const char* name;
+    Bytes file;
+    const char* expected;
+};
+
+void PrintTo(const BrokenCase& c, std::ostream* out) { *out << c.name; }
+
+class BrokenRenderTest : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenRenderTest, FailsNamingTheFileAndWritesNothing) {
+    testing::TempFolder folder;
+    folder.Write("render.wav", GetParam().file);
+    const std::string message = ErrorOf([&] { NormalizeWav(folder / "render.wav", folder / "song.wav"); });
+    EXPECT_TRUE(Contains(message, "'" + (folder / "render.wav").string() + "' cannot be read")) << message;
+    EXPECT_TRUE(Contains(message, GetParam().expected)) << message;
+    EXPECT_FALSE(folder.Exists("song.wav"));
+}
+
+Bytes SixteenBitWav() {
+    Bytes file = FloatWav(Tone(0.1, 0.5), false);
+    file[20] = 1;   // PCM
+    file[34] = 16;  // bits per sample
+    return file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenRenderTest,
+    ::testing::Values(BrokenCase{"NotAWav", Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1}, "it is no WAV file"},
+                      BrokenCase{"SixteenBitSamples", SixteenBitWav(), "not 32-bit floats"},
+                      BrokenCase{"NoData", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'},
+                                 "it has no audio data"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NormalizeWavFileTest, AnOutputThatCannotBeWrittenNamesIt) {
+    testing::TempFolder folder;
+    folder.Write("render.wav", FloatWav(Tone(0.5, 0.1), false));
+    const std::filesystem::path target = folder / "missing" / "song.wav";
+    const std::string message = ErrorOf([&] { NormalizeWav(folder / "render.wav", target); });
+    EXPECT_TRUE(Contains(message, "The WAV file '" + target.string() + "' cannot be written: No such file or directory"))
+        << message;
+}
+
+TEST(NormalizeWavFileTest, ProgressRisesToOneHundred) {
+    testing::TempFolder folder;
+    folder.Write("render.wav", FloatWav(Tone(3.0, 0.1), false));
+    std::vector<int> percents;
+    NormalizeWav(folder / "render.wav", folder / "song.wav", [&](int percent) { percents.push_back(percent); });
+    ASSERT_FALSE(percents.empty());
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(percents.back(), 100);
+}
+
+TEST(RenderWavLoudnessTest, AnExportedSongIsAtMinusSixteenLufsAndBelowMinusOneDbtp) {
+    testing::TempFolder folder;
+    folder.Write("song.mid", testing::SmallSong(8));
+    RenderWav(folder / "song.mid", folder / "song.wav", testing::kTestSoundFont);
+    const std::optional<testing::WavContent> wav = testing::ReadWav(folder.Read("song.wav"));
+    ASSERT_TRUE(wav);
+    const Measured measured = Measure(wav->samples, wav->channels, wav->sampleRate);
+    EXPECT_LE(measured.truePeak, kTruePeakCeilingDbtp + 0.01);
+    EXPECT_NEAR(measured.loudness, kTargetLoudnessLufs, 1.0);
+}
+
+}  // namespace
+}  // namespace vorella

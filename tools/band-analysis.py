@@ -1,0 +1,498 @@
+#!/usr/bin/python3
+"""Figures of the band, measured on files vorella-cli makes, each printed with
+its target and PASS or FAIL.
+
+usage: /usr/bin/python3 tools/band-analysis.py VORELLA_CLI [--seeds N] [--first-seed S]
+           [--mood-seeds K] [--render K] [--soundfont SF2] [--musescore]
+
+For every seed it makes the default song twice, with and without --band, and
+compares every described file and the printed report; then reads out-band.mid
+(and, for the chords and sections, out.mid) with mido. For the first K seeds
+(--mood-seeds, default 10) it also makes the band at emotion 10 and 140 and in
+Blues. --render K renders the band and the described song of the first K seeds
+with --wav and measures them with libebur128 (BS.1770 loudness, true peak);
+--musescore imports the first band file into MuseScore 3. Exits 1 when a
+figure fails, 2 when a run fails. Needs mido (/usr/bin/python3 with
+python3-mido).
+"""
+
+import argparse
+import bisect
+import ctypes
+import filecmp
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import wave
+
+import mido
+
+BEAT = 960
+SIXTEENTH = 240
+BAR = 3840
+BLOCK = 7680
+ROLES = ["Drums", "Chords", "Melody", "Harmony", "Counter Melody", "Guitar Riff", "Bass"]
+VOICES = {"soprano": (60, 81), "alto": (55, 74), "tenor": (48, 67), "bass": (40, 60)}
+CRASHES = {49, 57}
+
+results = []
+
+
+def figure(name, value, target, passed, unit=""):
+    results.append(passed)
+    text = f"{value:.2f}{unit}" if isinstance(value, float) else f"{value}{unit}"
+    print(f"{'PASS' if passed else 'FAIL'}  {name:<58} {text:>12}   target {target}")
+
+
+def skipped(*_args, **_kwargs):
+    pass
+
+
+def run(cli, folder, *args):
+    os.makedirs(folder, exist_ok=True)
+    done = subprocess.run([cli, "--dir", folder, *args], capture_output=True, text=True, timeout=600)
+    if done.returncode != 0:
+        print(f"vorella-cli {' '.join(args)} failed ({done.returncode}): {done.stderr}", file=sys.stderr)
+        sys.exit(2)
+    return done.stdout
+
+
+def notes_of(track):
+    """(start, end, pitch, velocity, channel) of every note in a track."""
+    tick, open_notes, notes = 0, {}, []
+    for message in track:
+        tick += message.time
+        if message.type == "note_on" and message.velocity > 0:
+            open_notes.setdefault((message.channel, message.note), []).append((tick, message.velocity))
+        elif message.type in ("note_off", "note_on"):
+            started = open_notes.get((message.channel, message.note))
+            if started:
+                start, velocity = started.pop(0)
+                notes.append((start, tick, message.note, velocity, message.channel))
+    notes.sort()
+    return notes
+
+
+class Band:
+    """One out-band.mid with the out.mid it was made from."""
+
+    def __init__(self, folder):
+        self.midi = mido.MidiFile(os.path.join(folder, "out-band.mid"))
+        song = mido.MidiFile(os.path.join(folder, "out.mid"))
+        self.tracks = {}
+        for track in self.midi.tracks[1:]:
+            name = next((m.name for m in track if m.type == "track_name"), "")
+            self.tracks[name] = track
+        self.notes = {name: notes_of(track) for name, track in self.tracks.items()}
+        self.programs = {name: next((m.program for m in track if m.type == "program_change"), None)
+                         for name, track in self.tracks.items()}
+        self.channels = {name: {m.channel for m in track if hasattr(m, "channel")}
+                         for name, track in self.tracks.items()}
+        tick, self.sections = 0, []
+        for message in self.midi.tracks[0]:
+            tick += message.time
+            if message.type == "marker":
+                self.sections.append((tick, message.text))
+            if message.type == "set_tempo":
+                self.tempo = message.tempo
+        self.length = sum(m.time for m in song.tracks[1])
+        self.section_ends = [s for s, _ in self.sections[1:]] + [self.length]
+        # The described chords: every chord's start, end, root and tones.
+        chord_notes = notes_of(song.tracks[2])
+        by_start = {}
+        for start, end, pitch, _, _ in chord_notes:
+            by_start.setdefault((start, end), []).append(pitch)
+        self.chords = sorted((start, end, min(pitches) % 12, {p % 12 for p in pitches})
+                             for (start, end), pitches in by_start.items())
+        self.chord_starts = [c[0] for c in self.chords]
+
+    def chord_at(self, tick):
+        i = bisect.bisect_right(self.chord_starts, tick) - 1
+        if i >= 0 and self.chords[i][0] <= tick < self.chords[i][1]:
+            return self.chords[i]
+        return None
+
+    def bars(self):
+        return self.length // BAR
+
+
+def sounding_at(notes, starts, tick):
+    i = bisect.bisect_right(starts, tick)
+    return [n for n in notes[max(0, i - 64):i] if n[0] <= tick < n[1]]
+
+
+def chord_groups(notes):
+    """Chord strokes: notes whose starts lie within 40 ticks of the stroke's first."""
+    groups = []
+    for note in notes:
+        if groups and note[0] - groups[-1][0][0] <= 40:
+            groups[-1].append(note)
+        else:
+            groups.append([note])
+    return groups
+
+
+def movement(before, after):
+    if len(before) == len(after):
+        return sum(abs(a - b) for a, b in zip(before, after)) / len(after)
+    return sum(min(abs(p - q) for q in before) for p in after) / len(after)
+
+
+def quantised(tick):
+    return (tick + SIXTEENTH // 2) // SIXTEENTH
+
+
+def measure_song(band, voice, totals):
+    """Adds the figures of one band file to totals."""
+    low, high = voice
+    notes = band.notes
+    totals["songs"] += 1
+    totals["all_roles"] += all(notes.get(role) for role in ROLES)
+    totals["one_channel"] += all(len(band.channels.get(role, ())) == 1 for role in ROLES)
+
+    # Bass.
+    bass = notes["Bass"]
+    bass_starts = [n[0] for n in bass]
+    for bar in range(band.bars()):
+        start, end = bar * BAR, (bar + 1) * BAR
+        if not any(c[0] < end and c[1] > start for c in band.chords):
+            continue
+        totals["chord_bars"] += 1
+        totals["bass_bars"] += any(n[0] < end and n[1] > start + 30 for n in bass)
+    for chord_start, _, root, _ in band.chords:
+        totals["chord_onsets"] += 1
+        i = bisect.bisect_left(bass_starts, chord_start - 30)
+        totals["root_onsets"] += any(abs(n[0] - chord_start) <= 30 and n[2] % 12 == root
+                                     for n in bass[i:i + 6])
+
+    # Chords.
+    chords = notes["Chords"]
+    chord_starts = [n[0] for n in chords]
+    events = sorted([(n[0], 1) for n in chords] + [(n[1], -1) for n in chords], key=lambda e: (e[0], e[1]))
+    level = 0
+    for _, step in events:
+        level += step
+        totals["max_chord_notes"] = max(totals["max_chord_notes"], level)
+    previous = None
+    for group in chord_groups(chords):
+        pitches = sorted({n[2] for n in group})
+        if previous is not None and pitches != previous:
+            totals["voice_moves"].append(movement(previous, pitches))
+        previous = pitches
+    melody = notes["Melody"]
+    for start, end, pitch, _, _ in melody:
+        for tick in range(start, end, 60):
+            under = sounding_at(chords, chord_starts, tick)
+            if under:
+                totals["melody_over_chords"] += 1
+                totals["top_below"] += max(n[2] for n in under) < pitch
+
+    # Melody.
+    totals["melody_bars"] += band.bars()
+    for a, b in zip(melody, melody[1:]):
+        if b[0] - a[1] >= SIXTEENTH:
+            totals["rests"] += 1
+        interval = abs(b[2] - a[2])
+        totals["intervals"] += 1
+        totals["steps"] += interval <= 2
+        totals["leaps"] += interval >= 7
+    totals["velocities"] = min(totals["velocities"], len({n[3] for n in melody}))
+    totals["melody_notes"] += len(melody)
+    totals["inside_voice"] += sum(low <= n[2] <= high for n in melody)
+    for (start, _), end in zip(band.sections, band.section_ends):
+        inside = [n for n in melody if start <= n[0] < end]
+        if not inside:
+            continue
+        last = inside[-1]
+        chord = band.chord_at(quantised(last[0]) * SIXTEENTH)
+        totals["sections"] += 1
+        totals["section_chord_tone"] += bool(chord) and last[2] % 12 in chord[3]
+
+    # Drums.
+    drums = notes["Drums"]
+    for start, name in band.sections[1:]:
+        totals["section_starts"] += 1
+        totals["crashed"] += any(abs(n[0] - start) <= 30 and n[2] in CRASHES for n in drums)
+    last_blocks = {end // BLOCK - 1 for end in band.section_ends}
+    hits = [(quantised(n[0]), n[2]) for n in drums]
+    by_block = {}
+    by_bar = {}
+    for step, note in hits:
+        by_block.setdefault(step // 32, set()).add((step % 32, note))
+        by_bar.setdefault(step // 16, set()).add((step % 16, note))
+    for block in range(band.length // BLOCK):
+        content = by_block.get(block, set())
+        first = {(s - 12, n) for s, n in content if 12 <= s < 16}
+        last = {(s - 28, n) for s, n in content if 28 <= s < 32}
+        differs = first != last
+        if block in last_blocks:
+            totals["last_blocks"] += 1
+            totals["last_turns"] += differs
+        else:
+            totals["inner_blocks"] += 1
+            totals["inner_turns"] += differs
+    bars = [frozenset(by_bar.get(b, set())) for b in range(band.bars())]
+    totals["drum_bars"] += len(bars)
+    totals["distinct_bars"] += len(set(bars))
+    for n in drums:
+        off = abs(n[0] - round(n[0] / SIXTEENTH) * SIXTEENTH)
+        totals["drum_hits"] += 1
+        totals["off_grid"] += off > 0
+        totals["near_grid"] += off <= 15
+
+
+def new_totals():
+    keys = ["songs", "all_roles", "one_channel", "chord_bars", "bass_bars", "chord_onsets", "root_onsets",
+            "melody_over_chords", "top_below", "melody_bars", "rests", "intervals", "steps", "leaps",
+            "melody_notes", "inside_voice", "sections", "section_chord_tone", "section_starts", "crashed",
+            "last_blocks", "last_turns", "inner_blocks", "inner_turns", "drum_bars", "distinct_bars",
+            "drum_hits", "off_grid", "near_grid", "max_chord_notes"]
+    totals = {key: 0 for key in keys}
+    totals["voice_moves"] = []
+    totals["velocities"] = 10 ** 9
+    return totals
+
+
+def share(part, whole):
+    return 100.0 * part / whole if whole else 0.0
+
+
+def described_files_equal(with_band, without):
+    names = sorted(n for n in os.listdir(without))
+    band_names = sorted(n for n in os.listdir(with_band) if n != "out-band.mid")
+    if names != band_names:
+        return False
+    return all(filecmp.cmp(os.path.join(with_band, n), os.path.join(without, n), shallow=False) for n in names)
+
+
+def bass_per_bar(band):
+    return len(band.notes["Bass"]) / max(1, band.bars())
+
+
+def offbeat_positions(band):
+    positions = []
+    for role in ROLES:
+        for n in band.notes[role]:
+            into = n[0] % BEAT
+            if 400 <= into < 700:
+                positions.append(into)
+    return positions
+
+
+class Loudness:
+    """libebur128 through ctypes: integrated loudness (LUFS) and true peak (dBTP)."""
+
+    MODE_I = (1 << 2) | 1
+    MODE_TRUE_PEAK = (1 << 5) | 1 | ((1 << 4) | 1)
+
+    def __init__(self):
+        self.lib = ctypes.CDLL("libebur128.so.1")
+        self.lib.ebur128_init.restype = ctypes.c_void_p
+        self.lib.ebur128_init.argtypes = [ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.lib.ebur128_add_frames_short.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_size_t]
+        self.lib.ebur128_loudness_global.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_double)]
+        self.lib.ebur128_true_peak.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.POINTER(ctypes.c_double)]
+        self.lib.ebur128_destroy.argtypes = [ctypes.POINTER(ctypes.c_void_p)]
+
+    def measure(self, frames, channels, rate):
+        """(integrated LUFS, true peak dBTP) of 16-bit frames."""
+        import math
+        state = ctypes.c_void_p(self.lib.ebur128_init(channels, rate, self.MODE_I | self.MODE_TRUE_PEAK))
+        buffer = ctypes.create_string_buffer(frames, len(frames))
+        self.lib.ebur128_add_frames_short(state, buffer, len(frames) // (2 * channels))
+        loudness = ctypes.c_double()
+        self.lib.ebur128_loudness_global(state, ctypes.byref(loudness))
+        peak = 0.0
+        for channel in range(channels):
+            value = ctypes.c_double()
+            self.lib.ebur128_true_peak(state, channel, ctypes.byref(value))
+            peak = max(peak, value.value)
+        self.lib.ebur128_destroy(ctypes.byref(state))
+        return loudness.value, 20 * math.log10(peak) if peak > 0 else -200.0
+
+
+def read_wav(path):
+    with wave.open(path, "rb") as w:
+        return w.readframes(w.getnframes()), w.getnchannels(), w.getframerate()
+
+
+def section_lift(loudness, frames, channels, rate, band):
+    """Median loudness of the choruses minus that of the verses, in dB."""
+    seconds_per_tick = band.tempo / 1e6 / BEAT
+    levels = {"Chorus": [], "Verse": []}
+    for (start, name), end in zip(band.sections, band.section_ends):
+        if name not in levels:
+            continue
+        first = int(start * seconds_per_tick * rate) * 2 * channels
+        last = int(end * seconds_per_tick * rate) * 2 * channels
+        level, _ = loudness.measure(frames[first:last], channels, rate)
+        levels[name].append(level)
+    if not levels["Chorus"] or not levels["Verse"]:
+        return None
+    return statistics.median(levels["Chorus"]) - statistics.median(levels["Verse"])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("cli")
+    parser.add_argument("--seeds", type=int, default=40)
+    parser.add_argument("--first-seed", type=int, default=1)
+    parser.add_argument("--mood-seeds", type=int, default=10)
+    parser.add_argument("--render", type=int, default=0)
+    parser.add_argument("--soundfont", default="")
+    parser.add_argument("--musescore", action="store_true")
+    parser.add_argument("--voice", default="tenor", choices=sorted(VOICES))
+    parser.add_argument("--skip-song-figures", action="store_true",
+                        help="print only the rendered and MuseScore figures (for runs of one or two seeds)")
+    options = parser.parse_args()
+    cli = os.path.realpath(options.cli)
+    work = tempfile.mkdtemp(prefix="vorella-band-analysis-")
+    env_args = ["--quiet"] + ([] if options.voice == "tenor" else ["--range", options.voice])
+    try:
+        seeds = list(range(options.first_seed, options.first_seed + options.seeds))
+        totals = new_totals()
+        unchanged = tried = 0
+        for seed in seeds:
+            with_band = os.path.join(work, f"band-{seed}")
+            without = os.path.join(work, f"plain-{seed}")
+            report_band = run(cli, with_band, "--seed", str(seed), "--band", *env_args[1:])
+            report_plain = run(cli, without, "--seed", str(seed), *env_args[1:])
+            tried += 1
+            unchanged += described_files_equal(with_band, without) and report_band == report_plain
+            measure_song(Band(with_band), VOICES[options.voice], totals)
+
+        ratios, program_changes, shifts = [], [], []
+        for seed in seeds[:options.mood_seeds]:
+            folders = {}
+            for label, args in (("dark", ["--emotions", "10"]), ("bright", ["--emotions", "140"]),
+                                ("blues", ["--genre", "blues"])):
+                folder = os.path.join(work, f"{label}-{seed}")
+                plain = os.path.join(work, f"{label}-plain-{seed}")
+                report_band = run(cli, folder, "--seed", str(seed), "--band", *args, *env_args[1:])
+                if label != "blues":
+                    report_plain = run(cli, plain, "--seed", str(seed), *args, *env_args[1:])
+                    tried += 1
+                    unchanged += described_files_equal(folder, plain) and report_band == report_plain
+                folders[label] = Band(folder)
+            dark, bright, blues = folders["dark"], folders["bright"], folders["blues"]
+            ratios.append(bass_per_bar(bright) / max(bass_per_bar(dark), 1e-9))
+            program_changes.append(sum(dark.programs[r] != bright.programs[r] for r in ROLES))
+            rock = Band(os.path.join(work, f"band-{seed}"))
+            rock_positions, blues_positions = offbeat_positions(rock), offbeat_positions(blues)
+            if rock_positions and blues_positions:
+                shifts.append(statistics.mean(blues_positions) - statistics.mean(rock_positions))
+
+        t = totals
+        song_figure = skipped if options.skip_song_figures else figure
+        print(f"Band figures over {len(seeds)} seeds of the default request ({options.voice}, Rock), "
+              f"mood and genre over {min(len(seeds), options.mood_seeds)} seeds")
+        song_figure("described files and report unchanged by --band", share(unchanged, tried), "100%",
+               unchanged == tried, "%")
+        song_figure("songs in which all seven roles sound", share(t["all_roles"], t["songs"]), "100%",
+               t["all_roles"] == t["songs"], "%")
+        song_figure("songs whose every track speaks to one channel", share(t["one_channel"], t["songs"]), "100%",
+               t["one_channel"] == t["songs"], "%")
+        song_figure("bass: bars with a chord that have a bass note", share(t["bass_bars"], t["chord_bars"]), "100%",
+               t["bass_bars"] == t["chord_bars"], "%")
+        song_figure("bass: chord onsets with the root within 30 ticks", share(t["root_onsets"], t["chord_onsets"]),
+               ">= 70%", share(t["root_onsets"], t["chord_onsets"]) >= 70, "%")
+        song_figure("chords: most notes sounding at once", t["max_chord_notes"], "<= 5", t["max_chord_notes"] <= 5)
+        mean_move = statistics.mean(t["voice_moves"]) if t["voice_moves"] else 0.0
+        song_figure("chords: mean voice movement per change (semitones)", mean_move, "<= 2", mean_move <= 2)
+        song_figure("chords: top note below the sounding melody note", share(t["top_below"], t["melody_over_chords"]),
+               ">= 90% of the time", share(t["top_below"], t["melody_over_chords"]) >= 90, "%")
+        rests_per_8 = 8.0 * t["rests"] / max(1, t["melody_bars"])
+        song_figure("melody: rests (gap of a sixteenth or more) per 8 bars", rests_per_8, ">= 1", rests_per_8 >= 1)
+        song_figure("melody: intervals that are steps or repeats", share(t["steps"], t["intervals"]), ">= 60%",
+               share(t["steps"], t["intervals"]) >= 60, "%")
+        song_figure("melody: intervals of a fifth or more (7+ semitones)", share(t["leaps"], t["intervals"]), "<= 8%",
+               share(t["leaps"], t["intervals"]) <= 8, "%")
+        song_figure("melody: fewest velocities in one song", t["velocities"], ">= 3", t["velocities"] >= 3)
+        song_figure("melody: notes inside the chosen voice", share(t["inside_voice"], t["melody_notes"]), "100%",
+               t["inside_voice"] == t["melody_notes"], "%")
+        song_figure("melody: sections ending on a chord tone", share(t["section_chord_tone"], t["sections"]), ">= 95%",
+               share(t["section_chord_tone"], t["sections"]) >= 95, "%")
+        song_figure("drums: section starts after the first with a crash", share(t["crashed"], t["section_starts"]),
+               ">= 90%", share(t["crashed"], t["section_starts"]) >= 90, "%")
+        song_figure("drums: blocks inside sections ending on a turn or fill", share(t["inner_turns"], t["inner_blocks"]),
+               "<= 10%", share(t["inner_turns"], t["inner_blocks"]) <= 10, "%")
+        song_figure("drums: sections' last blocks ending on a turn or fill", share(t["last_turns"], t["last_blocks"]),
+               ">= 80%", share(t["last_turns"], t["last_blocks"]) >= 80, "%")
+        song_figure("drums: distinct bars (strokes on the sixteenth grid)", share(t["distinct_bars"], t["drum_bars"]),
+               ">= 40%", share(t["distinct_bars"], t["drum_bars"]) >= 40, "%")
+        song_figure("drums: hits off the sixteenth grid", share(t["off_grid"], t["drum_hits"]), ">= 20%",
+               share(t["off_grid"], t["drum_hits"]) >= 20, "%")
+        song_figure("drums: hits within 15 ticks of the grid", share(t["near_grid"], t["drum_hits"]), ">= 90%",
+               share(t["near_grid"], t["drum_hits"]) >= 90, "%")
+        if ratios:
+            song_figure("mood: bass notes per bar, emotion 140 / 10 (lowest seed)", min(ratios), ">= 1.5 every seed",
+                   min(ratios) >= 1.5, "x")
+            song_figure("mood: roles with another program, 10 against 140 (fewest)", min(program_changes), ">= 2",
+                   min(program_changes) >= 2)
+        if shifts:
+            song_figure("genre: Blues off-beat eighths later than Rock's (ticks)", statistics.mean(shifts), ">= 80",
+                   statistics.mean(shifts) >= 80)
+
+        if options.render:
+            loudness = Loudness()
+            lifts = []
+            described_lifts = []
+            for seed in seeds[:options.render]:
+                band_of_seed = None
+                for label, args in (("band", ["--band"]), ("described song", [])):
+                    folder = os.path.join(work, f"render-{label.split()[0]}-{seed}")
+                    wav = os.path.join(folder, "song.wav")
+                    environment = dict(os.environ)
+                    if options.soundfont:
+                        environment["VORELLA_SOUNDFONT"] = options.soundfont
+                    os.makedirs(folder, exist_ok=True)
+                    done = subprocess.run([cli, "--dir", folder, "--quiet", "--seed", str(seed), "--wav", wav, *args],
+                                          capture_output=True, text=True, timeout=900, env=environment)
+                    if done.returncode != 0:
+                        print(f"rendering failed: {done.stderr}", file=sys.stderr)
+                        sys.exit(2)
+                    frames, channels, rate = read_wav(wav)
+                    level, peak = loudness.measure(frames, channels, rate)
+                    figure(f"rendered {label}, seed {seed}: integrated loudness", level, "-16 +- 1 LUFS",
+                           abs(level + 16) <= 1, " LUFS")
+                    figure(f"rendered {label}, seed {seed}: true peak", peak, "<= -1 dBTP", peak <= -1.0, " dBTP")
+                    if label == "band":
+                        band_of_seed = Band(folder)
+                        lift = section_lift(loudness, frames, channels, rate, band_of_seed)
+                        if lift is not None:
+                            lifts.append(lift)
+                    elif band_of_seed is not None:
+                        # The described song has the band's sections and tempo.
+                        lift = section_lift(loudness, frames, channels, rate, band_of_seed)
+                        if lift is not None:
+                            described_lifts.append(lift)
+            if lifts:
+                figure("rendered band: choruses over verses (median per song, lowest)", min(lifts), ">= 1.5 dB",
+                       min(lifts) >= 1.5, " dB")
+            if described_lifts:
+                print(f"info  rendered described song: choruses louder than verses by {min(described_lifts):.2f} dB "
+                      "(its drums are the only part that follows the section)")
+
+        if options.musescore:
+            mscore = shutil.which("mscore3") or shutil.which("musescore3")
+            if not mscore:
+                print("SKIP  MuseScore 3 import: mscore3 is not installed (apt-get install musescore3)")
+            else:
+                folder = os.path.join(work, f"band-{seeds[0]}")
+                xml = os.path.join(work, "band.musicxml")
+                environment = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+                subprocess.run([mscore, "-o", xml, os.path.join(folder, "out-band.mid")], capture_output=True,
+                               timeout=600, env=environment)
+                parts = open(xml, encoding="utf-8").read().count("<score-part ") if os.path.exists(xml) else 0
+                figure("MuseScore 3 import: parts (one per role)", parts, "7", parts == 7)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print(f"{sum(results)} passed, {len(results) - sum(results)} failed")
+    return 0 if all(results) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
