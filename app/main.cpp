@@ -1,26 +1,33 @@
 // vorella: the desktop window. Start it from the folder that should hold
-// out.mid and the keep files. It ends with status 1 when it cannot start;
+// out.mid and the keep files; every song is also kept in the song history
+// under the user's data folder. --help and --version print and exit before
+// any window. It ends with status 1 when it cannot start;
 // VORELLA_QUIT_AFTER_FIRST_FRAME makes it quit with 0 once the window has
 // been painted, for timing the start (tools/first-frame.sh).
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QIcon>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <optional>
 
 #include "app/AdjustConsole.h"
+#include "app/CommandLine.h"
 #include "app/Dialogs.h"
 #include "app/MainWindow.h"
+#include "app/SoundPanel.h"
 #include "app/Startup.h"
 #include "song/PatternFolders.h"
 
@@ -70,9 +77,22 @@ void ScheduleScreenshot(vorella::MainWindow& window, const QString& file) {
     });
 }
 
+QIcon WindowIcon() {
+    QIcon icon;
+    for (const char* size : {"16", "32", "48", "64", "128", "256"})
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(QString::fromLatin1(size)));
+    return icon;
+}
+
+std::filesystem::path StandardFolder(QStandardPaths::StandardLocation location) {
+    const QString folder = QStandardPaths::writableLocation(location);
+    return folder.isEmpty() ? std::filesystem::path() : std::filesystem::path(folder.toStdString());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> status = vorella::HandleInfoOptions(argc, argv, std::cout)) return *status;
     const QString screenshot = qEnvironmentVariable("VORELLA_SCREENSHOT");
     std::unique_ptr<vorella::Dialogs> dialogs;
     if (screenshot.isEmpty())
@@ -82,6 +102,9 @@ int main(int argc, char** argv) {
 
     VorellaApplication application(argc, argv, *dialogs);
     QApplication::setApplicationName(QStringLiteral("Vorella"));
+    QApplication::setApplicationVersion(QStringLiteral(VORELLA_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("io.github.vorella.Vorella"));
+    QApplication::setWindowIcon(WindowIcon());
 
     vorella::StartupSteps steps;
     steps.setup = [] {
@@ -89,6 +112,12 @@ int main(int argc, char** argv) {
         setup.workFolder = QDir::currentPath().toStdString();
         setup.patternFolders =
             vorella::ShippedPatternFolders(QCoreApplication::applicationFilePath().toStdString());
+        // ~/.local/share/Vorella/songs and ~/.config/Vorella/vorella.conf
+        if (const auto data = StandardFolder(QStandardPaths::AppDataLocation); !data.empty())
+            setup.historyFolder = data / "songs";
+        if (const auto config = StandardFolder(QStandardPaths::AppConfigLocation); !config.empty())
+            setup.settingsFile = config / "vorella.conf";
+        setup.soundFontFolders = vorella::DefaultSoundFontFolders();
         return setup;
     };
     if (!screenshot.isEmpty())

@@ -12,6 +12,9 @@ namespace vorella {
 /// Bytes of one chord unit: nine notes on, the delta, nine notes off.
 inline constexpr std::size_t kChordUnitBytes = 55;
 
+/// The velocity every chord note starts with.
+inline constexpr int kChordVelocity = 0x54;  // 84
+
 /// Notes a chord plays at once.
 inline constexpr std::size_t kChordNoteCount = 9;
 

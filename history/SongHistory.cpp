@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <charconv>
 #include <cstdio>
 #include <set>
@@ -90,7 +92,50 @@ void WriteFolder(const std::filesystem::path& target, const std::vector<std::pai
     }
 }
 
+[[noreturn]] void CannotSave(const std::filesystem::path& file, const std::string& reason) {
+    throw VorellaError("The song could not be saved as '" + file.string() + "': " + reason +
+                       ". Choose a folder that exists and that you may write to.");
+}
+
 }  // namespace
+
+std::filesystem::path BandFileBeside(const std::filesystem::path& songFile) {
+    return songFile.parent_path() / (songFile.stem().string() + "-band" + songFile.extension().string());
+}
+
+void SaveSongFiles(const std::filesystem::path& target, const Bytes& song, const std::optional<Bytes>& band) {
+    std::error_code error;
+    if (std::filesystem::is_directory(target, error)) CannotSave(target, "it is a folder");
+    std::vector<std::pair<std::filesystem::path, const Bytes*>> files = {{target, &song}};
+    if (band) files.emplace_back(BandFileBeside(target), &*band);
+    std::vector<std::filesystem::path> partials;
+    const auto removePartials = [&partials] {
+        for (const std::filesystem::path& partial : partials) {
+            std::error_code ignored;
+            std::filesystem::remove(partial, ignored);
+        }
+    };
+    try {
+        for (const auto& [file, bytes] : files) {
+            std::filesystem::path partial = file.parent_path() / ("." + file.filename().string() + ".part");
+            partials.push_back(partial);
+            try {
+                WriteBytes(partial, *bytes);
+            } catch (const VorellaError&) {
+                CannotSave(file, std::strerror(errno ? errno : EIO));
+            }
+        }
+        // The band first: a failure of the song's rename then leaves the old
+        // song, which has its band beside it at worst renewed.
+        for (std::size_t i = files.size(); i-- > 0;) {
+            std::filesystem::rename(partials[i], files[i].first, error);
+            if (error) CannotSave(files[i].first, error.message());
+        }
+    } catch (...) {
+        removePartials();
+        throw;
+    }
+}
 
 std::string MoodWord(const SongRequest& request) {
     const std::set<int> selected(request.emotions.begin(), request.emotions.end());

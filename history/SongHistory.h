@@ -46,6 +46,16 @@ struct HistoryEntry {
     bool operator==(const HistoryEntry&) const = default;
 };
 
+/// The band file saved beside a song file: "mine.mid" gives "mine-band.mid".
+std::filesystem::path BandFileBeside(const std::filesystem::path& songFile);
+
+/// "Save Song As": writes song to target and, when there is one, band to
+/// BandFileBeside(target). Each is written under a temporary name beside it
+/// and renamed into place once both are complete. Throws VorellaError naming
+/// the file and what to do when the folder cannot be written; files that
+/// were there before are then as they were and no temporary file is left.
+void SaveSongFiles(const std::filesystem::path& target, const Bytes& song, const std::optional<Bytes>& band);
+
 /// The mood word of an entry's name: the average of the selected emotions
 /// (as the summary's "Average Emotion") in lower case without blanks, for
 /// example "indifferent" or "self-destructive"; "none" when nothing is selected.

@@ -23,6 +23,11 @@ struct PlayerLog {
     std::string failing;  ///< "Open", "Play", ... : that operation throws
     std::filesystem::path opened;
     int created = 0;
+    std::vector<SoundChoice> sounds;  ///< what each player was made with
+    bool playing = true;              ///< IsPlaying once Play was called
+    int tick = 0;                     ///< CurrentTick
+    std::vector<int> sought;          ///< every Seek
+    std::vector<int> volumes;         ///< every SetVolume
 };
 
 class RecordingPlayer final : public PlaybackDevice {
@@ -36,6 +41,13 @@ public:
     void Pause() override { Call("Pause"); }
     void Stop() override { Call("Stop"); }
     void Close() override { Call("Close"); }
+    void Seek(int tick) override {
+        Call("Seek");
+        m_log.sought.push_back(tick);
+    }
+    void SetVolume(int percent) override { m_log.volumes.push_back(percent); }
+    bool IsPlaying() const override { return m_log.playing; }
+    int CurrentTick() const override { return m_log.tick; }
 
 private:
     void Call(const std::string& name) {
@@ -57,8 +69,9 @@ struct Shown {
 class TransportTest : public WorkFolderTest {
 protected:
     std::unique_ptr<MainWindow> MakeRecordedWindow() {
-        return MakeWindow(99, [this] {
+        return MakeWindow(99, [this](const SoundChoice& sound) {
             ++log.created;
+            log.sounds.push_back(sound);
             return std::unique_ptr<PlaybackDevice>(std::make_unique<RecordingPlayer>(log));
         });
     }
@@ -202,7 +215,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(TransportTest, AnUnexpectedErrorIsShownToo) {
-    auto window = MakeWindow(99, []() -> std::unique_ptr<PlaybackDevice> { throw std::runtime_error("no memory"); });
+    auto window = MakeWindow(99, [](const SoundChoice&) -> std::unique_ptr<PlaybackDevice> {
+        throw std::runtime_error("no memory");
+    });
     Click(*window, "Button1");
     Click(*window, "PlayBut");
     ASSERT_EQ(dialogs.errors.size(), 1);
