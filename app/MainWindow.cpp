@@ -91,7 +91,8 @@ MainWindow::MainWindow(std::uint32_t firstSeed, Dialogs& dialogs, WindowSetup se
     FormCreate();
     Stabilize();
 
-    QSize size = sizeHint().expandedTo(QSize(892, 748));
+    // Room for the song view above the controls where the screen has it.
+    QSize size = sizeHint().expandedTo(QSize(1280, 960));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableSize());
     resize(size);

@@ -117,7 +117,9 @@ void ReportEdit::FitFont() {
     // Room for the text: the viewport less the document's margins and the cursor.
     const qreal room = viewport()->width() - 2 * document()->documentMargin() - 4;
     qreal size = m_fullPointSize;
-    if (m_fullWidth > room && m_fullWidth > 0) {
+    // Shrinking helps only when the smallest size fits; else the full size
+    // stays and the view scrolls.
+    if (m_fullWidth > room && m_fullWidth > 0 && WidthAt(kSmallestPointSize) <= room) {
         // A fixed-width font's lines grow with its size: start from the
         // proportional size, in half points, and step down while it is too wide.
         size = std::max(std::floor(m_fullPointSize * room / m_fullWidth * 2) / 2, kSmallestPointSize);

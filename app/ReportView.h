@@ -27,7 +27,8 @@ qreal ReportWidth(const QString& report, const QList<qreal>& stops, qreal tabDis
 /// fixed-width font shrinks (down to kSmallestPointSize) until the widest
 /// report line fits the view's width, and grows back up to the system's
 /// fixed font when there is room, so a block line of 236 characters is not
-/// cut at the right edge of a wide window.
+/// cut at the right edge of a wide window. When not even the smallest size
+/// fits, the font stays full size and the view scrolls.
 class ReportEdit final : public QPlainTextEdit {
     Q_OBJECT
 

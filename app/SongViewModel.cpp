@@ -10,10 +10,10 @@ namespace {
 constexpr int kSectionsHeight = 20;
 constexpr int kBarsHeight = 16;
 constexpr int kChordNamesHeight = 18;
-constexpr int kChordsHeight = 64;
-constexpr int kBandHeight = 48;
-constexpr int kDrumHeight = 11;
-constexpr int kMinPixelsPerSemitone = 4;
+constexpr int kChordsHeight = 48;
+constexpr int kBandHeight = 40;
+constexpr int kDrumHeight = 9;
+constexpr int kMinPixelsPerSemitone = 3;
 constexpr int kPitchMargin = 2;
 constexpr long kTicksPerSixteenth = 240;
 

@@ -74,7 +74,7 @@ struct ViewRow {
 /// numbers and chord names at the top, the melody lane (its pitch range the
 /// voice and every melody note, two semitones more on each side), the
 /// chords, each band role, then one row per drum sound, lowest number first.
-/// The melody lane takes the height the others leave, at least 4 pixels a
+/// The melody lane takes the height the others leave, at least 3 pixels a
 /// semitone; the rows may then run past height.
 std::vector<ViewRow> LayoutRows(const SongSketch& sketch, int height);
 

@@ -9,13 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QIcon>
-#include <QPixmap>
-#include <QPlainTextEdit>
-#include <QTextCursor>
-#include <QPushButton>
-#include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTimer>
 
 #include <cstdlib>
 #include <exception>
@@ -27,6 +21,7 @@
 #include "app/CommandLine.h"
 #include "app/Dialogs.h"
 #include "app/MainWindow.h"
+#include "app/ScreenshotTour.h"
 #include "app/SoundPanel.h"
 #include "app/Startup.h"
 #include "song/PatternFolders.h"
@@ -54,28 +49,6 @@ public:
 private:
     vorella::Dialogs& m_dialogs;
 };
-
-/// VORELLA_SCREENSHOT=file.png: once the window is up, press "Create My New
-/// Song", save the window as file.png, the window with the report scrolled to
-/// its chord layout as file-chords.png and the console as file-console.png,
-/// and quit. For the documentation's pictures and layout checks.
-void ScheduleScreenshot(vorella::MainWindow& window, const QString& file) {
-    QTimer::singleShot(300, &window, [&window, file] {
-        window.Controls().createSong->click();
-        QTimer::singleShot(300, &window, [&window, file] {
-            QString stem = file;
-            stem.replace(QRegularExpression(QStringLiteral("\\.png$")), QString());
-            int status = window.grab().save(file) ? 0 : 1;
-            QPlainTextEdit* report = window.Controls().report;
-            report->moveCursor(QTextCursor::End);
-            report->ensureCursorVisible();
-            if (!window.grab().save(stem + QStringLiteral("-chords.png"))) status = 1;
-            window.Button2Click();
-            if (!window.Console().grab().save(stem + QStringLiteral("-console.png"))) status = 1;
-            QCoreApplication::exit(status);
-        });
-    });
-}
 
 QIcon WindowIcon() {
     QIcon icon;
@@ -121,6 +94,6 @@ int main(int argc, char** argv) {
         return setup;
     };
     if (!screenshot.isEmpty())
-        steps.shown = [&screenshot](vorella::MainWindow& window) { ScheduleScreenshot(window, screenshot); };
+        steps.shown = [&screenshot](vorella::MainWindow& window) { vorella::ScheduleScreenshotTour(window, screenshot); };
     return vorella::RunWindow(*dialogs, steps);
 }
