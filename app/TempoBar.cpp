@@ -8,7 +8,12 @@
 
 namespace vorella {
 
-TempoBar::TempoBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) { setFocusPolicy(Qt::StrongFocus); }
+TempoBar::TempoBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    // A scroll bar's arrow keys move the view it scrolls; the tempo moves the
+    // way the arrow points.
+    setInvertedControls(false);
+}
 
 void TempoBar::mousePressEvent(QMouseEvent* event) {
     QStyleOptionSlider option;

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -42,6 +44,31 @@ public:
     QString suggestedSong;
     QString songAnswer;  ///< empty: the user cancels
     QString soundFontAnswer;  ///< empty: the user cancels
+};
+
+/// Sets an environment variable (or unsets it, for null) for the life of the
+/// object, then restores the earlier value.
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(const char* name, const char* value) : m_name(name) {
+        if (qEnvironmentVariableIsSet(name)) m_previous = qgetenv(name);
+        if (value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    ~EnvironmentVariable() {
+        if (m_previous)
+            qputenv(m_name, *m_previous);
+        else
+            qunsetenv(m_name);
+    }
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<QByteArray> m_previous;
 };
 
 /// The widget of that type and object name under root; throws when missing,
