@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSplitter>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -96,6 +97,8 @@ MainWindow::MainWindow(std::uint32_t firstSeed, Dialogs& dialogs, WindowSetup se
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableSize());
     resize(size);
+    // The history as narrow as its names allow; the song view takes the rest.
+    m_controls.topSplitter->setSizes({size.width(), m_controls.history->minimumWidth()});
 }
 
 MainWindow::~MainWindow() = default;
@@ -157,7 +160,7 @@ void MainWindow::ConnectHandlers() {
     connect(m_actions.zoomIn, &QAction::triggered, m_controls.songView, &SongView::ZoomIn);
     connect(m_actions.zoomOut, &QAction::triggered, m_controls.songView, &SongView::ZoomOut);
     connect(m_actions.showSong, &QAction::triggered, this,
-            [this] { m_controls.songTabs->setCurrentWidget(m_controls.songView); });
+            [this] { m_controls.songTabs->setCurrentWidget(m_controls.topSplitter); });
     connect(m_actions.showReport, &QAction::triggered, this,
             [this] { m_controls.songTabs->setCurrentWidget(m_controls.report); });
     connect(m_actions.sound, &QAction::triggered, this, [this] {

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTimer>
@@ -57,7 +58,7 @@ void ScheduleScreenshotTour(MainWindow& window, const QString& file) {
         {200, [&window, stem, save] { save(window, stem + QStringLiteral("-chords.png")); }},
         {0,
          [&window, &controls] {
-             controls.songTabs->setCurrentWidget(controls.songView);
+             controls.songTabs->setCurrentWidget(controls.topSplitter);
              const long middle = controls.songView->Sketch().lengthTicks / 2;
              window.SeekTo(middle);
              // Without sound the playhead still shows where playback would be.

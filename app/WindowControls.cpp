@@ -309,22 +309,24 @@ QWidget* BuildKeepPanel(QWidget* parent, WindowControls& controls) {
 WindowControls BuildWindowControls(QWidget* central) {
     WindowControls controls;
     auto* layout = new QVBoxLayout(central);
-    controls.topSplitter = Named(new QSplitter(Qt::Horizontal, central), QStringLiteral("TopSplitter"));
-    controls.songTabs = Named(new QTabWidget(controls.topSplitter), QStringLiteral("SongTabs"));
-    controls.songView = new SongView(controls.songTabs);
-    controls.report = MakeReportView(controls.songTabs);
-    controls.songTabs->addTab(controls.songView, QStringLiteral("Song Vie&w"));
-    controls.songTabs->addTab(controls.report, QStringLiteral("&Report"));
+    // The song view beside the history in one tab, the report in the other,
+    // where it has the window's whole width for its long lines.
+    controls.songTabs = Named(new QTabWidget(central), QStringLiteral("SongTabs"));
+    controls.topSplitter = Named(new QSplitter(Qt::Horizontal, controls.songTabs), QStringLiteral("TopSplitter"));
+    controls.songView = new SongView(controls.topSplitter);
     controls.history = new HistoryPanel(controls.topSplitter);
-    controls.topSplitter->addWidget(controls.songTabs);
+    controls.topSplitter->addWidget(controls.songView);
     controls.topSplitter->addWidget(controls.history);
     controls.topSplitter->setStretchFactor(0, 1);
     controls.topSplitter->setStretchFactor(1, 0);
     controls.topSplitter->setCollapsible(0, false);
     controls.history->setMinimumWidth(controls.history->fontMetrics().horizontalAdvance(
                                           QStringLiteral("2026-12-18 17-40-05 self-destructive")) + 32);
-    controls.topSplitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    layout->addWidget(controls.topSplitter, 1);
+    controls.report = MakeReportView(controls.songTabs);
+    controls.songTabs->addTab(controls.topSplitter, QStringLiteral("Song Vie&w"));
+    controls.songTabs->addTab(controls.report, QStringLiteral("&Report"));
+    controls.songTabs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    layout->addWidget(controls.songTabs, 1);
 
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(16);
@@ -342,8 +344,8 @@ QList<QWidget*> ReadingOrder(const WindowControls& controls) {
                           controls.songView->findChild<QWidget*>(QStringLiteral("ZoomIn")),
                           controls.songView->findChild<QWidget*>(QStringLiteral("FitSong")),
                           controls.songView->Canvas(),
-                          controls.report,
                           controls.history->List(),
+                          controls.report,
                           controls.emotions,
                           controls.key,
                           controls.minor,

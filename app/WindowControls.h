@@ -41,9 +41,9 @@ struct ArrangementRowControls {
 struct WindowControls {
     QPlainTextEdit* report = nullptr;         ///< TextBox (a ReportEdit): the blocks and the chord layout of the last run
     SongView* songView = nullptr;             ///< SongView: the song in view, drawn
-    QTabWidget* songTabs = nullptr;           ///< SongTabs: the song view and the report, one at a time
+    QTabWidget* songTabs = nullptr;           ///< SongTabs: the song view with the history, and the report
     HistoryPanel* history = nullptr;          ///< HistoryPanel: the kept songs
-    QSplitter* topSplitter = nullptr;         ///< TopSplitter: the tabs beside the history
+    QSplitter* topSplitter = nullptr;         ///< TopSplitter: the song view beside the history
     QListWidget* emotions = nullptr;          ///< EmotionSelect: the 151 emotion words, several selectable
     QComboBox* key = nullptr;                 ///< KeySelect: A .. G#/Ab
     QCheckBox* minor = nullptr;               ///< CheckMinor: "Minor"; shows the two minor modes
@@ -75,14 +75,14 @@ struct WindowControls {
 };
 
 /// Creates every control of the main window with its initial state inside
-/// central and lays them out: on top, taking the extra space, the song view
-/// and the report as two tabs beside the history; the choices, commands and
+/// central and lays them out: on top, taking the extra space, two tabs, the
+/// song view beside the history and the report; the choices, commands and
 /// arrangement grid below. The arrangement rows and the emotion selection are
 /// left for the window's constructor to set.
 WindowControls BuildWindowControls(QWidget* central);
 
-/// Every control that takes the focus from Tab, in reading order: the tabs
-/// of the song view and report, the history, then the controls below from
+/// Every control that takes the focus from Tab, in reading order: the tabs,
+/// the song view, the history, the report, then the controls below from
 /// left to right, each column from top to bottom, the arrangement rows 1 to
 /// 26 and the Keep Panel line by line.
 QList<QWidget*> ReadingOrder(const WindowControls& controls);

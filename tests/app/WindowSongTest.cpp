@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -28,6 +29,7 @@
 #include "WindowFixture.h"
 #include "app/AdjustConsole.h"
 #include "app/HistoryPanel.h"
+#include "app/ReportView.h"
 #include "app/SeedField.h"
 #include "app/SongView.h"
 #include "base/VorellaError.h"
@@ -212,6 +214,24 @@ TEST_F(WindowSongTest, AHistoryThatCannotBeWrittenStillMakesTheSongAndSaysSoOnce
     Click(*window, "Button1");
     EXPECT_EQ(dialogs.notes.size(), 1) << "said more than once";
     ExpectNoErrors();
+}
+
+TEST_F(WindowSongTest, AtSixteenHundredPixelsTheReportLinesAreNotCut) {
+    auto window = MakeQuietWindow();
+    window->resize(1600, 1000);
+    window->Controls().songTabs->setCurrentWidget(window->Controls().report);
+    Click(*window, "Button1");
+    QTest::qWait(50);
+    auto& report = Find<QPlainTextEdit>(*window, "TextBox");
+    ASSERT_GE(report.viewport()->width(), 1500);
+    EXPECT_EQ(report.horizontalScrollBar()->maximum(), 0);
+    const qreal fitted = report.font().pointSizeF();
+    EXPECT_GE(fitted, ReportEdit::kSmallestPointSize);
+    // Narrower than the smallest size fits: full size, and the view scrolls.
+    window->resize(900, 1000);
+    QTest::qWait(50);
+    EXPECT_GE(report.font().pointSizeF(), fitted);
+    EXPECT_GT(report.horizontalScrollBar()->maximum(), 0);
 }
 
 /// One request set up in the window and given to vorella-cli as options.
