@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <ostream>
 
@@ -8,10 +9,17 @@ namespace vorella {
 /// What `vorella --help` prints.
 const char* WindowUsageText();
 
-/// Handles the options that print and exit, before the window is made:
-/// --help (-h) prints the usage to out, --version prints "vorella 0.1.0".
-/// Any other argument is left for Qt (-platform, -style, ...).
-/// @return the exit status when the program is to end now, else std::nullopt
-std::optional<int> HandleInfoOptions(int argc, const char* const* argv, std::ostream& out);
+/// What the command line asks of the window.
+struct WindowOptions {
+    std::optional<int> exitStatus;   ///< set: end now with this status (after --help, --version or a fault)
+    std::filesystem::path workFolder;  ///< --dir: out.mid and the keep files go there; empty: the current folder
+};
+
+/// Reads the window's own options before any window is made: --help (-h)
+/// prints the usage to out, --version prints "vorella 0.1.0"; --dir DIR (or
+/// --dir=DIR) names the working folder, "~/" standing for the home folder.
+/// Any other argument is left for Qt (-platform, -style, ...). A --dir
+/// without its folder prints the fault to err and ends with status 2.
+WindowOptions ReadWindowOptions(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 }  // namespace vorella

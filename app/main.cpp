@@ -24,6 +24,7 @@
 #include "app/ScreenshotTour.h"
 #include "app/SoundPanel.h"
 #include "app/Startup.h"
+#include "base/VorellaError.h"
 #include "song/PatternFolders.h"
 
 namespace {
@@ -65,7 +66,8 @@ std::filesystem::path StandardFolder(QStandardPaths::StandardLocation location) 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const std::optional<int> status = vorella::HandleInfoOptions(argc, argv, std::cout)) return *status;
+    const vorella::WindowOptions options = vorella::ReadWindowOptions(argc, argv, std::cout, std::cerr);
+    if (options.exitStatus) return *options.exitStatus;
     const QString screenshot = qEnvironmentVariable("VORELLA_SCREENSHOT");
     std::unique_ptr<vorella::Dialogs> dialogs;
     if (screenshot.isEmpty())
@@ -80,9 +82,17 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(WindowIcon());
 
     vorella::StartupSteps steps;
-    steps.setup = [] {
+    steps.setup = [&options] {
         vorella::WindowSetup setup;
         setup.workFolder = QDir::currentPath().toStdString();
+        if (!options.workFolder.empty()) {
+            std::error_code error;
+            std::filesystem::create_directories(options.workFolder, error);
+            if (error)
+                throw vorella::VorellaError("The working folder '" + options.workFolder.string() +
+                                            "' cannot be made: " + error.message() + ". Choose another with --dir.");
+            setup.workFolder = std::filesystem::absolute(options.workFolder, error);
+        }
         setup.patternFolders =
             vorella::ShippedPatternFolders(QCoreApplication::applicationFilePath().toStdString());
         // ~/.local/share/Vorella/songs and ~/.config/Vorella/vorella.conf

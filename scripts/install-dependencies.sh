@@ -9,6 +9,7 @@ packages=(
   libcli11-dev googletest libgtest-dev
   python3 python3-mido midicsv
   xvfb xauth fonts-dejavu-core
+  desktop-file-utils appstream man-db
 )
 
 missing=()
