@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -219,6 +220,39 @@ TEST_F(SongHistoryTest, ADamagedSeedOrRequestIsNamedWhenRead) {
     EXPECT_THROW(history.Read(entry), VorellaError);
     std::filesystem::remove(entry.folder / "report.txt");
     EXPECT_THROW(history.Read(entry), VorellaError);
+}
+
+TEST(SaveSongFiles, WritesTheSongAndItsBandBesideIt) {
+    TempFolder folder;
+    const std::filesystem::path target = folder / "my song.mid";
+    EXPECT_EQ(BandFileBeside(target), folder / "my song-band.mid");
+    SaveSongFiles(target, Bytes{1, 2, 3}, Bytes{4, 5});
+    EXPECT_EQ(ReadBytes(target), (Bytes{1, 2, 3}));
+    EXPECT_EQ(ReadBytes(folder / "my song-band.mid"), (Bytes{4, 5}));
+    // Saved again over them, without a band: the song is replaced, no temporary file is left.
+    SaveSongFiles(target, Bytes{9}, std::nullopt);
+    EXPECT_EQ(ReadBytes(target), (Bytes{9}));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"my song-band.mid", "my song.mid"}));
+}
+
+TEST(SaveSongFiles, AnUnwritableFolderOrAFolderInPlaceChangesNothing) {
+    TempFolder folder;
+    const std::filesystem::path unwritable = testing::UnwritableFolder(folder) / "song.mid";
+    try {
+        SaveSongFiles(unwritable, Bytes{1}, Bytes{2});
+        FAIL() << "no error";
+    } catch (const VorellaError& error) {
+        EXPECT_NE(std::string(error.what()).find("The song could not be saved as '" + unwritable.string() + "'"),
+                  std::string::npos)
+            << error.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(unwritable));
+    std::filesystem::create_directory(folder / "taken.mid");
+    EXPECT_THROW(SaveSongFiles(folder / "taken.mid", Bytes{1}, std::nullopt), VorellaError);
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "taken.mid"));
 }
 
 struct MoodCase {
