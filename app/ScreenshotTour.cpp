@@ -38,6 +38,9 @@ void RunFrom(std::shared_ptr<Tour> tour, std::size_t step, QObject* context) {
 }  // namespace
 
 void ScheduleScreenshotTour(MainWindow& window, const QString& file) {
+    // VORELLA_SCREENSHOT_SIZE=1600x1000 takes the pictures at that size.
+    const QStringList size = qEnvironmentVariable("VORELLA_SCREENSHOT_SIZE").split(QLatin1Char('x'));
+    if (size.size() == 2 && size[0].toInt() > 0 && size[1].toInt() > 0) window.resize(size[0].toInt(), size[1].toInt());
     QString stem = file;
     stem.replace(QRegularExpression(QStringLiteral("\\.png$")), QString());
     auto status = std::make_shared<int>(0);
@@ -49,9 +52,10 @@ void ScheduleScreenshotTour(MainWindow& window, const QString& file) {
         {300, [&controls] { controls.createSong->click(); }},
         {300, [&controls] { controls.createSong->click(); }},
         {300, [&window, file, save] { save(window, file); }},
+        {0, [&controls] { controls.songTabs->setCurrentWidget(controls.report); }},
+        {200, [&window, stem, save] { save(window, stem + QStringLiteral("-report.png")); }},
         {0,
          [&controls] {
-             controls.songTabs->setCurrentWidget(controls.report);
              controls.report->moveCursor(QTextCursor::End);
              controls.report->ensureCursorVisible();
          }},

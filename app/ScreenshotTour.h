@@ -13,7 +13,8 @@ class MainWindow;
 /// playhead), file-history.png (the older song chosen in the history),
 /// file-sound.png (the sound panel) and file-console.png (the melodic
 /// adjustment console), then quits with 0, or 1 when a picture could not be
-/// saved. For the documentation's pictures and layout checks.
+/// saved. VORELLA_SCREENSHOT_SIZE=WIDTHxHEIGHT sizes the window first. For
+/// the documentation's pictures and layout checks.
 void ScheduleScreenshotTour(MainWindow& window, const QString& file);
 
 }  // namespace vorella

@@ -41,6 +41,8 @@ const QColor kDrumColour(70, 70, 70);
 const QColor kPlayheadColour(220, 0, 60);
 
 constexpr double kZoomStep = 1.5;
+/// The drum rows' names, in pixels high.
+constexpr int kDrumLabelPixels = 9;
 /// Bar numbers stand at least this far apart, in pixels.
 constexpr int kBarNumberSpacing = 40;
 
@@ -306,10 +308,10 @@ private:
         painter.fillRect(0, 0, SongView::kGutter, height(), kGutterColour);
         painter.setPen(palette().color(QPalette::WindowText));
         QFont small = font();
+        // Drum rows are short: their names fit them in pixels.
+        small.setPixelSize(std::max(kDrumLabelPixels, 6));
         for (const ViewRow& row : m_rows) {
-            const bool drum = row.kind == RowKind::Drum;
-            small.setPointSizeF(font().pointSizeF() * (drum ? 0.8 : 1.0));
-            painter.setFont(small);
+            painter.setFont(row.kind == RowKind::Drum ? small : font());
             painter.drawText(QRect(4, row.top, SongView::kGutter - 8, row.height), Qt::AlignVCenter | Qt::AlignLeft,
                              QString::fromStdString(row.label));
             painter.fillRect(0, row.top + row.height - 1, SongView::kGutter, 1, kBarLine);
