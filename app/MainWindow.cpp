@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -12,15 +13,26 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
+#include <QSplitter>
+#include <QSpinBox>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
 
 #include <exception>
 
 #include "app/AdjustConsole.h"
 #include "app/Dialogs.h"
+#include "app/HistoryPanel.h"
+#include "app/KeyboardRules.h"
 #include "app/ReportView.h"
 #include "app/RequestFromControls.h"
+#include "app/SeedField.h"
+#include "app/SongView.h"
+#include "app/SoundPanel.h"
 #include "app/WavExport.h"
+#include "app/WindowHistory.h"
 #include "base/VorellaError.h"
 #include "plan/Emotions.h"
 
@@ -41,14 +53,26 @@ WindowControls BuildInto(QMainWindow* window) {
 
 QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
+/// The settings of the window: the setup's file, or one in a folder that
+/// goes with the window when there is none.
+std::unique_ptr<QSettings> OpenSettings(const std::filesystem::path& file, QObject* owner) {
+    if (!file.empty()) return std::make_unique<QSettings>(PathText(file), QSettings::IniFormat);
+    auto* folder = new QTemporaryDir;
+    folder->setAutoRemove(true);
+    QObject::connect(owner, &QObject::destroyed, [folder] { delete folder; });
+    return std::make_unique<QSettings>(folder->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+}
+
 }  // namespace
 
-MainWindow::MainWindow(RandomSource& random, Dialogs& dialogs, WindowSetup setup)
-    : m_random(random),
+MainWindow::MainWindow(std::uint32_t firstSeed, Dialogs& dialogs, WindowSetup setup)
+    : m_seeds(firstSeed, setup.freshSeed),
       m_dialogs(dialogs),
       m_setup(std::move(setup)),
       m_controls(BuildInto(this)),
+      m_actions(BuildMenus(*this)),
       m_console(std::make_unique<AdjustConsole>()),
+      m_settings(OpenSettings(m_setup.settingsFile, this)),
       m_transport(TransportControls{m_controls.play, m_controls.pause, m_controls.stop,
                                     m_controls.playbackStatus, m_controls.exportWav},
                   m_setup.workFolder / kOutFileName, m_setup.makePlayer) {
@@ -59,18 +83,34 @@ MainWindow::MainWindow(RandomSource& random, Dialogs& dialogs, WindowSetup setup
     m_songPath->setTextFormat(Qt::PlainText);
     m_songPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
     statusBar()->addWidget(m_songPath, 1);
+    m_history = std::make_unique<WindowHistory>(m_setup.historyFolder, *m_controls.history, m_dialogs, this);
+    m_transport.SetSound(LoadSoundChoice(*m_settings));
 
     SetDefaultArrangement();
     ConnectHandlers();
+    SetUpKeyboard();
     FormCreate();
+    Stabilize();
 
-    QSize size = sizeHint().expandedTo(QSize(892, 748));
+    // Room for the song view above the controls where the screen has it.
+    QSize size = sizeHint().expandedTo(QSize(1280, 960));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableSize());
     resize(size);
+    // The history as narrow as its names allow; the song view takes the rest.
+    m_controls.topSplitter->setSizes({size.width(), m_controls.history->minimumWidth()});
 }
 
 MainWindow::~MainWindow() = default;
+
+SoundPanel& MainWindow::Sound() {
+    if (!m_soundPanel) {
+        m_soundPanel = new SoundPanel(m_dialogs, *m_settings, m_setup.soundFontFolders, this);
+        connect(m_soundPanel, &SoundPanel::SoundChanged, this,
+                [this](const SoundChoice& sound) { m_transport.SetSound(sound); });
+    }
+    return *m_soundPanel;
+}
 
 void MainWindow::SetDefaultArrangement() {
     const auto arrangement = DefaultArrangement();
@@ -94,6 +134,7 @@ void MainWindow::ConnectHandlers() {
     connect(m_controls.createSong, &QPushButton::clicked, this, &MainWindow::Button1Click);
     connect(m_controls.adjust, &QPushButton::clicked, this, &MainWindow::Button2Click);
     connect(m_controls.tempo, &QScrollBar::valueChanged, this, &MainWindow::TempoSelectScroll);
+    connect(m_controls.tempoNumber, &QSpinBox::valueChanged, m_controls.tempo, &QScrollBar::setValue);
     connect(m_controls.minor, &QCheckBox::clicked, this, &MainWindow::CheckMinorClick);
     for (int kind = 0; kind < kSectionKindCount; ++kind)
         connect(m_controls.keepMelody[static_cast<std::size_t>(kind)], &QCheckBox::clicked, this,
@@ -102,6 +143,57 @@ void MainWindow::ConnectHandlers() {
     connect(m_controls.pause, &QPushButton::clicked, this, &MainWindow::PauseButClick);
     connect(m_controls.stop, &QPushButton::clicked, this, &MainWindow::StopButClick);
     connect(m_controls.exportWav, &QPushButton::clicked, this, &MainWindow::ExportWavClick);
+    connect(m_controls.saveSongAs, &QPushButton::clicked, this, &MainWindow::SaveSongAsClick);
+    connect(m_controls.seed, &SeedField::MakeAgainRequested, this, &MainWindow::MakeAgainClick);
+    connect(m_controls.history, &HistoryPanel::EntryChosen, this, &MainWindow::HistoryEntryClick);
+    connect(m_controls.songView, &SongView::SeekRequested, this, &MainWindow::SeekTo);
+    connect(&m_transport, &Transport::PositionChanged, m_controls.songView, &SongView::SetPlayhead);
+
+    connect(m_actions.newSong, &QAction::triggered, this, &MainWindow::Button1Click);
+    connect(m_actions.makeAgain, &QAction::triggered, this, &MainWindow::MakeAgainClick);
+    connect(m_actions.saveAs, &QAction::triggered, this, &MainWindow::SaveSongAsClick);
+    connect(m_actions.exportWav, &QAction::triggered, this, &MainWindow::ExportWavClick);
+    connect(m_actions.quit, &QAction::triggered, this, &QWidget::close);
+    connect(m_actions.playPause, &QAction::triggered, this, &MainWindow::PlayOrPause);
+    connect(m_actions.stop, &QAction::triggered, this, &MainWindow::StopButClick);
+    connect(m_actions.fitSong, &QAction::triggered, m_controls.songView, &SongView::FitSong);
+    connect(m_actions.zoomIn, &QAction::triggered, m_controls.songView, &SongView::ZoomIn);
+    connect(m_actions.zoomOut, &QAction::triggered, m_controls.songView, &SongView::ZoomOut);
+    connect(m_actions.showSong, &QAction::triggered, this,
+            [this] { m_controls.songTabs->setCurrentWidget(m_controls.topSplitter); });
+    connect(m_actions.showReport, &QAction::triggered, this,
+            [this] { m_controls.songTabs->setCurrentWidget(m_controls.report); });
+    connect(m_actions.sound, &QAction::triggered, this, [this] {
+        Sound().show();
+        Sound().raise();
+        Sound().activateWindow();
+    });
+    connect(m_actions.keys, &QAction::triggered, this,
+            [this] { m_dialogs.ShowNote(this, QString::fromLatin1(KeyboardHelpText())); });
+    connect(m_actions.about, &QAction::triggered, this, [this] {
+        m_dialogs.ShowNote(this, QStringLiteral("Vorella %1\nSongs from moods: drums, chords and a melody, "
+                                                "written as a Standard MIDI File.")
+                                     .arg(QStringLiteral(VORELLA_VERSION)));
+    });
+}
+
+void MainWindow::SetUpKeyboard() {
+    // Return and Enter make a song wherever no control has a use for them.
+    m_actions.newSong->setShortcuts({QKeySequence::New, QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    m_controls.createSong->setDefault(true);
+    const QList<int> enter{Qt::Key_Return, Qt::Key_Enter};
+    for (QPushButton* button : findChildren<QPushButton*>())
+        if (button != m_controls.createSong) KeepKeys(button, enter);
+    KeepKeys(m_controls.history->List(), enter);
+    KeepKeys(m_controls.seed->Field(), enter);
+    // Space plays and pauses, except where a control toggles or selects with it.
+    for (QCheckBox* box : findChildren<QCheckBox*>()) KeepKeys(box, {Qt::Key_Space});
+    for (QRadioButton* button : findChildren<QRadioButton*>()) KeepKeys(button, {Qt::Key_Space});
+    for (QComboBox* box : findChildren<QComboBox*>()) KeepKeys(box, {Qt::Key_Space});
+    KeepKeys(m_controls.emotions, {Qt::Key_Space});
+
+    const QList<QWidget*> order = ReadingOrder(m_controls);
+    for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 }
 
 void MainWindow::Guarded(const std::function<void()>& handler) {
@@ -123,42 +215,83 @@ void MainWindow::ShowOutput(const Song& output) {
 }
 
 void MainWindow::Button1Click() {
-    Guarded([this] {
-        m_controls.spareNote->clear();
-        m_transport.RunStarts();
-        m_controls.report->clear();
-        m_controls.spareStatus->clear();
-        m_controls.emotionSummary->setText(QString::fromLatin1(kSummaryStart));
-        m_songPath->clear();
+    Guarded([this] { MakeSong(m_seeds.Next()); });
+}
 
-        const SongRequest request = ReadRequest(m_controls, m_console->Activity());
-        SongFolders folders{m_setup.workFolder, m_setup.patternFolders};
-        SongObserver observer;
-        observer.progress = [this](int percent) {
-            m_controls.progress->setValue(percent);
-            m_controls.progress->repaint();
-        };
+void MainWindow::MakeAgainClick() {
+    Guarded([this] { MakeSong(m_controls.seed->Seed()); });
+}
 
-        // The caller's output still holds the cleared report and the summary
-        // when the run stops with an error; show those before the error box.
-        Song output;
-        try {
-            CreateSong(request, m_state, m_random, folders, output, observer);
-        } catch (...) {
-            ShowOutput(output);
-            throw;
-        }
+void MainWindow::MakeSong(std::uint32_t seed) {
+    m_controls.spareNote->clear();
+    m_transport.RunStarts();
+    m_controls.report->clear();
+    m_controls.spareStatus->clear();
+    m_controls.emotionSummary->setText(QString::fromLatin1(kSummaryStart));
+    m_songPath->clear();
+
+    const SongRequest request = ReadRequest(m_controls, m_console->Activity());
+    SongFolders folders{m_setup.workFolder, m_setup.patternFolders};
+    SongObserver observer;
+    observer.progress = [this](int percent) {
+        m_controls.progress->setValue(percent);
+        m_controls.progress->repaint();
+    };
+
+    // Every song starts a generator of its own, so that its seed alone makes
+    // it again. The caller's output still holds the cleared report and the
+    // summary when the run stops with an error; show those before the error box.
+    MersenneSource random(seed);
+    Song output;
+    try {
+        CreateSong(request, m_state, random, folders, output, observer);
+    } catch (...) {
         ShowOutput(output);
-        if (!output.complete) return;
-        if (!output.chords.entries.empty()) m_controls.melodyInterval->setText(QString::number(output.lastInterval));
+        throw;
+    }
+    ShowOutput(output);
+    if (!output.complete) return;
+    if (!output.chords.entries.empty()) m_controls.melodyInterval->setText(QString::number(output.lastInterval));
 
-        // The run read C and Tenor for selectors with no item chosen; show that.
-        if (m_controls.key->currentIndex() < 0) m_controls.key->setCurrentIndex(kDefaultKey);
-        if (m_controls.vocalRange->currentIndex() < 0) m_controls.vocalRange->setCurrentIndex(kDefaultVocalRange);
-        m_transport.RunCompleted();
-        m_controls.progress->setValue(100);
-        const std::filesystem::path written = output.outFile.empty() ? m_setup.workFolder / kOutFileName : output.outFile;
-        m_songPath->setText(QStringLiteral("Song written to %1").arg(PathText(written)));
+    // The run read C and Tenor for selectors with no item chosen; show that.
+    if (m_controls.key->currentIndex() < 0) m_controls.key->setCurrentIndex(kDefaultKey);
+    if (m_controls.vocalRange->currentIndex() < 0) m_controls.vocalRange->setCurrentIndex(kDefaultVocalRange);
+    m_transport.RunCompleted();
+    m_controls.progress->setValue(100);
+    const std::filesystem::path written = output.outFile.empty() ? m_setup.workFolder / kOutFileName : output.outFile;
+    m_songPath->setText(QStringLiteral("Song written to %1").arg(PathText(written)));
+
+    SongInView song;
+    song.songFile = output.songFile;
+    song.midiFile = m_transport.SongFile();
+    song.seed = seed;
+    song.entry = m_history->Keep(output, seed);
+    ShowInView(std::move(song), SketchOfSong(output));
+}
+
+void MainWindow::ShowInView(SongInView song, SongSketch sketch) {
+    m_controls.seed->ShowSeed(song.seed);
+    m_controls.history->SetCurrent(song.entry ? song.entry->folder : std::filesystem::path());
+    // A drag takes the kept file, which stays as it is when the next song
+    // replaces out.mid.
+    m_controls.songView->ShowSketch(std::move(sketch), song.entry ? song.entry->SongFile() : song.midiFile);
+    m_inView = std::move(song);
+    Stabilize();
+}
+
+void MainWindow::HistoryEntryClick(int row) {
+    Guarded([this, row] {
+        const std::vector<HistoryEntry>& entries = m_controls.history->Entries();
+        if (row < 0 || static_cast<std::size_t>(row) >= entries.size()) return;
+        const HistoryEntry entry = entries[static_cast<std::size_t>(row)];
+        const KeptSong kept = m_history->Read(entry);
+        SongSketch sketch = SketchOfSongFile(kept.request, kept.songFile);
+        ShowReport(m_controls.report, QString::fromStdString(kept.report));
+        m_transport.ShowSong(entry.SongFile());
+        SongInView song{kept.songFile, kept.bandFile, entry.SongFile(), entry, kept.seed};
+        ShowInView(std::move(song), std::move(sketch));
+        m_songPath->setText(QStringLiteral("Playing the kept song %1").arg(PathText(entry.folder)));
+        m_transport.PlayButClick();
     });
 }
 
@@ -170,6 +303,7 @@ void MainWindow::Button2Click() {
 
 void MainWindow::TempoSelectScroll() {
     m_controls.tempoText->setText(QStringLiteral("%1 b.p.m.").arg(m_controls.tempo->value()));
+    m_controls.tempoNumber->setValue(m_controls.tempo->value());
 }
 
 void MainWindow::CheckMinorClick() {
@@ -194,12 +328,42 @@ void MainWindow::StopButClick() {
     Guarded([this] { m_transport.StopButClick(); });
 }
 
+void MainWindow::PlayOrPause() {
+    Guarded([this] { m_transport.PlayOrPause(); });
+}
+
+void MainWindow::SeekTo(long tick) {
+    Guarded([this, tick] { m_transport.Seek(tick); });
+}
+
 void MainWindow::ExportWavClick() {
     Guarded([this] {
-        const std::filesystem::path written =
-            ExportWav(this, m_dialogs, m_setup.workFolder / kOutFileName, m_setup.workFolder);
+        if (!m_inView) return;
+        const std::filesystem::path written = ExportWav(this, m_dialogs, m_inView->midiFile, m_setup.workFolder,
+                                                        SoundFontInUse(m_transport.Sound()));
         if (!written.empty()) m_songPath->setText(QStringLiteral("WAV written to %1").arg(PathText(written)));
     });
+}
+
+void MainWindow::SaveSongAsClick() {
+    Guarded([this] {
+        if (!m_inView) return;
+        const std::string name = m_inView->entry ? m_inView->entry->name : std::string("song");
+        const QString suggested = PathText(m_setup.workFolder / (name + ".mid"));
+        const QString chosen = m_dialogs.AskSongFile(this, suggested);
+        if (chosen.isEmpty()) return;
+        const std::filesystem::path target = chosen.toStdString();
+        SaveSongFiles(target, m_inView->songFile, m_inView->bandFile);
+        m_songPath->setText(QStringLiteral("Song saved to %1").arg(PathText(target)));
+    });
+}
+
+void MainWindow::Stabilize() {
+    const bool song = m_inView.has_value();
+    m_controls.saveSongAs->setEnabled(song);
+    m_actions.saveAs->setEnabled(song);
+    m_actions.exportWav->setEnabled(song);
+    m_actions.stop->setEnabled(song);
 }
 
 }  // namespace vorella

@@ -21,6 +21,15 @@ std::optional<std::uint32_t> SeedFromText(const char* seedText) {
     return seed;
 }
 
+SongSeeds::SongSeeds(std::uint32_t first, std::function<std::uint32_t()> fresh)
+    : m_first(first), m_fresh(std::move(fresh)) {}
+
+std::uint32_t SongSeeds::Next() {
+    if (m_firstTaken) return m_fresh();
+    m_firstTaken = true;
+    return m_first;
+}
+
 std::uint32_t ProgramSeed() {
     if (auto seed = SeedFromText(std::getenv("VORELLA_SEED"))) return *seed;
     return ClockSeed();

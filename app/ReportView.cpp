@@ -1,14 +1,36 @@
 #include "app/ReportView.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
-#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTextDocument>
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vorella {
+
+namespace {
+
+QList<qreal> MetricsStops(const QString& report, const QFontMetricsF& metrics) {
+    return ReportTabStops(report, [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
+}
+
+qreal TabDistance(const QFontMetricsF& metrics) { return metrics.horizontalAdvance(QStringLiteral("        ")); }
+
+void SetTabsOf(QPlainTextEdit* view, const QString& report) {
+    const QFontMetricsF metrics(view->font());
+    QTextOption option = view->document()->defaultTextOption();
+    QList<QTextOption::Tab> tabs;
+    for (qreal position : MetricsStops(report, metrics)) tabs.append(QTextOption::Tab(position, QTextOption::LeftTab));
+    option.setTabs(tabs);
+    option.setTabStopDistance(TabDistance(metrics));
+    view->document()->setDefaultTextOption(option);
+}
+
+}  // namespace
 
 QList<qreal> ReportTabStops(const QString& report, const std::function<qreal(const QString&)>& width) {
     const qreal gap = width(QStringLiteral("  "));
@@ -45,16 +67,75 @@ QList<qreal> ReportTabStops(const QString& report, const std::function<qreal(con
     return stops;
 }
 
+qreal ReportWidth(const QString& report, const QList<qreal>& stops, qreal tabDistance,
+                  const std::function<qreal(const QString&)>& width) {
+    qreal widest = 0;
+    for (const QString& line : report.split(QLatin1Char('\n'))) {
+        qreal position = 0;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        for (qsizetype field = 0; field < fields.size(); ++field) {
+            position += width(fields[field]);
+            if (field + 1 == fields.size()) break;
+            const auto stop = std::find_if(stops.begin(), stops.end(), [position](qreal s) { return s > position; });
+            position = stop != stops.end() ? *stop : (std::floor(position / tabDistance) + 1) * tabDistance;
+        }
+        widest = std::max(widest, position);
+    }
+    return widest;
+}
+
+ReportEdit::ReportEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_fullPointSize = font().pointSizeF() > 0 ? font().pointSizeF() : 10;
+}
+
+qreal ReportEdit::WidthAt(qreal pointSize) const {
+    QFont sized = font();
+    sized.setPointSizeF(pointSize);
+    const QFontMetricsF metrics(sized);
+    const auto width = [&metrics](const QString& text) { return metrics.horizontalAdvance(text); };
+    return ReportWidth(m_report, ReportTabStops(m_report, width), TabDistance(metrics), width);
+}
+
+void ReportEdit::ShowReport(const QString& report) {
+    m_report = report;
+    m_fullWidth = WidthAt(m_fullPointSize);
+    m_tabsSet = false;
+    FitFont();
+    setPlainText(report);
+}
+
+void ReportEdit::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    if (m_report.isEmpty()) return;
+    const qreal before = font().pointSizeF();
+    FitFont();
+    if (font().pointSizeF() != before) setPlainText(m_report);
+}
+
+void ReportEdit::FitFont() {
+    // Room for the text: the viewport less the document's margins and the cursor.
+    const qreal room = viewport()->width() - 2 * document()->documentMargin() - 4;
+    qreal size = m_fullPointSize;
+    // Shrinking helps only when the smallest size fits; else the full size
+    // stays and the view scrolls.
+    if (m_fullWidth > room && m_fullWidth > 0 && WidthAt(kSmallestPointSize) <= room) {
+        // A fixed-width font's lines grow with its size: start from the
+        // proportional size, in half points, and step down while it is too wide.
+        size = std::max(std::floor(m_fullPointSize * room / m_fullWidth * 2) / 2, kSmallestPointSize);
+        while (size > kSmallestPointSize && WidthAt(size) > room) size -= 0.5;
+    }
+    QFont fitted = font();
+    fitted.setPointSizeF(std::max(size, kSmallestPointSize));
+    if (fitted == font() && m_tabsSet) return;
+    setFont(fitted);
+    SetTabsOf(this, m_report);
+    m_tabsSet = true;
+}
+
 void ShowReport(QPlainTextEdit* view, const QString& report) {
-    const QFontMetricsF metrics(view->font());
-    const QList<qreal> positions =
-        ReportTabStops(report, [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
-    QTextOption option = view->document()->defaultTextOption();
-    QList<QTextOption::Tab> tabs;
-    for (qreal position : positions) tabs.append(QTextOption::Tab(position, QTextOption::LeftTab));
-    option.setTabs(tabs);
-    option.setTabStopDistance(metrics.horizontalAdvance(QStringLiteral("        ")));
-    view->document()->setDefaultTextOption(option);
+    if (auto* edit = qobject_cast<ReportEdit*>(view)) return edit->ShowReport(report);
+    SetTabsOf(view, report);
     view->setPlainText(report);
 }
 

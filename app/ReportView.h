@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QList>
+#include <QPlainTextEdit>
 #include <QString>
 
 #include <functional>
-
-class QPlainTextEdit;
 
 namespace vorella {
 
@@ -18,7 +17,47 @@ namespace vorella {
 /// @return ascending positions in the same units
 QList<qreal> ReportTabStops(const QString& report, const std::function<qreal(const QString&)>& width);
 
-/// Puts report into the view with its columns aligned.
+/// The width of the report's widest line when its tabs jump to stops (and
+/// behind the last stop to the next multiple of tabDistance).
+/// @param width the drawn width of a text, in the view's units (pixels)
+qreal ReportWidth(const QString& report, const QList<qreal>& stops, qreal tabDistance,
+                  const std::function<qreal(const QString&)>& width);
+
+/// The report view (TextBox): read-only, no wrapping, both scroll bars. Its
+/// fixed-width font shrinks (down to kSmallestPointSize) until the widest
+/// report line fits the view's width, and grows back up to the system's
+/// fixed font when there is room, so a block line of 236 characters is not
+/// cut at the right edge of a wide window. When not even the smallest size
+/// fits, the font stays full size and the view scrolls.
+class ReportEdit final : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    static constexpr qreal kSmallestPointSize = 6.5;
+
+    explicit ReportEdit(QWidget* parent = nullptr);
+
+    /// Puts report into the view with its columns aligned, at the font size
+    /// that fits it.
+    void ShowReport(const QString& report);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    /// Chooses the font size for the shown report and the width there is.
+    void FitFont();
+    /// The widest line of the shown report at a font size, in pixels.
+    qreal WidthAt(qreal pointSize) const;
+
+    QString m_report;
+    qreal m_fullPointSize = 0;
+    qreal m_fullWidth = 0;  ///< WidthAt(m_fullPointSize) of the shown report
+    bool m_tabsSet = false;  ///< the tab stops are those of the shown report and font
+};
+
+/// Puts report into the view with its columns aligned; a ReportEdit also
+/// fits its font to the report.
 void ShowReport(QPlainTextEdit* view, const QString& report);
 
 }  // namespace vorella

@@ -7,14 +7,13 @@
 
 #include "app/Dialogs.h"
 #include "app/FirstFrame.h"
-#include "base/RandomSource.h"
 
 namespace vorella {
 
 int RunWindow(Dialogs& dialogs, const StartupSteps& steps) {
     try {
-        MersenneSource random(steps.seed());
-        MainWindow window(random, dialogs, steps.setup ? steps.setup() : WindowSetup{});
+        const std::uint32_t seed = steps.seed();
+        MainWindow window(seed, dialogs, steps.setup ? steps.setup() : WindowSetup{});
         if (qEnvironmentVariableIsSet(kQuitAfterFirstFrameVariable)) QuitAfterFirstFrame(window);
         window.show();
         if (steps.shown) steps.shown(window);

@@ -12,7 +12,7 @@ class Dialogs;
 
 /// The steps of one program start that depend on the machine it runs on.
 struct StartupSteps {
-    /// The seed of the program's random source; throws VorellaError when it
+    /// The seed of the program's first song; throws VorellaError when it
     /// cannot be had.
     std::function<std::uint32_t()> seed = ProgramSeed;
     /// Where the window works and how it plays; may throw.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <filesystem>
 #include <functional>
@@ -24,14 +26,32 @@ public:
     virtual void Stop() = 0;
     /// Harmless when nothing is open.
     virtual void Close() = 0;
+    /// Moves playback to tick (ticks of the file); a paused song resumes
+    /// there, a stopped or finished one starts there at the next Play.
+    virtual void Seek(int tick) = 0;
+    /// Sets the master volume, 0 .. 100 percent, at once.
+    virtual void SetVolume(int percent) = 0;
+    /// True while the open file sounds: not paused, stopped or past its end.
+    virtual bool IsPlaying() const = 0;
+    /// The playback position in ticks of the open file; 0 when nothing is open.
+    virtual int CurrentTick() const = 0;
+};
+
+/// What the player plays with: the General MIDI SoundFont and the master volume.
+struct SoundChoice {
+    std::filesystem::path soundFont;  ///< empty: the default (VORELLA_SOUNDFONT, then the system's)
+    int volumePercent = 100;          ///< 0 .. 100
+
+    bool operator==(const SoundChoice&) const = default;
 };
 
 /// Makes the player on first use, so the window appears without waiting for
-/// the sound system.
-using PlayerFactory = std::function<std::unique_ptr<PlaybackDevice>()>;
+/// the sound system; made again when the SoundFont changes.
+using PlayerFactory = std::function<std::unique_ptr<PlaybackDevice>(const SoundChoice& sound)>;
 
-/// FluidSynth through SongPlayer with the settings of the environment; in a
-/// build without audio, a player whose Open says so.
+/// FluidSynth through SongPlayer with the settings of the environment and the
+/// sound chosen (VORELLA_SOUNDFONT wins over the chosen SoundFont); in a build
+/// without audio, a player whose Open says so.
 PlayerFactory DefaultPlayerFactory();
 
 /// The buttons and status label the transport shows.
@@ -39,49 +59,91 @@ struct TransportControls {
     QPushButton* play = nullptr;            ///< "Play"
     QPushButton* pause = nullptr;           ///< "Pause" or "Resume"
     QPushButton* stop = nullptr;            ///< "Stop"
-    QLabel* playbackStatus = nullptr;       ///< "Playing...", "- Paused -", "File Stopped." or empty
+    QLabel* playbackStatus = nullptr;       ///< "Playing...", "- Paused -", "File Stopped.", "Finished." or empty
     QPushButton* exportWav = nullptr;  ///< enabled once there is a song; may be null
 };
 
-/// Play, Pause/Resume and Stop of out.mid. The visible buttons, the Pause
-/// caption and the status follow from one state; Stabilize() shows it.
-class Transport {
+/// Play, Pause/Resume and Stop of the song in view (out.mid after a run).
+/// The visible buttons, the Pause caption and the status follow from one
+/// state; Stabilize() shows it. While playing it asks the player every 50 ms
+/// where it is (PositionChanged) and, once the song is over, shows the
+/// finished state: Play shown, Pause and Stop hidden, "Finished.".
+class Transport final : public QObject {
+    Q_OBJECT
+
 public:
     enum class State { NoSong, Ready, Playing, Paused };
 
     inline static const QString kPlaying = QStringLiteral("Playing...");
     inline static const QString kPaused = QStringLiteral("- Paused -");
     inline static const QString kStopped = QStringLiteral("File Stopped.");
+    inline static const QString kFinished = QStringLiteral("Finished.");
+
+    /// How often the position is asked for while playing, in milliseconds.
+    static constexpr int kPollMilliseconds = 50;
 
     Transport(TransportControls controls, std::filesystem::path midiFile, PlayerFactory makePlayer);
-    ~Transport();
+    ~Transport() override;
     Transport(const Transport&) = delete;
     Transport& operator=(const Transport&) = delete;
 
-    /// "Play": opens out.mid again (so a playing song restarts) and plays it.
+    /// "Play": opens the song again (so a playing song restarts) and plays it.
     void PlayButClick();
     /// "Pause" pauses, "Resume" resumes.
     void PauseButClick();
     /// "Stop": stops and closes the file.
     void StopButClick();
+    /// Space: plays when ready, pauses while playing, resumes while paused;
+    /// does nothing before there is a song.
+    void PlayOrPause();
+    /// Moves playback to tick: playing and paused songs go on from there; a
+    /// song that is not sounding starts playing there.
+    /// @param tick ticks of the song file, at least 0
+    void Seek(long tick);
     /// A song creation starts: the player closes and the status clears.
     void RunStarts();
-    /// A song creation wrote a new out.mid: Play is offered.
+    /// A song creation wrote a new out.mid: Play is offered, of out.mid.
     void RunCompleted();
+    /// Another song comes into view (a kept one, or out.mid again): playback
+    /// ends and the next Play plays midiFile; Play is offered.
+    void ShowSong(const std::filesystem::path& midiFile);
+    /// The SoundFont or volume changed: the volume applies at once, a new
+    /// SoundFont from the next Play on.
+    void SetSound(const SoundChoice& sound);
+    /// Asks the player where it is; at the song's end shows the finished
+    /// state. Called by the timer while playing.
+    void Poll();
 
     State CurrentState() const { return m_state; }
+    const std::filesystem::path& SongFile() const { return m_midiFile; }
+    const SoundChoice& Sound() const { return m_sound; }
+    /// The last position the player gave, or the one sought, in ticks.
+    long Position() const { return m_position; }
     /// Shows the buttons, caption and status of the current state.
     void Stabilize();
 
+signals:
+    /// The playback position moved, in ticks of the song file.
+    void PositionChanged(long tick);
+
 private:
     PlaybackDevice& Player();
+    /// Closes and forgets a player made with a SoundFont no longer chosen.
+    void DropStalePlayer();
+    /// Back to Ready with status; the player is left as it is.
+    void BecomeReady(const QString& status);
 
     TransportControls m_controls;
-    std::filesystem::path m_midiFile;
+    std::filesystem::path m_outFile;   ///< out.mid, which every run writes
+    std::filesystem::path m_midiFile;  ///< the song in view, which Play plays
     PlayerFactory m_makePlayer;
+    SoundChoice m_sound;
     std::unique_ptr<PlaybackDevice> m_player;
+    bool m_staleSoundFont = false;  ///< m_player plays with a SoundFont no longer chosen
     State m_state = State::NoSong;
-    QString m_readyStatus;  ///< empty after a run, "File Stopped." after Stop
+    QString m_readyStatus;  ///< empty after a run, "File Stopped." after Stop, "Finished." at the end
+    long m_position = 0;
+    QTimer m_poll;
 };
 
 }  // namespace vorella

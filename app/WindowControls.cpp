@@ -14,8 +14,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/HistoryPanel.h"
+#include "app/ReportView.h"
+#include "app/SeedField.h"
+#include "app/SongView.h"
+#include "app/TempoBar.h"
 #include "plan/Emotions.h"
 
 namespace vorella {
@@ -41,7 +50,10 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text) {
 }
 
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption) {
-    return Named(new QPushButton(caption, parent), name);
+    auto* button = Named(new QPushButton(caption, parent), name);
+    // Return and Enter press the button that has the focus.
+    button->setAutoDefault(true);
+    return button;
 }
 
 /// Keeps the widget's place in its layout while it is hidden, so that the
@@ -53,12 +65,12 @@ void KeepPlaceWhenHidden(QWidget* widget) {
 }
 
 QPlainTextEdit* MakeReportView(QWidget* parent) {
-    auto* view = Named(new QPlainTextEdit(parent), QStringLiteral("TextBox"));
+    auto* view = Named(new ReportEdit(parent), QStringLiteral("TextBox"));
     view->setReadOnly(true);
     view->setLineWrapMode(QPlainTextEdit::NoWrap);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    view->setTabChangesFocus(true);
     view->setMinimumHeight(200);
     view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     return view;
@@ -108,7 +120,7 @@ QLayout* BuildEmotionColumn(QWidget* parent, WindowControls& controls) {
 
     auto* tempoRow = new QHBoxLayout;
     tempoRow->addWidget(MakeLabel(parent, QStringLiteral("Label3"), QStringLiteral("Tempo :")));
-    controls.tempo = Named(new QScrollBar(Qt::Horizontal, parent), QStringLiteral("TempoSelect"));
+    controls.tempo = Named(new TempoBar(parent), QStringLiteral("TempoSelect"));
     controls.tempo->setRange(kMinTempo, kMaxTempo);
     controls.tempo->setSingleStep(1);
     controls.tempo->setPageStep(1);
@@ -119,6 +131,12 @@ QLayout* BuildEmotionColumn(QWidget* parent, WindowControls& controls) {
     // Room for the widest text, "320 b.p.m.", so the bar does not jump.
     controls.tempoText->setMinimumWidth(controls.tempoText->fontMetrics().horizontalAdvance(QStringLiteral("320 b.p.m. ")));
     tempoRow->addWidget(controls.tempoText);
+    controls.tempoNumber = Named(new QSpinBox(parent), QStringLiteral("TempoSpin"));
+    controls.tempoNumber->setRange(kMinTempo, kMaxTempo);
+    controls.tempoNumber->setValue(kDefaultTempo);
+    controls.tempoNumber->setToolTip(QStringLiteral("Type the tempo in beats per minute"));
+    controls.tempoNumber->setAccessibleName(QStringLiteral("Tempo"));
+    tempoRow->addWidget(controls.tempoNumber);
     column->addLayout(tempoRow);
     return column;
 }
@@ -172,8 +190,15 @@ QLayout* BuildCommandColumn(QWidget* parent, WindowControls& controls) {
     }
     column->addLayout(transport);
     controls.exportWav = MakeButton(parent, QStringLiteral("ExportWav"), QStringLiteral("Export WAV\u2026"));
-    controls.exportWav->setToolTip(QStringLiteral("Save the song as a WAV audio file"));
-    column->addWidget(controls.exportWav);
+    controls.exportWav->setToolTip(QStringLiteral("Save the song in view as a WAV audio file (Ctrl+E)"));
+    controls.saveSongAs = MakeButton(parent, QStringLiteral("SaveSongAs"), QStringLiteral("Save Song &As\u2026"));
+    controls.saveSongAs->setToolTip(QStringLiteral("Save the song in view as a MIDI file anywhere (Ctrl+S)"));
+    auto* files = new QHBoxLayout;
+    files->addWidget(controls.exportWav);
+    files->addWidget(controls.saveSongAs);
+    column->addLayout(files);
+    controls.seed = new SeedField(parent);
+    column->addWidget(controls.seed);
 
     controls.playbackStatus = MakeLabel(parent, QStringLiteral("Label9"), QString());
     column->addWidget(controls.playbackStatus);
@@ -284,8 +309,24 @@ QWidget* BuildKeepPanel(QWidget* parent, WindowControls& controls) {
 WindowControls BuildWindowControls(QWidget* central) {
     WindowControls controls;
     auto* layout = new QVBoxLayout(central);
-    controls.report = MakeReportView(central);
-    layout->addWidget(controls.report, 1);
+    // The song view beside the history in one tab, the report in the other,
+    // where it has the window's whole width for its long lines.
+    controls.songTabs = Named(new QTabWidget(central), QStringLiteral("SongTabs"));
+    controls.topSplitter = Named(new QSplitter(Qt::Horizontal, controls.songTabs), QStringLiteral("TopSplitter"));
+    controls.songView = new SongView(controls.topSplitter);
+    controls.history = new HistoryPanel(controls.topSplitter);
+    controls.topSplitter->addWidget(controls.songView);
+    controls.topSplitter->addWidget(controls.history);
+    controls.topSplitter->setStretchFactor(0, 1);
+    controls.topSplitter->setStretchFactor(1, 0);
+    controls.topSplitter->setCollapsible(0, false);
+    controls.history->setMinimumWidth(controls.history->fontMetrics().horizontalAdvance(
+                                          QStringLiteral("2026-12-18 17-40-05 self-destructive")) + 32);
+    controls.report = MakeReportView(controls.songTabs);
+    controls.songTabs->addTab(controls.topSplitter, QStringLiteral("Song Vie&w"));
+    controls.songTabs->addTab(controls.report, QStringLiteral("&Report"));
+    controls.songTabs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    layout->addWidget(controls.songTabs, 1);
 
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(16);
@@ -295,6 +336,39 @@ WindowControls BuildWindowControls(QWidget* central) {
     bottom->addWidget(BuildKeepPanel(central, controls), 0, Qt::AlignTop);
     layout->addLayout(bottom, 0);
     return controls;
+}
+
+QList<QWidget*> ReadingOrder(const WindowControls& controls) {
+    QList<QWidget*> order{controls.songTabs->tabBar(),
+                          controls.songView->findChild<QWidget*>(QStringLiteral("ZoomOut")),
+                          controls.songView->findChild<QWidget*>(QStringLiteral("ZoomIn")),
+                          controls.songView->findChild<QWidget*>(QStringLiteral("FitSong")),
+                          controls.songView->Canvas(),
+                          controls.history->List(),
+                          controls.report,
+                          controls.emotions,
+                          controls.key,
+                          controls.minor,
+                          controls.naturalMinor,
+                          controls.harmonicMinor,
+                          controls.tempo,
+                          controls.tempoNumber,
+                          controls.genre,
+                          controls.vocalRange,
+                          controls.averageEmotions,
+                          controls.createSong,
+                          controls.play,
+                          controls.pause,
+                          controls.stop,
+                          controls.exportWav,
+                          controls.saveSongAs,
+                          controls.seed->Field(),
+                          controls.seed->MakeAgainButton()};
+    for (const ArrangementRowControls& row : controls.rows) order << row.count << row.kind;
+    order << controls.adjust;
+    for (std::size_t kind = 0; kind < controls.keepMelody.size(); ++kind)
+        order << controls.keepMelody[kind] << controls.keepChords[kind];
+    return order;
 }
 
 }  // namespace vorella

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 #include <array>
 
 #include "plan/SectionKind.h"
@@ -15,9 +17,17 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
+class QSpinBox;
+class QSplitter;
+class QTabWidget;
 class QWidget;
 
 namespace vorella {
+
+class HistoryPanel;
+class ReportEdit;
+class SeedField;
+class SongView;
 
 /// The count field and kind selector of one arrangement row.
 struct ArrangementRowControls {
@@ -29,13 +39,18 @@ struct ArrangementRowControls {
 /// widgets are owned by the window; each keeps its form name as object name,
 /// given here after the member.
 struct WindowControls {
-    QPlainTextEdit* report = nullptr;         ///< TextBox: the blocks and the chord layout of the last run
+    QPlainTextEdit* report = nullptr;         ///< TextBox (a ReportEdit): the blocks and the chord layout of the last run
+    SongView* songView = nullptr;             ///< SongView: the song in view, drawn
+    QTabWidget* songTabs = nullptr;           ///< SongTabs: the song view with the history, and the report
+    HistoryPanel* history = nullptr;          ///< HistoryPanel: the kept songs
+    QSplitter* topSplitter = nullptr;         ///< TopSplitter: the song view beside the history
     QListWidget* emotions = nullptr;          ///< EmotionSelect: the 151 emotion words, several selectable
     QComboBox* key = nullptr;                 ///< KeySelect: A .. G#/Ab
     QCheckBox* minor = nullptr;               ///< CheckMinor: "Minor"; shows the two minor modes
     QRadioButton* naturalMinor = nullptr;     ///< RadioButton1: "Natural"
     QRadioButton* harmonicMinor = nullptr;    ///< RadioButton2: "Harmonic"
-    QScrollBar* tempo = nullptr;              ///< TempoSelect: 40 .. 320 beats per minute
+    QScrollBar* tempo = nullptr;              ///< TempoSelect (a TempoBar): 40 .. 320 beats per minute
+    QSpinBox* tempoNumber = nullptr;          ///< TempoSpin: the tempo typed, in step with the bar
     QLabel* tempoText = nullptr;              ///< Label5: the tempo as "120 b.p.m."
     QComboBox* genre = nullptr;               ///< GenreSelect: "Rock" or "Blues"; not read by a run
     QComboBox* vocalRange = nullptr;          ///< VrangeSelect: Soprano .. Bass
@@ -46,6 +61,8 @@ struct WindowControls {
     QPushButton* pause = nullptr;             ///< PauseBut: "Pause" or "Resume"
     QPushButton* stop = nullptr;              ///< StopBut: "Stop"
     QPushButton* exportWav = nullptr;         ///< ExportWav: "Export WAV..."
+    QPushButton* saveSongAs = nullptr;        ///< SaveSongAs: "Save Song As...", the song in view anywhere
+    SeedField* seed = nullptr;                ///< SeedBox: the seed in view and "Make Again"
     QProgressBar* progress = nullptr;         ///< ProgressBar1: how far the run is, 0 .. 100
     QLabel* emotionSummary = nullptr;         ///< Label8: the selection, its average and the average's word
     QLabel* playbackStatus = nullptr;         ///< Label9: "Playing...", "- Paused -", "File Stopped." or empty
@@ -58,9 +75,16 @@ struct WindowControls {
 };
 
 /// Creates every control of the main window with its initial state inside
-/// central and lays them out: the report on top, taking the extra space, the
-/// choices, commands and arrangement grid below it. The arrangement rows and
-/// the emotion selection are left for the window's constructor to set.
+/// central and lays them out: on top, taking the extra space, two tabs, the
+/// song view beside the history and the report; the choices, commands and
+/// arrangement grid below. The arrangement rows and the emotion selection are
+/// left for the window's constructor to set.
 WindowControls BuildWindowControls(QWidget* central);
+
+/// Every control that takes the focus from Tab, in reading order: the tabs,
+/// the song view, the history, the report, then the controls below from
+/// left to right, each column from top to bottom, the arrangement rows 1 to
+/// 26 and the Keep Panel line by line.
+QList<QWidget*> ReadingOrder(const WindowControls& controls);
 
 }  // namespace vorella

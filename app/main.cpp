@@ -1,27 +1,30 @@
 // vorella: the desktop window. Start it from the folder that should hold
-// out.mid and the keep files. It ends with status 1 when it cannot start;
+// out.mid and the keep files; every song is also kept in the song history
+// under the user's data folder. --help and --version print and exit before
+// any window. It ends with status 1 when it cannot start;
 // VORELLA_QUIT_AFTER_FIRST_FRAME makes it quit with 0 once the window has
 // been painted, for timing the start (tools/first-frame.sh).
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QPixmap>
-#include <QPlainTextEdit>
-#include <QTextCursor>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QTimer>
+#include <QIcon>
+#include <QStandardPaths>
 
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <optional>
 
 #include "app/AdjustConsole.h"
+#include "app/CommandLine.h"
 #include "app/Dialogs.h"
 #include "app/MainWindow.h"
+#include "app/ScreenshotTour.h"
+#include "app/SoundPanel.h"
 #include "app/Startup.h"
+#include "base/VorellaError.h"
 #include "song/PatternFolders.h"
 
 namespace {
@@ -48,31 +51,23 @@ private:
     vorella::Dialogs& m_dialogs;
 };
 
-/// VORELLA_SCREENSHOT=file.png: once the window is up, press "Create My New
-/// Song", save the window as file.png, the window with the report scrolled to
-/// its chord layout as file-chords.png and the console as file-console.png,
-/// and quit. For the documentation's pictures and layout checks.
-void ScheduleScreenshot(vorella::MainWindow& window, const QString& file) {
-    QTimer::singleShot(300, &window, [&window, file] {
-        window.Controls().createSong->click();
-        QTimer::singleShot(300, &window, [&window, file] {
-            QString stem = file;
-            stem.replace(QRegularExpression(QStringLiteral("\\.png$")), QString());
-            int status = window.grab().save(file) ? 0 : 1;
-            QPlainTextEdit* report = window.Controls().report;
-            report->moveCursor(QTextCursor::End);
-            report->ensureCursorVisible();
-            if (!window.grab().save(stem + QStringLiteral("-chords.png"))) status = 1;
-            window.Button2Click();
-            if (!window.Console().grab().save(stem + QStringLiteral("-console.png"))) status = 1;
-            QCoreApplication::exit(status);
-        });
-    });
+QIcon WindowIcon() {
+    QIcon icon;
+    for (const char* size : {"16", "32", "48", "64", "128", "256"})
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(QString::fromLatin1(size)));
+    return icon;
+}
+
+std::filesystem::path StandardFolder(QStandardPaths::StandardLocation location) {
+    const QString folder = QStandardPaths::writableLocation(location);
+    return folder.isEmpty() ? std::filesystem::path() : std::filesystem::path(folder.toStdString());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const vorella::WindowOptions options = vorella::ReadWindowOptions(argc, argv, std::cout, std::cerr);
+    if (options.exitStatus) return *options.exitStatus;
     const QString screenshot = qEnvironmentVariable("VORELLA_SCREENSHOT");
     std::unique_ptr<vorella::Dialogs> dialogs;
     if (screenshot.isEmpty())
@@ -82,16 +77,33 @@ int main(int argc, char** argv) {
 
     VorellaApplication application(argc, argv, *dialogs);
     QApplication::setApplicationName(QStringLiteral("Vorella"));
+    QApplication::setApplicationVersion(QStringLiteral(VORELLA_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("io.github.vorella.Vorella"));
+    QApplication::setWindowIcon(WindowIcon());
 
     vorella::StartupSteps steps;
-    steps.setup = [] {
+    steps.setup = [&options] {
         vorella::WindowSetup setup;
         setup.workFolder = QDir::currentPath().toStdString();
+        if (!options.workFolder.empty()) {
+            std::error_code error;
+            std::filesystem::create_directories(options.workFolder, error);
+            if (error)
+                throw vorella::VorellaError("The working folder '" + options.workFolder.string() +
+                                            "' cannot be made: " + error.message() + ". Choose another with --dir.");
+            setup.workFolder = std::filesystem::absolute(options.workFolder, error);
+        }
         setup.patternFolders =
             vorella::ShippedPatternFolders(QCoreApplication::applicationFilePath().toStdString());
+        // ~/.local/share/Vorella/songs and ~/.config/Vorella/vorella.conf
+        if (const auto data = StandardFolder(QStandardPaths::AppDataLocation); !data.empty())
+            setup.historyFolder = data / "songs";
+        if (const auto config = StandardFolder(QStandardPaths::AppConfigLocation); !config.empty())
+            setup.settingsFile = config / "vorella.conf";
+        setup.soundFontFolders = vorella::DefaultSoundFontFolders();
         return setup;
     };
     if (!screenshot.isEmpty())
-        steps.shown = [&screenshot](vorella::MainWindow& window) { ScheduleScreenshot(window, screenshot); };
+        steps.shown = [&screenshot](vorella::MainWindow& window) { vorella::ScheduleScreenshotTour(window, screenshot); };
     return vorella::RunWindow(*dialogs, steps);
 }

@@ -34,6 +34,7 @@ namespace vorella::audio {
     X(fluid_synth_all_notes_off)           \
     X(fluid_synth_handle_midi_event)       \
     X(fluid_synth_get_active_voice_count)  \
+    X(fluid_synth_set_gain)                \
     X(fluid_midi_event_get_type)           \
     X(fluid_midi_event_get_velocity)       \
     X(new_fluid_player)                    \
@@ -45,6 +46,7 @@ namespace vorella::audio {
     X(fluid_player_get_status)             \
     X(fluid_player_get_total_ticks)        \
     X(fluid_player_get_current_tick)       \
+    X(fluid_player_seek)                   \
     X(new_fluid_audio_driver)              \
     X(delete_fluid_audio_driver)           \
     X(new_fluid_file_renderer)             \

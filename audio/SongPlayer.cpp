@@ -2,12 +2,15 @@
 
 #include <fluidsynth.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <future>
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "audio/FluidSupport.h"
 #include "audio/SongFileCheck.h"
@@ -40,6 +43,10 @@ std::filesystem::path FluidDefaultSoundFont() {
     return soundFont;
 }
 
+/// The synthesizer gain of a master volume.
+/// @param percent 0 .. 100; clamped to that range
+double GainOf(int percent) { return kSynthGain * std::clamp(percent, 0, kFullVolume) / kFullVolume; }
+
 /// The synthesizer with its SoundFont: the slow part of getting ready to play
 /// (a large General MIDI SoundFont takes about a second to load).
 struct LoadedSynth {
@@ -53,7 +60,7 @@ LoadedSynth LoadSynth(const PlayerSettings& playerSettings) {
     LoadedSynth loaded;
     loaded.settings = NewSettings();
     fluid_settings_t* settings = loaded.settings.get();
-    SetNumber(settings, "synth.gain", kSynthGain);
+    SetNumber(settings, "synth.gain", GainOf(playerSettings.volumePercent));
     // Notes ring out at the end of the song instead of being cut by a reset.
     SetInteger(settings, "player.reset-synth", 0);
     if (!playerSettings.audioDriver.empty()) SetString(settings, "audio.driver", playerSettings.audioDriver);
@@ -143,6 +150,8 @@ struct SongPlayer::Engine {
             LoadedSynth loaded = loading.valid() ? loading.get() : LoadSynth(playerSettings);
             settings = std::move(loaded.settings);
             synth = std::move(loaded.synth);
+            // The volume may have changed while the background load ran.
+            Fluid().fluid_synth_set_gain(synth.get(), static_cast<float>(GainOf(playerSettings.volumePercent)));
         }
         return synth.get();
     }
@@ -279,6 +288,38 @@ void SongPlayer::Stop() {
 void SongPlayer::Close() {
     m_engine->Teardown();
     m_engine->song.clear();
+}
+
+void SongPlayer::Seek(int tick) {
+    Engine& engine = *m_engine;
+    if (!engine.player) throw VorellaError("There is no song open to play. Create a song first.");
+    const FluidApi& fluid = Fluid();
+    // After Stop or the song's end the player has let go of the song; a fresh
+    // one at the beginning takes the new position for the next Play.
+    if (engine.started && !engine.paused && engine.PastTheEnd()) engine.Rebuild();
+    const int totalTicks = fluid.fluid_player_get_total_ticks(engine.player.get());
+    tick = std::max(tick, 0);
+    // The length is known once the player has read the file (at its first
+    // block); before that any position is taken.
+    if (totalTicks > 0) tick = std::min(tick, totalTicks);
+    // Notes that sound now would hang: the seek skips their note-offs.
+    fluid.fluid_synth_all_notes_off(engine.synth.get(), -1);
+    // While playing, a seek still pending from an earlier call is refused;
+    // the audio thread takes it within one period of a few milliseconds.
+    using namespace std::chrono_literals;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        ClearFluidLog();
+        if (fluid.fluid_player_seek(engine.player.get(), tick) == FLUID_OK) return;
+        std::this_thread::sleep_for(5ms);
+    }
+    throw VorellaError("FluidSynth could not move playback to tick " + std::to_string(tick) +
+                       FluidReasonInParentheses() + ". Click the song again, or press Stop and Play.");
+}
+
+void SongPlayer::SetVolume(int percent) {
+    m_settings.volumePercent = std::clamp(percent, 0, kFullVolume);
+    if (m_engine->synth)
+        Fluid().fluid_synth_set_gain(m_engine->synth.get(), static_cast<float>(GainOf(m_settings.volumePercent)));
 }
 
 bool SongPlayer::IsOpen() const { return m_engine->player != nullptr; }

@@ -7,12 +7,16 @@
 
 namespace vorella {
 
+/// The master volume at which the synthesizer plays at its full gain.
+inline constexpr int kFullVolume = 100;
+
 /// How the player reaches the sound system. Empty fields take the defaults:
 /// the SoundFont from FindSoundFont(), FluidSynth's default audio driver.
 struct PlayerSettings {
-    std::filesystem::path soundFont;  ///< a General MIDI SoundFont (.sf2)
+    std::filesystem::path soundFont;  ///< a General MIDI SoundFont (.sf2 or .sf3)
     std::string audioDriver;          ///< FluidSynth's audio.driver, e.g. "pulseaudio", "alsa", "file"
     std::string audioFile;            ///< audio.file.name when audioDriver is "file"
+    int volumePercent = kFullVolume;  ///< master volume, 0 (silent) .. 100 (the full synthesizer gain)
 
     /// Defaults, overridden by VORELLA_SOUNDFONT, VORELLA_AUDIO_DRIVER and
     /// VORELLA_AUDIO_FILE when those are set.
@@ -60,6 +64,15 @@ public:
     /// Closes the file and releases the sound device; nothing sounds
     /// afterwards. Harmless when nothing is open. Never throws.
     void Close();
+    /// Moves playback of the open file to tick, releasing the notes that
+    /// sound. Playing goes on from there, a paused song resumes there, and
+    /// after Stop or the song's end the next Play starts there.
+    /// @param tick ticks of the file's division; clamped to 0 .. the file's length
+    /// Throws when nothing is open or FluidSynth refuses to move.
+    void Seek(int tick);
+    /// Sets the master volume, at once while a song sounds.
+    /// @param percent 0 (silent) .. 100 (full gain); clamped to that range
+    void SetVolume(int percent);
 
     bool IsOpen() const;
     bool IsPaused() const;

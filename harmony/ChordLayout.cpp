@@ -35,6 +35,12 @@ std::string_view ChordQualityWord(int degree, ScaleMode mode) {
     return kMajorQualities[index];
 }
 
+std::string ChordName(int note, std::string_view quality) {
+    std::string name = kNoteNames[static_cast<std::size_t>(std::max(note, 0) % 12)];
+    name += quality;
+    return name;
+}
+
 void AddChordLayoutLine(std::string& report, int note, std::string_view quality, int lengthSixteenths,
                         std::string_view sectionName, std::string& lastSectionHeading) {
     assert(note >= 0);
@@ -48,8 +54,7 @@ void AddChordLayoutLine(std::string& report, int note, std::string_view quality,
     report += "->";
     report += std::to_string(note);
     report += "(";
-    report += kNoteNames[static_cast<std::size_t>(note % 12)];
-    report += quality;
+    report += ChordName(note, quality);
     report += ")   \t";
     // Beats are quarters: whole beats first, then the sixteenths left over as quarters of a beat.
     if (lengthSixteenths / 4 != 0) report += std::to_string(lengthSixteenths / 4);

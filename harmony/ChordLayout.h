@@ -21,6 +21,12 @@ inline constexpr std::string_view kNoLastPart = "NO-LAST-PART";
 /// @param degree ChordDegree 0 .. 7
 std::string_view ChordQualityWord(int degree, ScaleMode mode);
 
+/// The name a chord goes by in the chord layout: its root's letter and its
+/// quality word, for example "CMaj", "F#min", "Bdim".
+/// @param note    root note number, at least 0
+/// @param quality the triad's word, see ChordQualityWord
+std::string ChordName(int note, std::string_view quality);
+
 /// Appends one chord line to the report, with a section heading first when the
 /// name differs from lastSectionHeading (which is then updated).
 /// @param note             root note number, at least 0

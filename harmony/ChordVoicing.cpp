@@ -21,7 +21,6 @@ constexpr std::array<Triad, 8> kNaturalMinorTriads = {{
 constexpr std::array<Triad, 8> kHarmonicMinorTriads = {{
     {0, 3, 7}, {2, 5, 8}, {3, 7, 11}, {5, 8, 12}, {7, 11, 14}, {8, 12, 15}, {11, 14, 17}, {12, 15, 19}}};
 
-constexpr int kChordVelocity = 0x54;  // 84
 constexpr int kLowestBaseNote = 57;   // key 0, A
 
 const Triad& TriadOf(int degree, ScaleMode mode) {
@@ -42,6 +41,19 @@ std::array<int, 3> ChordTriadSemitones(int degree, ScaleMode mode) {
     return TriadOf(degree, mode);
 }
 
+std::array<int, kChordNoteCount> ChordNotes(int degree, int key, ScaleMode mode) {
+    assert(degree >= 0 && degree <= kMaxChordDegree);
+    if (degree < 0 || degree > kMaxChordDegree)
+        throw std::logic_error("chord degree " + std::to_string(degree) + " is outside 0 .. 7");
+    const Triad& triad = TriadOf(degree, mode);
+    const int base = kLowestBaseNote + key;
+    std::array<int, kChordNoteCount> notes{};
+    for (int octave = 0; octave < 3; ++octave)
+        for (int i = 0; i < 3; ++i)
+            notes[static_cast<std::size_t>(octave * 3 + i)] = base + triad[static_cast<std::size_t>(i)] - 12 * octave;
+    return notes;
+}
+
 Bytes ChordUnit(int degree, int lengthSixteenths, int key, ScaleMode mode) {
     // The chord progression only passes checked degrees; anything else is a
     // fault in the caller and must never index the triad table.
@@ -54,27 +66,21 @@ Bytes ChordUnit(int degree, int lengthSixteenths, int key, ScaleMode mode) {
     if (lengthSixteenths < 1 || lengthSixteenths > kMaxDeltaSixteenths)
         throw std::logic_error("chord length " + std::to_string(lengthSixteenths) + " is outside 1 .. 68");
 
-    const Triad& triad = TriadOf(degree, mode);
-    const int base = kLowestBaseNote + key;
-    std::array<std::uint8_t, 9> notes{};
-    for (int octave = 0; octave < 3; ++octave)
-        for (int i = 0; i < 3; ++i)
-            notes[static_cast<std::size_t>(octave * 3 + i)] =
-                static_cast<std::uint8_t>(base + triad[static_cast<std::size_t>(i)] - 12 * octave);
+    const std::array<int, kChordNoteCount> notes = ChordNotes(degree, key, mode);
 
     Bytes unit;
     unit.reserve(kChordUnitBytes);
     // All nine notes start together: delta 0 between them, none after the last.
     for (std::size_t i = 0; i < notes.size(); ++i) {
-        unit.push_back(notes[i]);
+        unit.push_back(static_cast<std::uint8_t>(notes[i]));
         unit.push_back(kChordVelocity);
         if (i + 1 < notes.size()) unit.push_back(0x00);
     }
     const auto delta = EncodeDelta(lengthSixteenths);
     unit.insert(unit.end(), delta.begin(), delta.end());
     // ... and stop together; the last delta 0 leads to the next chord.
-    for (const std::uint8_t note : notes) {
-        unit.push_back(note);
+    for (const int note : notes) {
+        unit.push_back(static_cast<std::uint8_t>(note));
         unit.push_back(0x00);
         unit.push_back(0x00);
     }

@@ -17,6 +17,18 @@ std::array<int, 3> ChordTriadSemitones(int degree, ScaleMode mode);
 /// Bytes of one chord unit: nine notes on, the delta, nine notes off.
 inline constexpr std::size_t kChordUnitBytes = 55;
 
+/// The velocity every chord note starts with.
+inline constexpr int kChordVelocity = 0x54;  // 84
+
+/// Notes a chord plays at once.
+inline constexpr std::size_t kChordNoteCount = 9;
+
+/// The nine notes of the chord on a degree: its triad above the key's base
+/// note (57 + key), then the same an octave and two octaves lower.
+/// @param degree ChordDegree 0 .. 7
+/// @param key    0 .. 11 (A .. G#/Ab)
+std::array<int, kChordNoteCount> ChordNotes(int degree, int key, ScaleMode mode);
+
 /// The 55-byte scratch unit of one chord: nine notes on together, held for the
 /// length, then off together.
 /// @param degree           ChordDegree 0 .. 7

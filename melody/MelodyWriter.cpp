@@ -9,7 +9,6 @@
 namespace vorella {
 namespace {
 
-constexpr int kMelodyVelocity = 0x7F;
 
 void WriteMainNote(MelodyOutput& output, const RangeTable& range, int position, int lengthSixteenths,
                    SectionKind kind) {

@@ -57,6 +57,9 @@ struct SpanPartLengths {
 /// @param lengthSixteenths at least 1; spans below 4 are never divided
 SpanPartLengths SpanParts(int lengthSixteenths);
 
+/// The velocity every melody note starts with.
+inline constexpr int kMelodyVelocity = 0x7F;
+
 /// Bytes of one melody unit.
 inline constexpr std::size_t kMelodyUnitBytes = 7;
 

@@ -1,6 +1,9 @@
 #include "midi/MidiReader.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <optional>
 
 #include "midi/MidiFile.h"
 
@@ -24,7 +27,43 @@ std::size_t DataBytes(std::uint8_t status) {
     return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
 }
 
-MidiTrackSummary ReadTrack(std::span<const std::uint8_t> track, int number) {
+/// Pairs note-ons with the events that end them while a track is read.
+class NoteCollector {
+public:
+    explicit NoteCollector(std::vector<MidiNote>& notes) : m_notes(notes) { m_sounding.fill(kNone); }
+
+    void Event(std::uint8_t status, std::uint8_t key, std::uint8_t velocity, std::uint64_t tick) {
+        const std::uint8_t kind = status & 0xF0;
+        if (kind != 0x80 && kind != 0x90) return;
+        const int channel = status & 0x0F;
+        const std::size_t slot = static_cast<std::size_t>(channel * 128 + key);
+        End(slot, tick);
+        if (kind == 0x90 && velocity > 0) {
+            m_sounding[slot] = m_notes.size();
+            m_notes.push_back(MidiNote{channel, key, velocity, tick, 0});
+        }
+    }
+
+    /// Ends every note that still sounds at the track's end.
+    void Finish(std::uint64_t tick) {
+        for (std::size_t slot = 0; slot < m_sounding.size(); ++slot) End(slot, tick);
+    }
+
+private:
+    static constexpr std::size_t kNone = SIZE_MAX;
+
+    void End(std::size_t slot, std::uint64_t tick) {
+        if (m_sounding[slot] == kNone) return;
+        MidiNote& note = m_notes[m_sounding[slot]];
+        note.lengthTicks = tick - note.startTick;
+        m_sounding[slot] = kNone;
+    }
+
+    std::vector<MidiNote>& m_notes;
+    std::array<std::size_t, 16 * 128> m_sounding{};
+};
+
+MidiTrackSummary ReadTrack(std::span<const std::uint8_t> track, int number, NoteCollector* notes) {
     const std::string where = "track " + std::to_string(number);
     MidiTrackSummary summary;
     std::size_t at = 0;
@@ -56,6 +95,7 @@ MidiTrackSummary ReadTrack(std::span<const std::uint8_t> track, int number) {
             at += length;
             if (type == 0x2F) {  // end of track: a player reads no further
                 summary.endOfTrack = true;
+                if (notes) notes->Finish(summary.endTick);
                 return summary;
             }
             continue;
@@ -81,15 +121,17 @@ MidiTrackSummary ReadTrack(std::span<const std::uint8_t> track, int number) {
             if (track[at + i] >= 0x80)
                 Damaged(where + " has an event whose data byte " + std::to_string(track[at + i]) +
                         " is not below 128");
+        if (notes && data == 2) notes->Event(status, track[at], track[at + 1], summary.endTick);
         at += data;
         runningStatus = status;
     }
+    if (notes) notes->Finish(summary.endTick);
     return summary;
 }
 
-}  // namespace
+MidiFileSummary ReadFile(std::span<const std::uint8_t> bytes, std::vector<std::vector<MidiNote>>* notes);
 
-MidiFileSummary ReadMidiFile(std::span<const std::uint8_t> bytes) {
+MidiFileSummary ReadFile(std::span<const std::uint8_t> bytes, std::vector<std::vector<MidiNote>>* notes) {
     if (bytes.size() < 4 || std::memcmp(bytes.data(), "MThd", 4) != 0) Damaged("it does not start with \"MThd\"");
     if (bytes.size() < 14) Damaged("its header is cut short");
     const std::uint32_t headerLength = BigEndian(bytes, 4, 4);
@@ -120,12 +162,28 @@ MidiFileSummary ReadMidiFile(std::span<const std::uint8_t> bytes) {
                     " runs past the end of the file");
         // Chunks of other kinds are skipped, as players do.
         if (isTrack) {
-            summary.tracks.push_back(ReadTrack(bytes.subspan(at, length), static_cast<int>(track)));
+            std::optional<NoteCollector> collector;
+            if (notes) collector.emplace(notes->emplace_back());
+            summary.tracks.push_back(
+                ReadTrack(bytes.subspan(at, length), static_cast<int>(track), collector ? &*collector : nullptr));
             ++track;
         }
         at += length;
     }
     return summary;
+}
+
+}  // namespace
+
+MidiFileSummary ReadMidiFile(std::span<const std::uint8_t> bytes) { return ReadFile(bytes, nullptr); }
+
+std::vector<std::vector<MidiNote>> ReadMidiNotes(std::span<const std::uint8_t> bytes) {
+    std::vector<std::vector<MidiNote>> notes;
+    ReadFile(bytes, &notes);
+    for (std::vector<MidiNote>& track : notes)
+        std::stable_sort(track.begin(), track.end(),
+                         [](const MidiNote& a, const MidiNote& b) { return a.startTick < b.startTick; });
+    return notes;
 }
 
 }  // namespace vorella

@@ -36,11 +36,29 @@ struct MidiFileSummary {
     std::vector<MidiTrackSummary> tracks;  ///< the track chunks in file order; other chunks are skipped
 };
 
+/// One note of a track, from its note-on to the note that ends it.
+struct MidiNote {
+    int channel = 0;                ///< 0 .. 15
+    int key = 0;                    ///< 0 .. 127
+    int velocity = 0;               ///< of the note-on, 1 .. 127
+    std::uint64_t startTick = 0;    ///< from the start of the track
+    std::uint64_t lengthTicks = 0;  ///< to the note-off, the next note-on of the key, or the track's end
+
+    bool operator==(const MidiNote&) const = default;
+};
+
 /// Reads a Standard MIDI File the way a player does and checks every event:
 /// the header, every chunk length, every variable-length quantity, running
 /// status, data bytes below 0x80, meta and system-exclusive lengths. Reading a
 /// track stops at its end-of-track event. Throws MidiFormatError with a
 /// fault written for a user ("track 2 ends in the middle of an event").
 MidiFileSummary ReadMidiFile(std::span<const std::uint8_t> bytes);
+
+/// The notes of every track chunk of a Standard MIDI File, in file order,
+/// each track's in the order they start. A note ends at the note-off (or
+/// note-on of velocity 0) of its channel and key; a note-on of a key that
+/// still sounds (a drum hit) ends the one before; a note never ended lasts to
+/// the end of its track. Throws MidiFormatError as ReadMidiFile does.
+std::vector<std::vector<MidiNote>> ReadMidiNotes(std::span<const std::uint8_t> bytes);
 
 }  // namespace vorella

@@ -11,6 +11,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   python3 python3-mido midicsv
   xvfb xauth fonts-dejavu-core
+  desktop-file-utils appstream man-db
 )
 
 missing=()

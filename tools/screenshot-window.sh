@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Takes a screenshot of the vorella window after one "Create My New Song",
+# Takes screenshots of the vorella window after two "Create My New Song",
 # under a virtual X display.
 #
 #   tools/screenshot-window.sh [path/to/vorella] [out.png]
 #
 # The program runs in a temporary working folder (it writes out.mid there)
-# with a fixed seed. Besides out.png it saves the window with the report
-# scrolled to its chord layout as out-chords.png, and the Melodic Adjustment
-# Console as out-console.png. Needs xvfb, xauth and fonts-dejavu-core. A sanitizer
-# build reports the system libraries' (D-Bus) leaks at exit; leak checks are off.
+# and a temporary home (its song history and settings) with a fixed seed,
+# playing into /dev/null. Besides out.png (the song view and the history) it
+# saves out-report.png, out-chords.png (the report at its chord layout), out-playhead.png
+# (playing from the middle), out-zoomed.png, out-history.png (the older song
+# chosen in the history), out-sound.png and out-console.png. Needs xvfb,
+# xauth and fonts-dejavu-core. A sanitizer build reports the system
+# libraries' (D-Bus) leaks at exit; leak checks are off. VORELLA_SCREEN and
+# VORELLA_SCREENSHOT_SIZE (WIDTHxHEIGHT) set the screen's and the window's size.
 set -euo pipefail
 
 program="${1:-build/app/vorella}"
@@ -35,12 +39,15 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 (
-  cd "$work"
+  mkdir -p "$work/song" "$work/home"
+  cd "$work/song"
+  HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" \
+  VORELLA_AUDIO_DRIVER="${VORELLA_AUDIO_DRIVER:-file}" VORELLA_AUDIO_FILE="${VORELLA_AUDIO_FILE:-/dev/null}" \
   VORELLA_SEED="${VORELLA_SEED:-20240601}" \
-  VORELLA_SCREENSHOT="$output" \
+  VORELLA_SCREENSHOT="$output" VORELLA_SCREENSHOT_SIZE="${VORELLA_SCREENSHOT_SIZE:-}" \
   QT_QPA_PLATFORM=xcb \
   ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" \
-    timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" "$program"
+    timeout 180 xvfb-run -a -s "-screen 0 ${VORELLA_SCREEN:-1280x1024}x24" "$program"
 )
 
 if [[ ! -s "$output" ]]; then
@@ -48,5 +55,6 @@ if [[ ! -s "$output" ]]; then
   exit 1
 fi
 echo "$output"
-echo "${output%.png}-chords.png"
-echo "${output%.png}-console.png"
+for picture in report chords playhead zoomed history sound console; do
+  echo "${output%.png}-$picture.png"
+done

@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/ProgramSeed.h"
 #include "base/VorellaError.h"
@@ -52,6 +53,19 @@ TEST(ProgramSeed, TakesVorellaSeed) {
     qputenv("VORELLA_SEED", "31337");
     EXPECT_EQ(ProgramSeed(), 31337u);
     qunsetenv("VORELLA_SEED");
+}
+
+TEST(SongSeeds, TheFirstSongTakesTheProgramsSeedEachLaterOneAFreshOne) {
+    std::vector<std::uint32_t> fresh = {7, 8};
+    SongSeeds seeds(31337, [&fresh] {
+        const std::uint32_t next = fresh.front();
+        fresh.erase(fresh.begin());
+        return next;
+    });
+    EXPECT_EQ(seeds.Next(), 31337u);
+    EXPECT_EQ(seeds.Next(), 7u);
+    EXPECT_EQ(seeds.Next(), 8u);
+    EXPECT_TRUE(fresh.empty());
 }
 
 }  // namespace

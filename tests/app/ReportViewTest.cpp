@@ -115,5 +115,13 @@ TEST(ShowReport, KeepsTheTextAndSetsTheStops) {
     EXPECT_FALSE(view.document()->defaultTextOption().tabs().isEmpty());
 }
 
+TEST(ReportWidth, IsTheWidestLineWithItsTabsAtTheStops) {
+    const QString report = QStringLiteral("ab\tc\nabcdef\tg\tlong tail\n\t");
+    // Stops at 4 and 10, then every 8 characters.
+    EXPECT_EQ(ReportWidth(report, {4, 10}, 8, CharacterCount), 25);  // "abcdef" 6 -> 10, "g" 11 -> 16, + 9
+    EXPECT_EQ(ReportWidth(QStringLiteral("abcdefghijk\tx"), {4, 10}, 8, CharacterCount), 17);
+    EXPECT_EQ(ReportWidth(QString(), {4}, 8, CharacterCount), 0);
+}
+
 }  // namespace
 }  // namespace vorella

@@ -6,12 +6,17 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QAction>
+#include <QComboBox>
 #include <QTest>
 
 #include <cstdlib>
 #include <ostream>
 
 #include "WindowFixture.h"
+#include "app/SongView.h"
+#include "app/SoundPanel.h"
 #include "base/VorellaError.h"
 
 namespace vorella::testing {
@@ -23,6 +28,11 @@ struct PlayerLog {
     std::string failing;  ///< "Open", "Play", ... : that operation throws
     std::filesystem::path opened;
     int created = 0;
+    std::vector<SoundChoice> sounds;  ///< what each player was made with
+    bool playing = true;              ///< IsPlaying once Play was called
+    int tick = 0;                     ///< CurrentTick
+    std::vector<int> sought;          ///< every Seek
+    std::vector<int> volumes;         ///< every SetVolume
 };
 
 class RecordingPlayer final : public PlaybackDevice {
@@ -36,6 +46,13 @@ public:
     void Pause() override { Call("Pause"); }
     void Stop() override { Call("Stop"); }
     void Close() override { Call("Close"); }
+    void Seek(int tick) override {
+        Call("Seek");
+        m_log.sought.push_back(tick);
+    }
+    void SetVolume(int percent) override { m_log.volumes.push_back(percent); }
+    bool IsPlaying() const override { return m_log.playing; }
+    int CurrentTick() const override { return m_log.tick; }
 
 private:
     void Call(const std::string& name) {
@@ -57,8 +74,9 @@ struct Shown {
 class TransportTest : public WorkFolderTest {
 protected:
     std::unique_ptr<MainWindow> MakeRecordedWindow() {
-        return MakeWindow(99, [this] {
+        return MakeWindow(99, [this](const SoundChoice& sound) {
             ++log.created;
+            log.sounds.push_back(sound);
             return std::unique_ptr<PlaybackDevice>(std::make_unique<RecordingPlayer>(log));
         });
     }
@@ -202,12 +220,121 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(TransportTest, AnUnexpectedErrorIsShownToo) {
-    auto window = MakeWindow(99, []() -> std::unique_ptr<PlaybackDevice> { throw std::runtime_error("no memory"); });
+    auto window = MakeWindow(99, [](const SoundChoice&) -> std::unique_ptr<PlaybackDevice> {
+        throw std::runtime_error("no memory");
+    });
     Click(*window, "Button1");
     Click(*window, "PlayBut");
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors.front().contains("no memory"));
     ExpectShown(*window, kReady);
+}
+
+TEST_F(TransportTest, TheEndOfTheSongShowsTheFinishedState) {
+    auto window = MakeRecordedWindow();
+    Click(*window, "Button1");
+    Click(*window, "PlayBut");
+    log.tick = 5000;
+    QTest::qWait(3 * Transport::kPollMilliseconds);
+    ExpectShown(*window, kPlaying);
+    log.playing = false;  // the song has played to its end
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Playback().CurrentState() == Transport::State::Ready; }, 2000));
+    ExpectShown(*window, Shown{true, false, false, "Pause", "Finished."});
+    // Play starts it again from the beginning, as after Stop.
+    log.playing = true;
+    log.calls.clear();
+    Click(*window, "PlayBut");
+    ExpectShown(*window, kPlaying);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"Open", "Play"}));
+}
+
+TEST_F(TransportTest, APausedSongIsNotFinished) {
+    auto window = MakeRecordedWindow();
+    Click(*window, "Button1");
+    Click(*window, "PlayBut");
+    Click(*window, "PauseBut");
+    log.playing = false;  // a paused player does not sound either
+    QTest::qWait(3 * Transport::kPollMilliseconds);
+    ExpectShown(*window, kPaused);
+}
+
+TEST_F(TransportTest, ThePlayheadAndTimeFollowThePlayer) {
+    auto window = MakeRecordedWindow();
+    Click(*window, "Button1");
+    Click(*window, "PlayBut");
+    log.tick = 8 * 7680 + 100;  // block 9, in the second Verse
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Controls().songView->Playhead() == log.tick; }, 2000));
+    EXPECT_EQ(Find<QLabel>(*window, "PlaybackTime").text(), "0:32 / 2:32");
+    EXPECT_EQ(Find<QLabel>(*window, "PlaybackSection").text(), "Verse");
+}
+
+struct SeekCase {
+    const char* name;
+    std::vector<const char*> clicks;  ///< before the click in the song view
+    std::vector<std::string> calls;   ///< the player's calls from the click on
+    Transport::State after;
+};
+
+void PrintTo(const SeekCase& seek, std::ostream* out) { *out << seek.name; }
+
+class SeekTest : public TransportTest, public ::testing::WithParamInterface<SeekCase> {};
+
+TEST_P(SeekTest, AClickInTheSongViewMovesPlaybackThere) {
+    auto window = MakeRecordedWindow();
+    Click(*window, "Button1");
+    for (const char* click : GetParam().clicks) Click(*window, click);
+    log.calls.clear();
+    SongView& view = *window->Controls().songView;
+    const int x = view.Canvas()->width() / 2;
+    const long tick = TickOfClick(view.Axis(), x, view.Sketch().lengthTicks);
+    ASSERT_GT(tick, 0);
+    QTest::mouseClick(view.Canvas(), Qt::LeftButton, {}, QPoint(x, 60));
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    EXPECT_EQ(log.calls, GetParam().calls);
+    ASSERT_FALSE(log.sought.empty());
+    EXPECT_EQ(log.sought.back(), tick);
+    EXPECT_EQ(window->Playback().CurrentState(), GetParam().after);
+    EXPECT_EQ(view.Playhead(), tick);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, SeekTest,
+    ::testing::Values(SeekCase{"Ready", {}, {"Open", "Seek", "Play"}, Transport::State::Playing},
+                      SeekCase{"Playing", {"PlayBut"}, {"Seek"}, Transport::State::Playing},
+                      SeekCase{"Paused", {"PlayBut", "PauseBut"}, {"Seek"}, Transport::State::Paused},
+                      SeekCase{"Stopped", {"PlayBut", "StopBut"}, {"Open", "Seek", "Play"}, Transport::State::Playing}),
+    [](const ::testing::TestParamInfo<SeekCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TransportTest, SpacePlaysPausesAndResumes) {
+    auto window = MakeRecordedWindow();
+    QAction& space = *window->Actions().playPause;
+    EXPECT_EQ(space.shortcut(), QKeySequence(Qt::Key_Space));
+    space.trigger();  // no song yet: nothing
+    EXPECT_EQ(log.created, 0);
+    Click(*window, "Button1");
+    space.trigger();
+    ExpectShown(*window, kPlaying);
+    space.trigger();
+    ExpectShown(*window, kPaused);
+    space.trigger();
+    ExpectShown(*window, kPlaying);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"Open", "Play", "Pause", "Pause"}));
+}
+
+TEST_F(TransportTest, ANewSoundFontMakesANewPlayerAtTheNextPlayAndTheVolumeActsAtOnce) {
+    EnvironmentVariable unset("VORELLA_SOUNDFONT", nullptr);
+    auto window = MakeRecordedWindow();
+    Click(*window, "Button1");
+    Click(*window, "PlayBut");
+    ASSERT_EQ(log.created, 1);
+    window->Sound().SetVolume(40);
+    EXPECT_EQ(log.volumes, (std::vector<int>{40}));
+    EXPECT_EQ(log.created, 1);
+    window->Sound().ChooseSoundFont(data / "other.sf2");
+    EXPECT_EQ(log.created, 1) << "the song playing was cut off";
+    Click(*window, "PlayBut");
+    ASSERT_EQ(log.created, 2);
+    EXPECT_EQ(log.sounds.back(), (SoundChoice{data / "other.sf2", 40}));
 }
 
 #ifdef VORELLA_HAVE_AUDIO
@@ -302,6 +429,52 @@ TEST_F(EngineTest, ExportWavWritesTheSongAsWav) {
     ASSERT_GT(wav.size(), 44u);
     EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
     EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 12), "WAVE");
+}
+
+TEST_F(EngineTest, ASongPlayedToItsEndIsFinished) {
+    auto window = MakeWindow();
+    // One block at the fastest tempo: a second and a half.
+    for (int row = 2; row <= 14; ++row)
+        Find<QComboBox>(*window, ("ComboBox" + std::to_string(row)).c_str()).setCurrentIndex(6);
+    Find<QLineEdit>(*window, "Edit1").setText("1");
+    window->findChild<QSpinBox*>("TempoSpin")->setValue(320);
+    Click(*window, "Button1");
+    Click(*window, "PlayBut");
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    ExpectShown(*window, kPlaying);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Find<QLabel>(*window, "Label9").text() == "Finished."; }, 15000));
+    ExpectShown(*window, Shown{true, false, false, "Pause", "Finished."});
+    EXPECT_GT(window->Controls().songView->Playhead(), 0);
+    Click(*window, "PlayBut");
+    ExpectShown(*window, kPlaying);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+}
+
+TEST_F(EngineTest, PlaysFromAClickInTheSongView) {
+    auto window = MakeWindow();
+    Click(*window, "Button1");
+    SongView& view = *window->Controls().songView;
+    QTest::mouseClick(view.Canvas(), Qt::LeftButton, {}, QPoint(view.Canvas()->width() / 2, 60));
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    ExpectShown(*window, kPlaying);
+    const long from = view.Playhead();
+    ASSERT_GT(from, 7680);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.Playhead() > from + 240; }, 5000));
+    EXPECT_LT(view.Playhead(), from + 4 * 7680) << "it played from elsewhere";
+}
+
+TEST_F(EngineTest, PlaysWithTheSoundFontChosenWhenTheEnvironmentChoosesNone) {
+    EnvironmentVariable unset("VORELLA_SOUNDFONT", nullptr);
+    auto window = MakeWindow();
+    window->Sound().ChooseSoundFont(m_soundFont);
+    Click(*window, "Button1");
+    Click(*window, "PlayBut");
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    ExpectShown(*window, kPlaying);
+    window->Sound().ChooseSoundFont(folder / "missing.sf2");
+    Click(*window, "PlayBut");
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors.front().contains("missing.sf2")) << dialogs.errors.front().toStdString();
 }
 
 #endif  // VORELLA_HAVE_AUDIO

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -19,19 +21,54 @@
 
 namespace vorella::testing {
 
-/// Records the error boxes instead of showing them, and answers the WAV
-/// file question with a fixed path.
+/// Records the error and note boxes instead of showing them, and answers
+/// the file questions with fixed paths.
 class RecordingDialogs final : public Dialogs {
 public:
     void ShowError(QWidget*, const QString& message) override { errors.append(message); }
+    void ShowNote(QWidget*, const QString& message) override { notes.append(message); }
     QString AskWavFile(QWidget*, const QString& suggested) override {
         suggestedWav = suggested;
         return wavAnswer;
     }
+    QString AskSongFile(QWidget*, const QString& suggested) override {
+        suggestedSong = suggested;
+        return songAnswer;
+    }
+    QString AskSoundFontFile(QWidget*, const QString&) override { return soundFontAnswer; }
 
     QStringList errors;
+    QStringList notes;
     QString suggestedWav;
     QString wavAnswer;  ///< empty: the user cancels
+    QString suggestedSong;
+    QString songAnswer;  ///< empty: the user cancels
+    QString soundFontAnswer;  ///< empty: the user cancels
+};
+
+/// Sets an environment variable (or unsets it, for null) for the life of the
+/// object, then restores the earlier value.
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(const char* name, const char* value) : m_name(name) {
+        if (qEnvironmentVariableIsSet(name)) m_previous = qgetenv(name);
+        if (value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    ~EnvironmentVariable() {
+        if (m_previous)
+            qputenv(m_name, *m_previous);
+        else
+            qunsetenv(m_name);
+    }
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<QByteArray> m_previous;
 };
 
 /// The widget of that type and object name under root; throws when missing,
@@ -51,7 +88,8 @@ inline Bytes TinyDrumPattern() {
 }
 
 /// Runs in a fresh working folder holding drum patterns for emotion 75 of
-/// every kind, the folder every pattern search ends at.
+/// every kind, the folder every pattern search ends at; the windows keep
+/// their songs and settings in a data folder of their own.
 class WorkFolderTest : public ::testing::Test {
 protected:
     WorkFolderTest() : m_previous(std::filesystem::current_path()) {
@@ -64,21 +102,37 @@ protected:
         std::filesystem::current_path(m_previous, ignored);
     }
 
-    /// A main window working in the folder, with the given seed and player.
-    std::unique_ptr<MainWindow> MakeWindow(std::uint32_t seed = 1234,
-                                           PlayerFactory makePlayer = DefaultPlayerFactory()) {
-        randoms.push_back(std::make_unique<MersenneSource>(seed));
+    /// The setup of a window working in the folder: songs kept in
+    /// HistoryFolder(), settings in SettingsFile(), later songs seeded
+    /// seed + 1, seed + 2, ...
+    WindowSetup Setup(std::uint32_t seed = 1234, PlayerFactory makePlayer = DefaultPlayerFactory()) {
         WindowSetup setup;
         setup.workFolder = folder.Path();
+        setup.historyFolder = HistoryFolder();
+        setup.settingsFile = SettingsFile();
+        setup.freshSeed = [next = seed]() mutable { return ++next; };
         setup.makePlayer = std::move(makePlayer);
-        auto window = std::make_unique<MainWindow>(*randoms.back(), dialogs, std::move(setup));
+        return setup;
+    }
+
+    /// A main window of Setup(seed, makePlayer), shown.
+    std::unique_ptr<MainWindow> MakeWindow(std::uint32_t seed = 1234,
+                                           PlayerFactory makePlayer = DefaultPlayerFactory()) {
+        return ShowWindow(seed, Setup(seed, std::move(makePlayer)));
+    }
+
+    std::unique_ptr<MainWindow> ShowWindow(std::uint32_t seed, WindowSetup setup) {
+        auto window = std::make_unique<MainWindow>(seed, dialogs, std::move(setup));
         window->show();
         return window;
     }
 
+    std::filesystem::path HistoryFolder() const { return data / "songs"; }
+    std::filesystem::path SettingsFile() const { return data / "vorella.conf"; }
+
     TempFolder folder;
+    TempFolder data;
     RecordingDialogs dialogs;
-    std::vector<std::unique_ptr<MersenneSource>> randoms;
 
 private:
     std::filesystem::path m_previous;

@@ -105,5 +105,48 @@ TEST(ReadMidiFileTest, HeaderFaults) {
     }
 }
 
+struct NotesCase {
+    const char* name;
+    Bytes body;                    ///< one track's events
+    std::vector<MidiNote> notes;  ///< what ReadMidiNotes finds in it
+};
+
+void PrintTo(const NotesCase& c, std::ostream* out) { *out << c.name; }
+
+class ReadMidiNotesTest : public ::testing::TestWithParam<NotesCase> {};
+
+TEST_P(ReadMidiNotesTest, PairsEveryNoteWithWhatEndsIt) {
+    const std::vector<std::vector<MidiNote>> tracks = ReadMidiNotes(FileWithTracks({{0x00, 0xFF, 0x2F, 0x00}, GetParam().body}));
+    ASSERT_EQ(tracks.size(), 2u);
+    EXPECT_TRUE(tracks[0].empty());
+    EXPECT_EQ(tracks[1], GetParam().notes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tracks, ReadMidiNotesTest,
+    ::testing::Values(
+        // A chord unit's way: two notes on together, off together under running status.
+        NotesCase{"ChordUnderRunningStatus",
+                  {0x00, 0xC0, 0x00, 0x00, 0x90, 0x3C, 0x54, 0x00, 0x40, 0x54, 0xBC, 0x00, 0x3C, 0x00, 0x00, 0x40, 0x00,
+                   0x00, 0xFF, 0x2F, 0x00},
+                  {MidiNote{0, 0x3C, 0x54, 0, 7680}, MidiNote{0, 0x40, 0x54, 0, 7680}}},
+        NotesCase{"NoteOffStatusEndsTheNote",
+                  {0x81, 0x70, 0x91, 0x30, 0x64, 0x83, 0x60, 0x81, 0x30, 0x40, 0x00, 0xFF, 0x2F, 0x00},
+                  {MidiNote{1, 0x30, 0x64, 240, 480}}},
+        // Drum hits: a key struck again ends the hit before; the last lasts to the end.
+        NotesCase{"DrumHitStruckAgain",
+                  {0x00, 0x99, 0x24, 0x64, 0x81, 0x70, 0x24, 0x50, 0x81, 0x70, 0xFF, 0x2F, 0x00},
+                  {MidiNote{9, 0x24, 0x64, 0, 240}, MidiNote{9, 0x24, 0x50, 240, 240}}},
+        NotesCase{"SameKeyOnTwoChannelsApart",
+                  {0x00, 0x90, 0x3C, 0x10, 0x00, 0x91, 0x3C, 0x20, 0x60, 0x80, 0x3C, 0x00, 0x60, 0x81, 0x3C, 0x00, 0x00,
+                   0xFF, 0x2F, 0x00},
+                  {MidiNote{0, 0x3C, 0x10, 0, 0x60}, MidiNote{1, 0x3C, 0x20, 0, 0xC0}}},
+        NotesCase{"NoNotes", {0x00, 0xFF, 0x2F, 0x00}, {}}),
+    [](const ::testing::TestParamInfo<NotesCase>& info) { return std::string(info.param.name); });
+
+TEST(ReadMidiNotes, RefusesWhatReadMidiFileRefuses) {
+    EXPECT_THROW(ReadMidiNotes(FileWithTracks({{0x00, 0x90, 0x3C}})), MidiFormatError);
+}
+
 }  // namespace
 }  // namespace vorella

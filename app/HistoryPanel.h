@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QListWidget>
+#include <QWidget>
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "history/SongHistory.h"
+
+class QLabel;
+
+namespace vorella {
+
+/// The history list: one line per kept song, newest first. A drag carries
+/// the songs' files as file URLs; Return or Enter chooses the current song.
+class HistoryList final : public QListWidget {
+    Q_OBJECT
+
+public:
+    explicit HistoryList(QWidget* parent = nullptr);
+
+    /// The song files (song.mid) of items, as file URLs.
+    QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
+    QStringList mimeTypes() const override;
+
+signals:
+    /// Return or Enter on the row.
+    void RowChosen(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+/// "Song History": the kept songs of this and earlier sessions, newest
+/// first, and a note that says how many are kept and where (or why songs
+/// cannot be kept). Choosing a song (a click, or Return) emits EntryChosen.
+class HistoryPanel final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit HistoryPanel(QWidget* parent = nullptr);
+
+    /// Lists entries (newest first), marking the one in view again.
+    void SetEntries(std::vector<HistoryEntry> entries);
+    /// Marks the entry whose folder is folder as the one in view; an empty
+    /// path marks none.
+    void SetCurrent(const std::filesystem::path& folder);
+    void SetNote(const QString& note);
+
+    const std::vector<HistoryEntry>& Entries() const { return m_entries; }
+    HistoryList* List() const { return m_list; }
+
+signals:
+    /// The user chose the entry Entries()[row].
+    void EntryChosen(int row);
+
+private:
+    HistoryList* m_list = nullptr;
+    QLabel* m_note = nullptr;
+    std::vector<HistoryEntry> m_entries;
+    std::filesystem::path m_current;
+};
+
+}  // namespace vorella

@@ -1,0 +1,467 @@
+#include "app/SongView.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace vorella {
+
+namespace {
+
+/// One colour per section kind, Intro .. Outro.
+const std::array<QColor, kSectionKindCount> kSectionColours = {
+    QColor(143, 184, 222), QColor(156, 204, 156), QColor(230, 210, 122),
+    QColor(232, 154, 138), QColor(195, 163, 217), QColor(168, 196, 196)};
+const QColor kBackground(250, 250, 247);
+const QColor kGutterColour(236, 236, 232);
+const QColor kVoiceShade(255, 244, 214);
+const QColor kBarLine(222, 222, 216);
+const QColor kBlockLine(196, 196, 188);
+const QColor kSectionLine(120, 120, 112);
+const QColor kMelodyColour(200, 60, 40);
+const QColor kChordColour(60, 100, 170);
+const QColor kBandColour(60, 140, 90);
+const QColor kDrumColour(70, 70, 70);
+const QColor kPlayheadColour(220, 0, 60);
+
+constexpr double kZoomStep = 1.5;
+/// The drum rows' names, in pixels high.
+constexpr int kDrumLabelPixels = 9;
+/// Bar numbers stand at least this far apart, in pixels.
+constexpr int kBarNumberSpacing = 40;
+
+QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+QMimeData* SongMimeData(const std::filesystem::path& songFile) {
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(QString::fromStdString(songFile.string()))});
+    return data;
+}
+
+/// The drawing surface of the song view: paints the rows of the visible
+/// time span, moves playback on a click and starts a drag of the song file.
+class SongCanvas final : public QWidget {
+public:
+    explicit SongCanvas(SongView& view) : QWidget(&view), m_view(view) {
+        setObjectName(QStringLiteral("SongCanvas"));
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setToolTip(QStringLiteral("Click to play from there; drag to take the song file along"));
+    }
+
+    void Relayout() {
+        m_rows = m_view.m_sketch ? LayoutRows(*m_view.m_sketch, height()) : std::vector<ViewRow>{};
+        update();
+    }
+
+    /// The height the rows need with the smallest melody lane.
+    int RowsMinimumHeight() const {
+        return m_view.m_sketch ? RowsHeight(LayoutRows(*m_view.m_sketch, 0)) : 0;
+    }
+
+    const std::vector<ViewRow>& Rows() const { return m_rows; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        Relayout();
+        if (m_view.m_fitted)
+            m_view.FitSong();
+        else
+            m_view.ScrollTo(m_view.m_axis.firstTick);
+    }
+
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), kBackground);
+        if (!m_view.m_sketch) {
+            painter.setPen(palette().color(QPalette::PlaceholderText));
+            painter.drawText(rect(), Qt::AlignCenter,
+                             QStringLiteral("Your song appears here: press \u201cCreate My New Song\u201d (Return)."));
+            return;
+        }
+        const SongSketch& sketch = *m_view.m_sketch;
+        const TimeAxis& axis = m_view.m_axis;
+        const double fromTick = axis.TickOfX(SongView::kGutter);
+        const double toTick = axis.TickOfX(width());
+        painter.setClipRect(SongView::kGutter, 0, width() - SongView::kGutter, height());
+        PaintGrid(painter, sketch, axis, fromTick, toTick);
+        for (const ViewRow& row : m_rows) PaintRow(painter, row, sketch, axis, fromTick, toTick);
+        const int x = static_cast<int>(std::lround(PlayheadX(axis, m_view.m_playhead, sketch.lengthTicks)));
+        painter.fillRect(x - 1, 0, 2, height(), kPlayheadColour);
+        painter.setClipping(false);
+        PaintGutter(painter);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            m_pressAt = event->position().toPoint();
+            m_pressed = true;
+        }
+        QWidget::mousePressEvent(event);
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!m_pressed || !(event->buttons() & Qt::LeftButton) || m_view.m_dragFile.empty()) return;
+        if ((event->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance()) return;
+        m_pressed = false;
+        auto* drag = new QDrag(this);
+        drag->setMimeData(SongMimeData(m_view.m_dragFile));
+        drag->exec(Qt::CopyAction);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && m_pressed && m_view.m_sketch) {
+            m_pressed = false;
+            emit m_view.SeekRequested(
+                TickOfClick(m_view.m_axis, event->position().x(), m_view.m_sketch->lengthTicks));
+        }
+        m_pressed = false;
+    }
+
+    void wheelEvent(QWheelEvent* event) override {
+        if (!m_view.m_sketch) return;
+        const QPoint angle = event->angleDelta();
+        if (event->modifiers() & Qt::ControlModifier) {
+            if (angle.y() != 0) m_view.ZoomAround(angle.y() > 0 ? kZoomStep : 1 / kZoomStep, event->position().x());
+        } else {
+            const int steps = angle.x() != 0 ? angle.x() : angle.y();
+            const double shown = (width() - SongView::kGutter) / m_view.m_axis.pixelsPerTick;
+            m_view.ScrollTo(m_view.m_axis.firstTick - steps / 120.0 * shown / 8);
+        }
+        event->accept();
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!m_view.m_sketch) return QWidget::keyPressEvent(event);
+        const double shown = (width() - SongView::kGutter) / m_view.m_axis.pixelsPerTick;
+        switch (event->key()) {
+            case Qt::Key_Left: m_view.ScrollTo(m_view.m_axis.firstTick - shown / 8); break;
+            case Qt::Key_Right: m_view.ScrollTo(m_view.m_axis.firstTick + shown / 8); break;
+            case Qt::Key_PageUp: m_view.ScrollTo(m_view.m_axis.firstTick - shown); break;
+            case Qt::Key_PageDown: m_view.ScrollTo(m_view.m_axis.firstTick + shown); break;
+            case Qt::Key_Home: m_view.ScrollTo(0); break;
+            case Qt::Key_End: m_view.ScrollTo(static_cast<double>(m_view.m_sketch->lengthTicks)); break;
+            case Qt::Key_Plus:
+            case Qt::Key_Equal: m_view.ZoomIn(); break;
+            case Qt::Key_Minus: m_view.ZoomOut(); break;
+            default: return QWidget::keyPressEvent(event);
+        }
+        event->accept();
+    }
+
+private:
+    int X(const TimeAxis& axis, double tick) const { return static_cast<int>(std::floor(axis.XOfTick(tick))); }
+
+    void PaintGrid(QPainter& painter, const SongSketch& sketch, const TimeAxis& axis, double fromTick, double toTick) {
+        // Bar lines only when bars are a few pixels apart; blocks and sections always.
+        const bool bars = kTicksPerBar * axis.pixelsPerTick >= 4;
+        const long step = bars ? kTicksPerBar : kTicksPerBlock;
+        const bool blocks = kTicksPerBlock * axis.pixelsPerTick >= 3;
+        if (blocks) {
+            for (long tick = std::max(0L, static_cast<long>(fromTick) / step * step); tick <= toTick; tick += step)
+                painter.fillRect(X(axis, static_cast<double>(tick)), 0, 1, height(),
+                                 tick % kTicksPerBlock == 0 ? kBlockLine : kBarLine);
+        }
+        for (const SketchSection& section : sketch.sections)
+            if (section.startTick >= fromTick && section.startTick <= toTick)
+                painter.fillRect(X(axis, static_cast<double>(section.startTick)), 0, 1, height(), kSectionLine);
+    }
+
+    void PaintRow(QPainter& painter, const ViewRow& row, const SongSketch& sketch, const TimeAxis& axis,
+                  double fromTick, double toTick) {
+        switch (row.kind) {
+            case RowKind::Sections: return PaintSections(painter, row, sketch, axis, fromTick, toTick);
+            case RowKind::Bars: return PaintBars(painter, row, sketch, axis, fromTick, toTick);
+            case RowKind::ChordNames: return PaintChordNames(painter, row, sketch, axis, fromTick, toTick);
+            case RowKind::Melody:
+                PaintVoice(painter, row, sketch);
+                return PaintNotes(painter, row, sketch.melody.notes, kMelodyColour, axis, fromTick, toTick);
+            case RowKind::Chords:
+                return PaintNotes(painter, row, sketch.chordNotes.notes, kChordColour, axis, fromTick, toTick);
+            case RowKind::Band:
+                return PaintNotes(painter, row, sketch.bandLanes[static_cast<std::size_t>(row.lane)].notes, kBandColour,
+                                  axis, fromTick, toTick);
+            case RowKind::Drum: return PaintDrums(painter, row, sketch, axis, fromTick, toTick);
+        }
+    }
+
+    void PaintSections(QPainter& painter, const ViewRow& row, const SongSketch& sketch, const TimeAxis& axis,
+                       double fromTick, double toTick) {
+        for (const SketchSection& section : sketch.sections) {
+            if (section.endTick < fromTick || section.startTick > toTick) continue;
+            const int left = X(axis, static_cast<double>(section.startTick));
+            const int right = X(axis, static_cast<double>(section.endTick));
+            const QRect band(left, row.top, std::max(right - left, 1), row.height);
+            painter.fillRect(band, kSectionColours[static_cast<std::size_t>(KindIndex(section.kind))]);
+            painter.setPen(kSectionLine);
+            painter.drawLine(left, row.top, left, row.top + row.height);
+            const QRect textRect = band.adjusted(4, 0, -2, 0).intersected(QRect(SongView::kGutter, row.top, width(), row.height));
+            if (textRect.width() > 12)
+                painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, Text(section.Name()));
+        }
+    }
+
+    void PaintBars(QPainter& painter, const ViewRow& row, const SongSketch& sketch, const TimeAxis& axis,
+                   double fromTick, double toTick) {
+        painter.fillRect(SongView::kGutter, row.top, width(), row.height, kGutterColour);
+        long every = 1;
+        while (every * kTicksPerBar * axis.pixelsPerTick < kBarNumberSpacing) every *= 2;
+        const long step = every * kTicksPerBar;
+        painter.setPen(palette().color(QPalette::WindowText));
+        for (long tick = std::max(0L, static_cast<long>(fromTick) / step * step);
+             tick <= toTick && tick < sketch.lengthTicks; tick += step) {
+            const int x = X(axis, static_cast<double>(tick));
+            painter.drawLine(x, row.top + row.height - 5, x, row.top + row.height);
+            painter.drawText(QRect(x + 2, row.top, kBarNumberSpacing * 2, row.height), Qt::AlignVCenter | Qt::AlignLeft,
+                             QString::number(tick / kTicksPerBar + 1));
+        }
+    }
+
+    void PaintChordNames(QPainter& painter, const ViewRow& row, const SongSketch& sketch, const TimeAxis& axis,
+                         double fromTick, double toTick) {
+        const auto first = std::lower_bound(sketch.chords.begin(), sketch.chords.end(), fromTick - 64 * 240,
+                                            [](const SketchChord& c, double t) { return c.startTick < t; });
+        painter.setPen(kChordColour);
+        for (auto chord = first; chord != sketch.chords.end() && chord->startTick <= toTick; ++chord) {
+            const int left = X(axis, static_cast<double>(chord->startTick));
+            const int right = X(axis, static_cast<double>(chord->startTick + chord->lengthTicks));
+            painter.drawLine(left, row.top + 2, left, row.top + row.height - 2);
+            const QString name = QString::fromStdString(chord->name);
+            if (right - left > painter.fontMetrics().horizontalAdvance(name) + 4)
+                painter.drawText(QRect(left + 3, row.top, right - left - 3, row.height), Qt::AlignVCenter | Qt::AlignLeft,
+                                 name);
+        }
+    }
+
+    void PaintVoice(QPainter& painter, const ViewRow& row, const SongSketch& sketch) {
+        const auto [top, strip] = row.PitchStrip(sketch.voiceHighest);
+        const auto [bottom, bottomStrip] = row.PitchStrip(sketch.voiceLowest);
+        painter.fillRect(SongView::kGutter, top, width(), bottom + bottomStrip - top, kVoiceShade);
+        // A line under every C, so the pitch can be read.
+        for (int pitch = row.lowestPitch; pitch <= row.highestPitch; ++pitch)
+            if (pitch % 12 == 0) {
+                const auto [y, h] = row.PitchStrip(pitch);
+                painter.fillRect(SongView::kGutter, y + h - 1, width(), 1, kBlockLine);
+            }
+    }
+
+    void PaintNotes(QPainter& painter, const ViewRow& row, const std::vector<SketchNote>& notes, const QColor& colour,
+                    const TimeAxis& axis, double fromTick, double toTick) {
+        const auto [first, last] = VisibleNotes(notes, fromTick, toTick, LongestNote(notes));
+        // Many notes share a pixel when the whole song is in view: each pitch
+        // is drawn once per pixel column.
+        std::array<int, 128> drawnTo;
+        drawnTo.fill(INT32_MIN);
+        for (std::size_t i = first; i < last; ++i) {
+            const SketchNote& note = notes[i];
+            const int pitch = std::clamp(note.pitch, 0, 127);
+            const int left = X(axis, static_cast<double>(note.startTick));
+            const int right = std::max(X(axis, static_cast<double>(note.startTick + note.lengthTicks)) - 1, left + 1);
+            int& drawn = drawnTo[static_cast<std::size_t>(pitch)];
+            if (right <= drawn) continue;
+            const auto [y, h] = row.PitchStrip(pitch);
+            const int from = std::max(left, drawn);
+            painter.fillRect(from, y, right - from, std::max(h - (h > 3 ? 1 : 0), 1), colour);
+            drawn = right;
+        }
+    }
+
+    void PaintDrums(QPainter& painter, const ViewRow& row, const SongSketch& sketch, const TimeAxis& axis,
+                    double fromTick, double toTick) {
+        const std::vector<SketchNote>& hits = sketch.drums.notes;
+        const auto [first, last] = VisibleNotes(hits, fromTick, toTick, 0);
+        const int hitWidth = std::clamp(static_cast<int>(120 * axis.pixelsPerTick), 1, 6);
+        int drawn = INT32_MIN;
+        for (std::size_t i = first; i < last; ++i) {
+            if (hits[i].pitch != row.drumPitch) continue;
+            const int x = X(axis, static_cast<double>(hits[i].startTick));
+            if (x < drawn) continue;
+            const int shade = 255 - hits[i].velocity * 2;
+            painter.fillRect(x, row.top + 2, hitWidth, row.height - 3, QColor(shade / 3, shade / 3, shade / 3 + 20));
+            drawn = x + hitWidth;
+        }
+        painter.fillRect(SongView::kGutter, row.top + row.height - 1, width(), 1, kBarLine);
+    }
+
+    void PaintGutter(QPainter& painter) {
+        painter.fillRect(0, 0, SongView::kGutter, height(), kGutterColour);
+        painter.setPen(palette().color(QPalette::WindowText));
+        QFont small = font();
+        // Drum rows are short: their names fit them in pixels.
+        small.setPixelSize(std::max(kDrumLabelPixels, 6));
+        for (const ViewRow& row : m_rows) {
+            painter.setFont(row.kind == RowKind::Drum ? small : font());
+            painter.drawText(QRect(4, row.top, SongView::kGutter - 8, row.height), Qt::AlignVCenter | Qt::AlignLeft,
+                             QString::fromStdString(row.label));
+            painter.fillRect(0, row.top + row.height - 1, SongView::kGutter, 1, kBarLine);
+        }
+        painter.fillRect(SongView::kGutter - 1, 0, 1, height(), kBlockLine);
+    }
+
+    SongView& m_view;
+    std::vector<ViewRow> m_rows;
+    QPoint m_pressAt;
+    bool m_pressed = false;
+};
+
+SongView::SongView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("SongView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+
+    auto* bar = new QHBoxLayout;
+    m_zoomOut = new QPushButton(QStringLiteral("Zoom &Out"), this);
+    m_zoomOut->setObjectName(QStringLiteral("ZoomOut"));
+    m_zoomIn = new QPushButton(QStringLiteral("Zoom &In"), this);
+    m_zoomIn->setObjectName(QStringLiteral("ZoomIn"));
+    m_fit = new QPushButton(QStringLiteral("&Fit Song"), this);
+    m_fit->setObjectName(QStringLiteral("FitSong"));
+    m_fit->setToolTip(QStringLiteral("Show the whole song (Ctrl+0)"));
+    for (QPushButton* button : {m_zoomOut, m_zoomIn, m_fit}) {
+        button->setAutoDefault(true);
+        bar->addWidget(button);
+    }
+    bar->addStretch(1);
+    m_section = new QLabel(this);
+    m_section->setObjectName(QStringLiteral("PlaybackSection"));
+    m_section->setTextFormat(Qt::PlainText);
+    m_section->setMinimumWidth(m_section->fontMetrics().horizontalAdvance(QStringLiteral("PreChorus")) + 8);
+    bar->addWidget(m_section);
+    m_time = new QLabel(this);
+    m_time->setObjectName(QStringLiteral("PlaybackTime"));
+    m_time->setTextFormat(Qt::PlainText);
+    m_time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_time->setMinimumWidth(m_time->fontMetrics().horizontalAdvance(QStringLiteral("00:00 / 00:00")) + 8);
+    bar->addWidget(m_time);
+    layout->addLayout(bar);
+
+    m_canvas = new SongCanvas(*this);
+    m_rowsArea = new QScrollArea(this);
+    m_rowsArea->setObjectName(QStringLiteral("SongRows"));
+    m_rowsArea->setWidget(m_canvas);
+    m_rowsArea->setWidgetResizable(true);
+    m_rowsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_rowsArea->setFocusPolicy(Qt::NoFocus);
+    m_rowsArea->setFrameShape(QFrame::StyledPanel);
+    layout->addWidget(m_rowsArea, 1);
+    m_timeScroll = new QScrollBar(Qt::Horizontal, this);
+    m_timeScroll->setObjectName(QStringLiteral("SongScroll"));
+    m_timeScroll->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(m_timeScroll);
+
+    connect(m_zoomOut, &QPushButton::clicked, this, &SongView::ZoomOut);
+    connect(m_zoomIn, &QPushButton::clicked, this, &SongView::ZoomIn);
+    connect(m_fit, &QPushButton::clicked, this, &SongView::FitSong);
+    connect(m_timeScroll, &QScrollBar::valueChanged, this, [this](int value) {
+        if (static_cast<int>(m_axis.firstTick) != value) ScrollTo(value);
+    });
+    m_axis.gutter = kGutter;
+    Stabilize();
+}
+
+SongView::~SongView() = default;
+
+QWidget* SongView::Canvas() const { return m_canvas; }
+
+int SongView::CanvasWidth() const { return std::max(m_canvas->width(), kGutter + 1); }
+
+void SongView::ShowSketch(SongSketch sketch, std::filesystem::path dragFile) {
+    m_sketch = std::move(sketch);
+    m_dragFile = std::move(dragFile);
+    m_playhead = 0;
+    m_canvas->setMinimumHeight(m_canvas->RowsMinimumHeight());
+    m_canvas->Relayout();
+    FitSong();
+}
+
+void SongView::Clear() {
+    m_sketch.reset();
+    m_dragFile.clear();
+    m_playhead = 0;
+    m_canvas->setMinimumHeight(0);
+    m_canvas->Relayout();
+    Stabilize();
+}
+
+void SongView::SetPlayhead(long tick) {
+    if (!m_sketch) return;
+    m_playhead = std::clamp(tick, 0L, m_sketch->lengthTicks);
+    m_axis.firstTick = FollowPlayhead(m_axis, m_playhead, m_sketch->lengthTicks, CanvasWidth());
+    Stabilize();
+}
+
+void SongView::FitSong() {
+    if (!m_sketch) return;
+    m_axis.pixelsPerTick = MinZoom(m_sketch->lengthTicks, CanvasWidth(), kGutter);
+    m_axis.firstTick = 0;
+    m_fitted = true;
+    Stabilize();
+}
+
+void SongView::ZoomIn() { ZoomAround(kZoomStep, (kGutter + CanvasWidth()) / 2.0); }
+
+void SongView::ZoomOut() { ZoomAround(1 / kZoomStep, (kGutter + CanvasWidth()) / 2.0); }
+
+void SongView::ZoomAround(double factor, double x) {
+    if (!m_sketch) return;
+    m_axis = Zoomed(m_axis, factor, x, m_sketch->lengthTicks, CanvasWidth());
+    m_fitted = m_axis.pixelsPerTick <= MinZoom(m_sketch->lengthTicks, CanvasWidth(), kGutter);
+    Stabilize();
+}
+
+void SongView::ScrollTo(double firstTick) {
+    if (!m_sketch) return;
+    m_axis.firstTick = ClampFirstTick(firstTick, m_axis, m_sketch->lengthTicks, CanvasWidth());
+    m_fitted = m_fitted && m_axis.firstTick == 0;
+    Stabilize();
+}
+
+void SongView::Stabilize() {
+    const bool song = m_sketch.has_value();
+    for (QPushButton* button : {m_zoomOut, m_zoomIn, m_fit}) button->setEnabled(song);
+    if (song) {
+        const SongSketch& sketch = *m_sketch;
+        m_time->setText(QStringLiteral("%1 / %2")
+                            .arg(QString::fromStdString(TimeText(SecondsOfTicks(m_playhead, sketch.tempo))),
+                                 QString::fromStdString(TimeText(SecondsOfTicks(sketch.lengthTicks, sketch.tempo)))));
+        const int section = sketch.SectionAt(m_playhead);
+        m_section->setText(section < 0 ? QString() : Text(sketch.sections[static_cast<std::size_t>(section)].Name()));
+        const double shown = (CanvasWidth() - kGutter) / m_axis.pixelsPerTick;
+        const int maximum = static_cast<int>(std::max(0.0, static_cast<double>(sketch.lengthTicks) - shown));
+        const QSignalBlocker blocker(m_timeScroll);
+        m_timeScroll->setRange(0, maximum);
+        m_timeScroll->setPageStep(static_cast<int>(std::max(shown, 1.0)));
+        m_timeScroll->setSingleStep(static_cast<int>(std::max(shown / 8, 1.0)));
+        m_timeScroll->setValue(static_cast<int>(m_axis.firstTick));
+    } else {
+        m_time->clear();
+        m_section->clear();
+        m_timeScroll->setRange(0, 0);
+    }
+    m_zoomIn->setEnabled(song && m_axis.pixelsPerTick < kMaxPixelsPerTick);
+    m_canvas->update();
+}
+
+}  // namespace vorella

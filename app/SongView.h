@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QWidget>
+
+#include <filesystem>
+#include <optional>
+
+#include "app/SongSketch.h"
+#include "app/SongViewModel.h"
+
+class QLabel;
+class QMimeData;
+class QPushButton;
+class QScrollArea;
+class QScrollBar;
+
+namespace vorella {
+
+class SongCanvas;
+
+/// The drag data of a song file: its file URL, which file managers and DAWs
+/// take as a dropped file. The caller owns the result.
+QMimeData* SongMimeData(const std::filesystem::path& songFile);
+
+/// The song view: the song in view drawn from its sketch, sections as
+/// coloured bands with their names, bar numbers, the chord of every span,
+/// the melody on a pitch grid with the voice shaded, the chords, the band's
+/// roles when there are any, and one row per drum sound; a playhead, the
+/// elapsed and total time and the section playing. It scrolls and zooms
+/// across time and fits the whole song on request. A click moves playback
+/// there (SeekRequested); a drag carries the song file away.
+class SongView final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SongView(QWidget* parent = nullptr);
+    ~SongView() override;
+
+    /// Shows a song, the whole of it, the playhead at its start.
+    /// @param dragFile the file a drag carries (a kept song.mid, or out.mid)
+    void ShowSketch(SongSketch sketch, std::filesystem::path dragFile);
+    /// Shows no song.
+    void Clear();
+    bool HasSong() const { return m_sketch.has_value(); }
+    /// The song in view; only when HasSong().
+    const SongSketch& Sketch() const { return *m_sketch; }
+    const std::filesystem::path& DragFile() const { return m_dragFile; }
+
+    /// Moves the playhead, scrolling the view a page on when it leaves the
+    /// view, and shows the time and section there.
+    /// @param tick ticks from the start of the song
+    void SetPlayhead(long tick);
+    long Playhead() const { return m_playhead; }
+
+    /// The whole song across the view's width.
+    void FitSong();
+    /// Closer (factor 1.5) or wider, around the middle of the view.
+    void ZoomIn();
+    void ZoomOut();
+
+    const TimeAxis& Axis() const { return m_axis; }
+    /// Scrolls so that firstTick is at the left edge (kept within the song).
+    void ScrollTo(double firstTick);
+    /// The widget the song is drawn on; canvas coordinates are its own.
+    QWidget* Canvas() const;
+    /// Width of the row labels at the canvas's left edge, in pixels.
+    static constexpr int kGutter = 104;
+
+signals:
+    /// The user clicked the song at tick (the start of the sixteenth there).
+    void SeekRequested(long tick);
+
+private:
+    friend class SongCanvas;
+    /// Shows the time bar, the labels and the scroll bar of the current state.
+    void Stabilize();
+    void ZoomAround(double factor, double x);
+    int CanvasWidth() const;
+
+    std::optional<SongSketch> m_sketch;
+    std::filesystem::path m_dragFile;
+    TimeAxis m_axis;
+    long m_playhead = 0;
+    bool m_fitted = true;  ///< the whole song is in view and stays so when the width changes
+    SongCanvas* m_canvas = nullptr;
+    QScrollArea* m_rowsArea = nullptr;
+    QScrollBar* m_timeScroll = nullptr;
+    QPushButton* m_zoomOut = nullptr;
+    QPushButton* m_zoomIn = nullptr;
+    QPushButton* m_fit = nullptr;
+    QLabel* m_time = nullptr;
+    QLabel* m_section = nullptr;
+};
+
+}  // namespace vorella

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "history/SongHistory.h"
+
+class QWidget;
+
+namespace vorella {
+
+class Dialogs;
+class HistoryPanel;
+struct Song;
+
+/// The window's song history: keeps every song made and lists the kept
+/// songs in the history panel. A history that cannot be written does not
+/// stop songs being made: the first failure of a start is shown once in a
+/// box, and the panel's note says why songs are not kept.
+class WindowHistory {
+public:
+    /// @param folder where the songs go (the user's data folder's songs/);
+    ///        empty: songs are not kept, and the panel says so
+    WindowHistory(std::filesystem::path folder, HistoryPanel& panel, Dialogs& dialogs, QWidget* parent);
+
+    /// Keeps a complete song made from seed (with the band's file, when it
+    /// has a band) and lists it first. Never throws.
+    /// @return the new entry; std::nullopt when it could not be kept
+    std::optional<HistoryEntry> Keep(const Song& song, std::uint32_t seed,
+                                     const std::optional<Bytes>& bandFile = std::nullopt);
+    /// Lists the kept songs again.
+    void Refresh();
+    /// The kept files of an entry; throws VorellaError as SongHistory::Read.
+    KeptSong Read(const HistoryEntry& entry) const;
+    /// The note under the list: how many songs are kept, and where.
+    QString KeptNote() const;
+
+private:
+    std::optional<SongHistory> m_history;
+    HistoryPanel& m_panel;
+    Dialogs& m_dialogs;
+    QWidget* m_parent;
+    bool m_failureShown = false;
+};
+
+}  // namespace vorella

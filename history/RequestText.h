@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "plan/SongRequest.h"
+
+namespace vorella {
+
+/// The text form of a SongRequest, as a kept song stores it in its file
+/// "request". One field a line, a word and its value separated by one blank;
+/// lines starting with '#' and empty lines are comments:
+///
+///     vorella-request 1
+///     emotions 10,13,140        indices 0 .. 150, ascending; empty: none selected
+///     average no                yes | no: "Average Emotions?"
+///     key 3                     0 .. 11 (A .. G#/Ab)
+///     minor no                  yes | no
+///     harmonic no               yes | no
+///     tempo 120                 40 .. 320 beats per minute
+///     range 2                   0 Soprano, 1 Alto, 2 Tenor, 3 Bass
+///     row intro "2"             26 lines, rows 1 .. 26 in order: the kind
+///     ...                       (intro .. outro, none) and the count as typed,
+///                               in double quotes, with \" \\ \n \r \t escaped
+///     keep-chords verse,chorus  kinds whose keep box is ticked; empty: none
+///     keep-melody
+///     activity 35 40 35 35 32 34  melodic activity Intro .. Outro, each 25 .. 50
+///
+/// A field that is left out keeps its default (SongRequest{}); rows that are
+/// left out are empty ("- None -", count "0"). Words not listed are skipped,
+/// so a later version may add fields.
+std::string RequestText(const SongRequest& request);
+
+/// The request a RequestText holds. Throws VorellaError naming the line and
+/// what is wrong when the first line is not "vorella-request 1", a value is
+/// out of its range or not of its form, or there are more than 26 rows.
+/// @param source names the text in the message, e.g. the file it came from
+SongRequest ParseRequestText(std::string_view text, const std::string& source);
+
+}  // namespace vorella

@@ -1,0 +1,259 @@
+#include "history/SongHistory.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <charconv>
+#include <cstdio>
+#include <set>
+#include <system_error>
+#include <tuple>
+#include <utility>
+
+#include "base/VorellaError.h"
+#include "history/RequestText.h"
+#include "plan/Emotions.h"
+
+namespace vorella {
+namespace {
+
+/// "2026-12-18 17-40-05": the fixed-width time every entry name starts with.
+constexpr std::size_t kTimeLength = 19;
+/// Temporary folders start with this (hidden, and never a listed name).
+constexpr const char* kIncomingPrefix = ".incoming ";
+
+std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+Bytes BytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+bool IsDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+/// The time and sequence an entry name sorts by; std::nullopt for a name
+/// that is not an entry's.
+std::optional<std::pair<std::string, int>> OrderOf(std::string_view name) {
+    if (name.size() < kTimeLength + 2) return std::nullopt;
+    const std::string_view time = name.substr(0, kTimeLength);
+    for (std::size_t i = 0; i < kTimeLength; ++i) {
+        const bool separator = i == 4 || i == 7 || i == 10 || i == 13 || i == 16;
+        const char expected = i == 10 ? ' ' : '-';
+        if (separator ? time[i] != expected : !std::isdigit(static_cast<unsigned char>(time[i]))) return std::nullopt;
+    }
+    if (name[kTimeLength] != ' ') return std::nullopt;
+    std::string_view rest = name.substr(kTimeLength + 1);
+    int sequence = 1;
+    if (const std::size_t blank = rest.rfind(' '); blank != std::string_view::npos) {
+        const std::string_view number = rest.substr(blank + 1);
+        if (!IsDigits(number) || number.size() > 6) return std::nullopt;
+        std::from_chars(number.data(), number.data() + number.size(), sequence);
+        rest = rest.substr(0, blank);
+    }
+    if (rest.empty() || !std::all_of(rest.begin(), rest.end(), [](unsigned char c) {
+            return std::islower(c) || c == '-';
+        }))
+        return std::nullopt;
+    return std::make_pair(std::string(time), sequence);
+}
+
+std::optional<std::uint32_t> SeedOf(std::string_view text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    std::uint32_t seed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return seed;
+}
+
+[[noreturn]] void CannotKeep(const std::filesystem::path& path, const std::error_code& error) {
+    throw VorellaError("The song could not be kept in the history: '" + path.string() + "': " + error.message() +
+                       ". Check that the folder exists and that you may write to it.");
+}
+
+/// Writes files into a new folder target: first into a hidden folder beside
+/// it, which is renamed to target once every file is complete. On failure
+/// the hidden folder is removed and the error passed on. The one place the
+/// history writes files.
+void WriteFolder(const std::filesystem::path& target, const std::vector<std::pair<std::string, Bytes>>& files) {
+    const std::filesystem::path incoming =
+        target.parent_path() / (kIncomingPrefix + std::to_string(::getpid()) + " " + target.filename().string());
+    std::error_code error;
+    std::filesystem::remove_all(incoming, error);
+    if (!std::filesystem::create_directory(incoming, error) || error) CannotKeep(incoming, error);
+    try {
+        for (const auto& [name, bytes] : files) WriteBytes(incoming / name, bytes);
+        std::filesystem::rename(incoming, target, error);
+        if (error) CannotKeep(target, error);
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove_all(incoming, ignored);
+        throw;
+    }
+}
+
+[[noreturn]] void CannotSave(const std::filesystem::path& file, const std::string& reason) {
+    throw VorellaError("The song could not be saved as '" + file.string() + "': " + reason +
+                       ". Choose a folder that exists and that you may write to.");
+}
+
+}  // namespace
+
+std::filesystem::path BandFileBeside(const std::filesystem::path& songFile) {
+    return songFile.parent_path() / (songFile.stem().string() + "-band" + songFile.extension().string());
+}
+
+void SaveSongFiles(const std::filesystem::path& target, const Bytes& song, const std::optional<Bytes>& band) {
+    std::error_code error;
+    if (std::filesystem::is_directory(target, error)) CannotSave(target, "it is a folder");
+    std::vector<std::pair<std::filesystem::path, const Bytes*>> files = {{target, &song}};
+    if (band) files.emplace_back(BandFileBeside(target), &*band);
+    std::vector<std::filesystem::path> partials;
+    const auto removePartials = [&partials] {
+        for (const std::filesystem::path& partial : partials) {
+            std::error_code ignored;
+            std::filesystem::remove(partial, ignored);
+        }
+    };
+    try {
+        for (const auto& [file, bytes] : files) {
+            std::filesystem::path partial = file.parent_path() / ("." + file.filename().string() + ".part");
+            partials.push_back(partial);
+            try {
+                WriteBytes(partial, *bytes);
+            } catch (const VorellaError&) {
+                CannotSave(file, std::strerror(errno ? errno : EIO));
+            }
+        }
+        // The band first: a failure of the song's rename then leaves the old
+        // song, which has its band beside it at worst renewed.
+        for (std::size_t i = files.size(); i-- > 0;) {
+            std::filesystem::rename(partials[i], files[i].first, error);
+            if (error) CannotSave(files[i].first, error.message());
+        }
+    } catch (...) {
+        removePartials();
+        throw;
+    }
+}
+
+std::string MoodWord(const SongRequest& request) {
+    const std::set<int> selected(request.emotions.begin(), request.emotions.end());
+    long long sum = 0;
+    int count = 0;
+    for (const int index : selected) {
+        if (index < 0 || index >= kEmotionCount) continue;
+        sum += index;
+        ++count;
+    }
+    if (count == 0) return "none";
+    std::string word;
+    for (const char c : EmotionText(static_cast<int>(sum / count))) {
+        const auto letter = static_cast<unsigned char>(c);
+        if (std::isalpha(letter)) word += static_cast<char>(std::tolower(letter));
+        if (c == '-') word += c;
+    }
+    return word.empty() ? "song" : word;
+}
+
+std::string EntryName(const std::tm& when, std::string_view mood, int sequence) {
+    char time[80];
+    std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d-%02d-%02d", when.tm_year + 1900, when.tm_mon + 1,
+                  when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
+    std::string name = std::string(time) + " " + std::string(mood);
+    if (sequence > 1) name += " " + std::to_string(sequence);
+    return name;
+}
+
+SongHistory::SongHistory(std::filesystem::path folder, int capacity, Clock clock)
+    : m_folder(std::move(folder)), m_capacity(std::max(capacity, 1)), m_clock(std::move(clock)) {}
+
+HistoryEntry SongHistory::Add(const KeptSong& song) {
+    std::error_code error;
+    std::filesystem::create_directories(m_folder, error);
+    if (error) CannotKeep(m_folder, error);
+
+    const std::time_t now = std::chrono::system_clock::to_time_t(m_clock());
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::string time = EntryName(local, "x", 1).substr(0, kTimeLength);
+    const std::vector<HistoryEntry> before = List();
+    int sequence = 1;
+    for (const HistoryEntry& entry : before)
+        if (const auto order = OrderOf(entry.name); order && order->first == time)
+            sequence = std::max(sequence, order->second + 1);
+    const std::string name = EntryName(local, MoodWord(song.request), sequence);
+
+    std::vector<std::pair<std::string, Bytes>> files = {
+        {kKeptSongName, song.songFile},
+        {kKeptReportName, BytesOf(song.report)},
+        {kKeptRequestName, BytesOf(RequestText(song.request))},
+        {kKeptSeedName, BytesOf(std::to_string(song.seed) + "\n")},
+    };
+    if (song.bandFile) files.emplace_back(kKeptBandName, *song.bandFile);
+    const std::filesystem::path target = m_folder / name;
+    WriteFolder(target, files);
+
+    // The oldest go; a removal that fails leaves one entry too many, which
+    // the next song tries again.
+    std::vector<HistoryEntry> entries = List();
+    for (std::size_t i = static_cast<std::size_t>(m_capacity); i < entries.size(); ++i) {
+        std::error_code ignored;
+        std::filesystem::remove_all(entries[i].folder, ignored);
+    }
+    return HistoryEntry{target, name, song.seed, song.bandFile.has_value()};
+}
+
+std::vector<HistoryEntry> SongHistory::List() const {
+    std::vector<std::pair<std::pair<std::string, int>, HistoryEntry>> found;
+    std::error_code error;
+    std::filesystem::directory_iterator folders(m_folder, error);
+    if (error) return {};
+    for (; folders != std::filesystem::directory_iterator(); folders.increment(error)) {
+        if (error) break;
+        const std::string name = folders->path().filename().string();
+        const auto order = OrderOf(name);
+        if (!order) continue;
+        std::error_code fileError;
+        if (!std::filesystem::is_directory(folders->path(), fileError)) continue;
+        HistoryEntry entry{folders->path(), name, 0, false};
+        if (!std::filesystem::is_regular_file(entry.SongFile(), fileError)) continue;
+        try {
+            if (const auto seedBytes = ReadBytes(folders->path() / kKeptSeedName, 32))
+                entry.seed = SeedOf(Text(*seedBytes)).value_or(0);
+        } catch (const VorellaError&) {
+            // Listed all the same: its song can still be played.
+        }
+        entry.hasBand = std::filesystem::is_regular_file(entry.BandFile(), fileError);
+        found.emplace_back(*order, std::move(entry));
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<HistoryEntry> entries;
+    entries.reserve(found.size());
+    for (auto& [order, entry] : found) entries.push_back(std::move(entry));
+    return entries;
+}
+
+KeptSong SongHistory::Read(const HistoryEntry& entry) const {
+    const auto required = [&entry](const char* name) {
+        std::optional<Bytes> bytes = ReadBytes(entry.folder / name);
+        if (!bytes)
+            throw VorellaError("The kept song '" + entry.name + "' has no file '" + name +
+                               "'. Choose another song, or make a new one.");
+        return std::move(*bytes);
+    };
+    KeptSong song;
+    song.songFile = required(kKeptSongName);
+    song.bandFile = ReadBytes(entry.folder / kKeptBandName);
+    song.report = Text(required(kKeptReportName));
+    const std::filesystem::path requestFile = entry.folder / kKeptRequestName;
+    song.request = ParseRequestText(Text(required(kKeptRequestName)), requestFile.string());
+    const std::optional<std::uint32_t> seed = SeedOf(Text(required(kKeptSeedName)));
+    if (!seed)
+        throw VorellaError("The seed of the kept song '" + entry.name +
+                           "' is damaged. The song can still be played; it cannot be made again.");
+    song.seed = *seed;
+    return song;
+}
+
+}  // namespace vorella

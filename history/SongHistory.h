@@ -1,0 +1,107 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/ByteFile.h"
+#include "plan/SongRequest.h"
+
+namespace vorella {
+
+/// How many songs the history keeps; the oldest go when a new one comes.
+inline constexpr int kHistoryCapacity = 200;
+
+/// The files of one kept song, in its folder.
+inline constexpr const char* kKeptSongName = "song.mid";      ///< the song file, as out.mid held it
+inline constexpr const char* kKeptBandName = "band.mid";      ///< the band's file, when the song had one
+inline constexpr const char* kKeptReportName = "report.txt";  ///< the report, as the window showed it
+inline constexpr const char* kKeptRequestName = "request";    ///< RequestText of the request
+inline constexpr const char* kKeptSeedName = "seed";          ///< the seed in decimal, 0 .. 4294967295
+
+/// A song to keep: everything it is made again and listed from.
+struct KeptSong {
+    Bytes songFile;                 ///< out.mid's bytes
+    std::optional<Bytes> bandFile;  ///< out-band.mid's bytes, when the song has a band
+    std::string report;
+    SongRequest request;
+    std::uint32_t seed = 0;
+};
+
+/// One kept song as the history lists it.
+struct HistoryEntry {
+    std::filesystem::path folder;  ///< the entry's own folder inside the history folder
+    std::string name;              ///< the folder's name, "2026-12-18 17-40-05 calm" (local time, mood)
+    std::uint32_t seed = 0;
+    bool hasBand = false;          ///< a band.mid is kept with it
+
+    std::filesystem::path SongFile() const { return folder / kKeptSongName; }
+    std::filesystem::path BandFile() const { return folder / kKeptBandName; }
+    bool operator==(const HistoryEntry&) const = default;
+};
+
+/// The band file saved beside a song file: "mine.mid" gives "mine-band.mid".
+std::filesystem::path BandFileBeside(const std::filesystem::path& songFile);
+
+/// "Save Song As": writes song to target and, when there is one, band to
+/// BandFileBeside(target). Each is written under a temporary name beside it
+/// and renamed into place once both are complete. Throws VorellaError naming
+/// the file and what to do when the folder cannot be written; files that
+/// were there before are then as they were and no temporary file is left.
+void SaveSongFiles(const std::filesystem::path& target, const Bytes& song, const std::optional<Bytes>& band);
+
+/// The mood word of an entry's name: the average of the selected emotions
+/// (as the summary's "Average Emotion") in lower case without blanks, for
+/// example "indifferent" or "self-destructive"; "none" when nothing is selected.
+std::string MoodWord(const SongRequest& request);
+
+/// The folder name of an entry made at local time when: "2026-12-18 17-40-05
+/// calm", and "2026-12-18 17-40-05 calm 2" for the second song of that second.
+/// @param sequence 1 for the first song of a second, then 2, 3, ...
+std::string EntryName(const std::tm& when, std::string_view mood, int sequence);
+
+/// The songs made, one folder each under a history folder (the window's is
+/// the user's data folder, ~/.local/share/Vorella/songs). Entries are written
+/// under a hidden temporary name and renamed into place when complete, so a
+/// listing never sees half an entry. Only folders named like entries are
+/// listed or removed; anything else in the folder is left alone.
+class SongHistory {
+public:
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+    /// @param folder   where the entries go; created with the first entry
+    /// @param capacity how many entries are kept, at least 1
+    /// @param clock    the time an entry is named after
+    explicit SongHistory(std::filesystem::path folder, int capacity = kHistoryCapacity,
+                         Clock clock = &std::chrono::system_clock::now);
+
+    const std::filesystem::path& Folder() const { return m_folder; }
+    int Capacity() const { return m_capacity; }
+
+    /// Keeps song as a new entry, then removes the oldest entries beyond the
+    /// capacity. Throws VorellaError when the history folder cannot be made
+    /// or written; nothing is left behind then, and no entry is removed.
+    /// @return the new entry
+    HistoryEntry Add(const KeptSong& song);
+
+    /// Every entry, newest first (by the time and sequence in its name). A
+    /// missing or unreadable folder lists nothing; never throws.
+    std::vector<HistoryEntry> List() const;
+
+    /// The kept files of an entry. Throws VorellaError naming the file when
+    /// one cannot be read or the request or seed is damaged.
+    KeptSong Read(const HistoryEntry& entry) const;
+
+private:
+    std::filesystem::path m_folder;
+    int m_capacity;
+    Clock m_clock;
+};
+
+}  // namespace vorella

@@ -1,0 +1,77 @@
+// vorella --help and --version print and end before any window; --dir
+// names the working folder.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+
+namespace vorella {
+namespace {
+
+struct OptionCase {
+    const char* name;
+    std::vector<const char*> arguments;  ///< after the program name
+    std::optional<int> status;
+    const char* printed;  ///< the start of what is printed
+    const char* folder = "";  ///< the working folder asked for
+};
+
+void PrintTo(const OptionCase& c, std::ostream* out) { *out << c.name; }
+
+class InfoOptionTest : public ::testing::TestWithParam<OptionCase> {
+protected:
+    void SetUp() override {
+        if (const char* home = std::getenv("HOME")) m_home = home;
+        ::setenv("HOME", "/home/me", 1);
+    }
+    void TearDown() override {
+        if (m_home)
+            ::setenv("HOME", m_home->c_str(), 1);
+        else
+            ::unsetenv("HOME");
+    }
+    std::optional<std::string> m_home;
+};
+
+TEST_P(InfoOptionTest, PrintsAndEndsOrLeavesTheArgumentsToQt) {
+    std::vector<const char*> argv{"vorella"};
+    argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    std::ostringstream out;
+    std::ostringstream err;
+    const WindowOptions options = ReadWindowOptions(static_cast<int>(argv.size()), argv.data(), out, err);
+    EXPECT_EQ(options.exitStatus, GetParam().status);
+    const std::string printed = options.exitStatus == 2 ? err.str() : out.str();
+    EXPECT_EQ(printed.substr(0, std::string(GetParam().printed).size()), GetParam().printed);
+    EXPECT_EQ(options.workFolder, std::filesystem::path(GetParam().folder));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, InfoOptionTest,
+    ::testing::Values(OptionCase{"Help", {"--help"}, 0, "Usage: vorella [--help] [--version]"},
+                      OptionCase{"ShortHelp", {"-h"}, 0, "Usage: vorella"},
+                      OptionCase{"Version", {"--version"}, 0, "vorella " VORELLA_VERSION "\n"},
+                      OptionCase{"HelpAfterQtOptions", {"-style", "fusion", "--help"}, 0, "Usage: vorella"},
+                      OptionCase{"NoArguments", {}, std::nullopt, ""},
+                      OptionCase{"QtOptionsOnly", {"-platform", "offscreen"}, std::nullopt, ""},
+                      OptionCase{"AfterTheEndOfOptions", {"--", "--help"}, std::nullopt, ""},
+                      OptionCase{"WorkingFolder", {"--dir", "/tmp/songs"}, std::nullopt, "", "/tmp/songs"},
+                      OptionCase{"WorkingFolderWithEquals", {"-style", "x", "--dir=rel/a"}, std::nullopt, "", "rel/a"},
+                      OptionCase{"WorkingFolderInTheHome", {"--dir", "~/Vorella"}, std::nullopt, "", "/home/me/Vorella"},
+                      OptionCase{"WorkingFolderMissing", {"--dir"}, 2, "vorella: --dir needs a folder"}),
+    [](const ::testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
+
+TEST(InfoOptions, TheHelpNamesTheHistoryAndTheEnvironment) {
+    const std::string help = WindowUsageText();
+    for (const char* part : {"--version", "out.mid", "~/.local/share/Vorella/songs", "VORELLA_SOUNDFONT", "vorella-cli"})
+        EXPECT_NE(help.find(part), std::string::npos) << part;
+}
+
+}  // namespace
+}  // namespace vorella

@@ -1,0 +1,135 @@
+// The text form of a request: every field written and read back, the
+// default text byte for byte, and the faults a damaged text is refused for.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "base/VorellaError.h"
+#include "history/RequestText.h"
+
+namespace vorella {
+namespace {
+
+TEST(RequestText, TheDefaultRequestReadsLikeThis) {
+    std::string expected =
+        "vorella-request 1\n"
+        "emotions 90\n"
+        "average no\n"
+        "key 3\n"
+        "minor no\n"
+        "harmonic no\n"
+        "tempo 120\n"
+        "range 2\n";
+    for (const ArrangementRow& row : DefaultArrangement())
+        expected += "row " + std::string(NamesOf(row.kind).word) + " \"" + row.countText + "\"\n";
+    expected +=
+        "keep-chords \n"
+        "keep-melody \n"
+        "activity 35 40 35 35 32 34\n";
+    EXPECT_EQ(RequestText(SongRequest{}), expected);
+}
+
+void ExpectSameRequest(const SongRequest& read, const SongRequest& written) {
+    EXPECT_EQ(read.emotions, written.emotions);
+    EXPECT_EQ(read.averageEmotions, written.averageEmotions);
+    EXPECT_EQ(read.key, written.key);
+    EXPECT_EQ(read.minor, written.minor);
+    EXPECT_EQ(read.harmonic, written.harmonic);
+    EXPECT_EQ(read.tempo, written.tempo);
+    EXPECT_EQ(read.vocalRange, written.vocalRange);
+    for (std::size_t row = 0; row < written.rows.size(); ++row) {
+        EXPECT_EQ(read.rows[row].countText, written.rows[row].countText) << "row " << row + 1;
+        EXPECT_EQ(read.rows[row].kind, written.rows[row].kind) << "row " << row + 1;
+    }
+    EXPECT_EQ(read.keepChords, written.keepChords);
+    EXPECT_EQ(read.keepMelody, written.keepMelody);
+    EXPECT_EQ(read.melodicActivity, written.melodicActivity);
+}
+
+TEST(RequestText, EveryFieldComesBackAsItWasWritten) {
+    SongRequest request;
+    request.emotions = {0, 13, 150};
+    request.averageEmotions = true;
+    request.key = 11;
+    request.minor = true;
+    request.harmonic = true;
+    request.tempo = 40;
+    request.vocalRange = 0;
+    request.rows = {};
+    request.rows[0] = {" 2.5", SectionKind::PreChorus};
+    request.rows[1] = {"", SectionKind::Chorus};
+    request.rows[2] = {"say \"4\" \\ or\nso\t", SectionKind::Bridge};
+    request.rows[25] = {"abc", SectionKind::None};
+    request.keepChords = {true, false, false, false, false, true};
+    request.keepMelody = {false, false, false, true, false, false};
+    request.melodicActivity = {25, 26, 27, 48, 49, 50};
+    ExpectSameRequest(ParseRequestText(RequestText(request), "request"), request);
+}
+
+TEST(RequestText, NothingSelectedStaysNothingSelected) {
+    SongRequest request;
+    request.emotions.clear();
+    EXPECT_TRUE(ParseRequestText(RequestText(request), "request").emotions.empty());
+}
+
+TEST(RequestText, LeftOutFieldsKeepTheirDefaultsAndUnknownWordsAreSkipped) {
+    const SongRequest read = ParseRequestText(
+        "vorella-request 1\r\n# a comment\n\ntempo 99\nrow verse \"3\"\ncolour blue\n", "request");
+    EXPECT_EQ(read.tempo, 99);
+    EXPECT_EQ(read.key, kDefaultKey);
+    EXPECT_EQ(read.emotions, SongRequest{}.emotions);
+    EXPECT_EQ(read.rows[0].kind, SectionKind::Verse);
+    EXPECT_EQ(read.rows[0].countText, "3");
+    EXPECT_EQ(read.rows[1].kind, SectionKind::None);
+    EXPECT_EQ(read.rows[1].countText, "0");
+}
+
+struct DamagedCase {
+    const char* name;
+    std::string text;
+    const char* expected;  ///< part of the message
+};
+
+void PrintTo(const DamagedCase& damaged, std::ostream* out) { *out << damaged.name; }
+
+class DamagedRequestTest : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedRequestTest, IsRefusedNamingTheLine) {
+    try {
+        ParseRequestText(GetParam().text, "/kept/request");
+        FAIL() << "no error";
+    } catch (const VorellaError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("'/kept/request'"), std::string::npos) << message;
+        EXPECT_NE(message.find(GetParam().expected), std::string::npos) << message;
+    }
+}
+
+std::string WithLine(const std::string& line) { return "vorella-request 1\n" + line + "\n"; }
+
+std::string TwentySevenRows() {
+    std::string text = "vorella-request 1\n";
+    for (int row = 0; row < 27; ++row) text += "row verse \"1\"\n";
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DamagedRequestTest,
+    ::testing::Values(DamagedCase{"Empty", "", "line 1 is missing"},
+                      DamagedCase{"OtherFirstLine", "vorella-request 2\n", "line 1 is not 'vorella-request 1'"},
+                      DamagedCase{"TempoTooFast", WithLine("tempo 321"), "line 2 has a tempo '321'"},
+                      DamagedCase{"KeyNoNumber", WithLine("key C"), "a key 'C', not a whole number 0 .. 11"},
+                      DamagedCase{"EmotionTooBright", WithLine("emotions 90,151"), "an emotion '151'"},
+                      DamagedCase{"FlagNeitherYesNorNo", WithLine("minor maybe"), "'maybe' where 'yes' or 'no'"},
+                      DamagedCase{"UnknownKind", WithLine("row ballad \"2\""), "'ballad', not a section kind"},
+                      DamagedCase{"CountWithoutQuotes", WithLine("row verse 2"), "not in double quotes"},
+                      DamagedCase{"UnknownEscape", WithLine("row verse \"\\q\""), "unknown escape"},
+                      DamagedCase{"FiveActivities", WithLine("activity 30 30 30 30 30"), "not six activities"},
+                      DamagedCase{"KeepNone", WithLine("keep-chords none"), "'none', not a section kind"},
+                      DamagedCase{"TooManyRows", TwentySevenRows(), "line 28 is row 27; a request has at most 26"}),
+    [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vorella

@@ -1,0 +1,295 @@
+// The song history: entries written whole and listed newest first across
+// restarts, the oldest dropped beyond the capacity, other files left alone,
+// and a folder that cannot be written.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "base/VorellaError.h"
+#include "history/RequestText.h"
+#include "history/SongHistory.h"
+#include "support/TempFolder.h"
+#include "support/UnwritableFolder.h"
+
+namespace vorella {
+namespace {
+
+using testing::TempFolder;
+using namespace std::chrono_literals;
+
+/// A clock that stands at a fixed second and moves only when told.
+struct SteppedClock {
+    std::chrono::system_clock::time_point now = std::chrono::system_clock::from_time_t(1798000000);
+    SongHistory::Clock Clock() {
+        return [this] { return now; };
+    }
+};
+
+KeptSong MakeSong(std::uint32_t seed, int emotion = 90) {
+    KeptSong song;
+    song.songFile = {'M', 'T', 'h', 'd', 0, 0, 0, 6, static_cast<std::uint8_t>(seed & 0xFF)};
+    song.report = "Measure: 1 & 2\tDrum 0 : calm\n" + std::to_string(seed);
+    song.request.emotions = {emotion};
+    song.request.tempo = 100;
+    song.seed = seed;
+    return song;
+}
+
+std::string LocalName(std::chrono::system_clock::time_point when, const std::string& mood, int sequence = 1) {
+    const std::time_t time = std::chrono::system_clock::to_time_t(when);
+    std::tm local{};
+    localtime_r(&time, &local);
+    return EntryName(local, mood, sequence);
+}
+
+class SongHistoryTest : public ::testing::Test {
+protected:
+    std::filesystem::path Folder() const { return m_temp / "songs"; }
+
+    TempFolder m_temp;
+    SteppedClock m_clock;
+};
+
+TEST_F(SongHistoryTest, AnEntryHoldsEveryFileByteForByte) {
+    SongHistory history(Folder(), kHistoryCapacity, m_clock.Clock());
+    KeptSong song = MakeSong(4000000000u, 91);
+    song.request.rows[3].countText = " 2.5";
+    const HistoryEntry entry = history.Add(song);
+
+    EXPECT_EQ(entry.name, LocalName(m_clock.now, "calm"));
+    EXPECT_EQ(entry.folder, Folder() / entry.name);
+    EXPECT_EQ(entry.seed, 4000000000u);
+    EXPECT_FALSE(entry.hasBand);
+    EXPECT_EQ(ReadBytes(entry.SongFile()), song.songFile);
+    const Bytes report = *ReadBytes(entry.folder / "report.txt");
+    EXPECT_EQ(std::string(report.begin(), report.end()), song.report);
+    const Bytes request = *ReadBytes(entry.folder / "request");
+    EXPECT_EQ(std::string(request.begin(), request.end()), RequestText(song.request));
+    EXPECT_EQ(ReadBytes(entry.folder / "seed"), (Bytes{'4', '0', '0', '0', '0', '0', '0', '0', '0', '0', '\n'}));
+    EXPECT_FALSE(std::filesystem::exists(entry.BandFile()));
+
+    const KeptSong read = history.Read(entry);
+    EXPECT_EQ(read.songFile, song.songFile);
+    EXPECT_FALSE(read.bandFile.has_value());
+    EXPECT_EQ(read.report, song.report);
+    EXPECT_EQ(read.request.emotions, song.request.emotions);
+    EXPECT_EQ(read.request.rows[3].countText, " 2.5");
+    EXPECT_EQ(read.seed, song.seed);
+}
+
+TEST_F(SongHistoryTest, ABandFileIsKeptWithItsSong) {
+    SongHistory history(Folder(), kHistoryCapacity, m_clock.Clock());
+    KeptSong song = MakeSong(7);
+    song.bandFile = Bytes{'M', 'T', 'h', 'd', 1, 2, 3};
+    const HistoryEntry entry = history.Add(song);
+    EXPECT_TRUE(entry.hasBand);
+    ASSERT_EQ(history.List().size(), 1u);
+    EXPECT_TRUE(history.List().front().hasBand);
+    EXPECT_EQ(history.Read(entry).bandFile, song.bandFile);
+}
+
+TEST_F(SongHistoryTest, ARestartedHistoryListsTheSameEntriesNewestFirst) {
+    {
+        SongHistory history(Folder(), kHistoryCapacity, m_clock.Clock());
+        history.Add(MakeSong(1));
+        m_clock.now += 61s;
+        history.Add(MakeSong(2, 150));
+        m_clock.now += 3600s;
+        history.Add(MakeSong(3, 0));
+    }
+    const SongHistory restarted(Folder());
+    const std::vector<HistoryEntry> entries = restarted.List();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].seed, 3u);
+    EXPECT_EQ(entries[0].name, LocalName(m_clock.now, "suicidal"));
+    EXPECT_EQ(entries[1].seed, 2u);
+    EXPECT_EQ(entries[1].name, LocalName(m_clock.now - 3600s, "euphoria"));
+    EXPECT_EQ(entries[2].seed, 1u);
+    EXPECT_EQ(entries[2].name, LocalName(m_clock.now - 3661s, "indifferent"));
+    EXPECT_EQ(restarted.Read(entries[1]).songFile, MakeSong(2).songFile);
+}
+
+TEST_F(SongHistoryTest, SongsOfOneSecondAreNumberedInTheOrderTheyCame) {
+    SongHistory history(Folder(), kHistoryCapacity, m_clock.Clock());
+    history.Add(MakeSong(1, 91));
+    history.Add(MakeSong(2, 133));
+    history.Add(MakeSong(3, 91));
+    const std::vector<HistoryEntry> entries = history.List();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].name, LocalName(m_clock.now, "calm", 3));
+    EXPECT_EQ(entries[1].name, LocalName(m_clock.now, "joy", 2));
+    EXPECT_EQ(entries[2].name, LocalName(m_clock.now, "calm"));
+}
+
+TEST_F(SongHistoryTest, TheOldestGoesWhenThe201stComes) {
+    SongHistory history(Folder(), kHistoryCapacity, m_clock.Clock());
+    std::string oldest;
+    for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+        const HistoryEntry entry = history.Add(MakeSong(seed));
+        if (seed == 1) oldest = entry.name;
+        m_clock.now += 1s;
+    }
+    ASSERT_EQ(history.List().size(), 200u);
+    EXPECT_EQ(history.List().back().name, oldest);
+
+    history.Add(MakeSong(201));
+    const std::vector<HistoryEntry> entries = history.List();
+    ASSERT_EQ(entries.size(), 200u);
+    EXPECT_EQ(entries.front().seed, 201u);
+    EXPECT_EQ(entries.back().seed, 2u);
+    EXPECT_FALSE(std::filesystem::exists(Folder() / oldest));
+}
+
+TEST_F(SongHistoryTest, OnlyEntriesAreListedAndRemoved) {
+    SongHistory history(Folder(), 2, m_clock.Clock());
+    history.Add(MakeSong(1));
+    // Things of the user's, and an entry-like folder that has no song.
+    std::filesystem::create_directories(Folder() / "my notes");
+    std::filesystem::create_directories(Folder() / "2020-01-01 00-00-00 calm");
+    WriteBytes(Folder() / "2020-01-01 00-00-01 calm", Bytes{1});
+    std::filesystem::create_directories(Folder() / "2020-01-01 00-00-02 Calm");
+    WriteBytes(Folder() / "2020-01-01 00-00-02 Calm" / "song.mid", Bytes{1});
+    for (std::uint32_t seed = 2; seed <= 4; ++seed) {
+        m_clock.now += 1s;
+        history.Add(MakeSong(seed));
+    }
+    const std::vector<HistoryEntry> entries = history.List();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].seed, 4u);
+    EXPECT_EQ(entries[1].seed, 3u);
+    for (const char* name : {"my notes", "2020-01-01 00-00-00 calm", "2020-01-01 00-00-01 calm",
+                             "2020-01-01 00-00-02 Calm"})
+        EXPECT_TRUE(std::filesystem::exists(Folder() / name)) << name;
+}
+
+struct UnwritableCase {
+    const char* name;
+    std::filesystem::path (*folder)(const TempFolder& temp);
+};
+
+void PrintTo(const UnwritableCase& unwritable, std::ostream* out) { *out << unwritable.name; }
+
+class UnwritableHistoryTest : public ::testing::TestWithParam<UnwritableCase> {
+protected:
+    TempFolder m_temp;
+};
+
+TEST_P(UnwritableHistoryTest, AddFailsNamingTheFolderAndLeavesNothing) {
+    const std::filesystem::path folder = GetParam().folder(m_temp);
+    SongHistory history(folder);
+    try {
+        history.Add(MakeSong(5));
+        FAIL() << "no error";
+    } catch (const VorellaError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("The song could not be kept in the history"), std::string::npos) << message;
+        EXPECT_NE(message.find(folder.string()), std::string::npos) << message;
+    }
+    EXPECT_TRUE(history.List().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, UnwritableHistoryTest,
+    ::testing::Values(UnwritableCase{"AFileInItsPlace",
+                                     [](const TempFolder& temp) {
+                                         WriteBytes(temp / "songs", Bytes{1});
+                                         return temp / "songs";
+                                     }},
+                      UnwritableCase{"InsideAReadOnlyFolder",
+                                     [](const TempFolder& temp) {
+                                         return testing::UnwritableFolder(temp) / "Vorella" / "songs";
+                                     }},
+                      UnwritableCase{"ReadOnlyItself",
+                                     [](const TempFolder& temp) { return testing::UnwritableFolder(temp); }}),
+    [](const ::testing::TestParamInfo<UnwritableCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SongHistoryTest, ADamagedSeedOrRequestIsNamedWhenRead) {
+    SongHistory history(Folder(), kHistoryCapacity, m_clock.Clock());
+    const HistoryEntry entry = history.Add(MakeSong(9));
+    WriteBytes(entry.folder / "seed", Bytes{'x'});
+    EXPECT_EQ(history.List().front().seed, 0u);
+    EXPECT_THROW(history.Read(entry), VorellaError);
+    WriteBytes(entry.folder / "seed", Bytes{'9'});
+    WriteBytes(entry.folder / "request", Bytes{'?'});
+    EXPECT_THROW(history.Read(entry), VorellaError);
+    std::filesystem::remove(entry.folder / "report.txt");
+    EXPECT_THROW(history.Read(entry), VorellaError);
+}
+
+TEST(SaveSongFiles, WritesTheSongAndItsBandBesideIt) {
+    TempFolder folder;
+    const std::filesystem::path target = folder / "my song.mid";
+    EXPECT_EQ(BandFileBeside(target), folder / "my song-band.mid");
+    SaveSongFiles(target, Bytes{1, 2, 3}, Bytes{4, 5});
+    EXPECT_EQ(ReadBytes(target), (Bytes{1, 2, 3}));
+    EXPECT_EQ(ReadBytes(folder / "my song-band.mid"), (Bytes{4, 5}));
+    // Saved again over them, without a band: the song is replaced, no temporary file is left.
+    SaveSongFiles(target, Bytes{9}, std::nullopt);
+    EXPECT_EQ(ReadBytes(target), (Bytes{9}));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"my song-band.mid", "my song.mid"}));
+}
+
+TEST(SaveSongFiles, AnUnwritableFolderOrAFolderInPlaceChangesNothing) {
+    TempFolder folder;
+    const std::filesystem::path unwritable = testing::UnwritableFolder(folder) / "song.mid";
+    try {
+        SaveSongFiles(unwritable, Bytes{1}, Bytes{2});
+        FAIL() << "no error";
+    } catch (const VorellaError& error) {
+        EXPECT_NE(std::string(error.what()).find("The song could not be saved as '" + unwritable.string() + "'"),
+                  std::string::npos)
+            << error.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(unwritable));
+    std::filesystem::create_directory(folder / "taken.mid");
+    EXPECT_THROW(SaveSongFiles(folder / "taken.mid", Bytes{1}, std::nullopt), VorellaError);
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "taken.mid"));
+}
+
+struct MoodCase {
+    const char* name;
+    std::vector<int> emotions;
+    const char* word;
+};
+
+void PrintTo(const MoodCase& mood, std::ostream* out) { *out << mood.name; }
+
+class MoodWordTest : public ::testing::TestWithParam<MoodCase> {};
+
+TEST_P(MoodWordTest, IsTheAverageEmotionInLowerCase) {
+    SongRequest request;
+    request.emotions = GetParam().emotions;
+    EXPECT_EQ(MoodWord(request), GetParam().word);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, MoodWordTest,
+    ::testing::Values(MoodCase{"Default", {90}, "indifferent"}, MoodCase{"NothingSelected", {}, "none"},
+                      MoodCase{"Hyphenated", {32}, "self-destructive"},
+                      MoodCase{"AverageOfTwo", {10, 13}, "sadness"},
+                      MoodCase{"RepeatsCountOnce", {10, 13, 13}, "sadness"}),
+    [](const ::testing::TestParamInfo<MoodCase>& info) { return std::string(info.param.name); });
+
+TEST(EntryName, IsTheTimeTheMoodAndASequenceAfterTheFirst) {
+    std::tm when{};
+    when.tm_year = 2026 - 1900;
+    when.tm_mon = 11;
+    when.tm_mday = 18;
+    when.tm_hour = 17;
+    when.tm_min = 40;
+    when.tm_sec = 5;
+    EXPECT_EQ(EntryName(when, "calm", 1), "2026-12-18 17-40-05 calm");
+    EXPECT_EQ(EntryName(when, "calm", 2), "2026-12-18 17-40-05 calm 2");
+}
+
+}  // namespace
+}  // namespace vorella

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks what a desktop gets:
+# both programs, the drum patterns, the manual pages, and with the window its
+# desktop entry (desktop-file-validate), metainfo (appstreamcli validate) and
+# icons; then runs the installed programs from a folder of their own.
+#   check_install.sh BUILD_DIR WITH_WINDOW(0|1)
+set -euo pipefail
+build="$1"
+window="${2:-1}"
+prefix="$(mktemp -d)"
+trap 'rm -rf "$prefix"' EXIT
+fail() { echo "install_tree: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix/usr" > "$prefix/install.log" || { cat "$prefix/install.log"; fail "cmake --install failed"; }
+usr="$prefix/usr"
+id=io.github.vorella.Vorella
+
+[ -x "$usr/bin/vorella-cli" ] || fail "no bin/vorella-cli"
+count=$(find "$usr/share/vorella/patterns" -name 'drum*.mid' | wc -l)
+[ "$count" -gt 6 ] || fail "only $count drum patterns in share/vorella/patterns"
+man_page() {
+  [ -f "$1" ] || fail "no manual page $1"
+  warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$1" 2>&1 >/dev/null)"
+  [ -z "$warnings" ] || fail "manual page $1: $warnings"
+  LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$1" 2>/dev/null | grep -q "SYNOPSIS" || fail "manual page $1 shows no SYNOPSIS"
+}
+man_page "$usr/share/man/man1/vorella-cli.1"
+
+# The installed vorella-cli finds its patterns and writes its song from any folder.
+mkdir "$prefix/elsewhere"
+(cd "$prefix/elsewhere" && "$usr/bin/vorella-cli" --quiet --seed 1 --dir songs) || fail "installed vorella-cli failed"
+[ -s "$prefix/elsewhere/songs/out.mid" ] || fail "installed vorella-cli wrote no out.mid"
+"$usr/bin/vorella-cli" --version | grep -q "^vorella-cli " || fail "vorella-cli --version"
+
+if [ "$window" = "1" ]; then
+  [ -x "$usr/bin/vorella" ] || fail "no bin/vorella"
+  desktop="$usr/share/applications/$id.desktop"
+  [ -f "$desktop" ] || fail "no desktop entry"
+  desktop-file-validate "$desktop" || fail "desktop-file-validate refused $desktop"
+  grep -q "^Icon=$id$" "$desktop" || fail "the desktop entry names another icon"
+  metainfo="$usr/share/metainfo/$id.metainfo.xml"
+  [ -f "$metainfo" ] || fail "no metainfo"
+  appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refused $metainfo"
+  [ -f "$usr/share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no scalable icon"
+  for size in 16 24 32 48 64 128 256 512; do
+    png="$usr/share/icons/hicolor/${size}x${size}/apps/$id.png"
+    [ -f "$png" ] || fail "no ${size}x${size} icon"
+    head -c 24 "$png" | od -An -tu1 | tr -s ' ' | grep -q "^ 137 80 78 71" || fail "$png is no PNG"
+  done
+  man_page "$usr/share/man/man1/vorella.1"
+  "$usr/bin/vorella" --version | grep -q "^vorella " || fail "vorella --version"
+  "$usr/bin/vorella" --help | grep -q "^Usage: vorella" || fail "vorella --help"
+  # The installed window starts from another folder and draws its first frame.
+  (cd "$prefix/elsewhere" && HOME="$prefix/home" XDG_DATA_HOME="$prefix/home/data" \
+     XDG_CONFIG_HOME="$prefix/home/config" QT_QPA_PLATFORM=offscreen VORELLA_QUIT_AFTER_FIRST_FRAME=1 \
+     ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" timeout 60 "$usr/bin/vorella" --dir window-songs) ||
+    fail "the installed window did not start"
+  [ -d "$prefix/elsewhere/window-songs" ] || fail "vorella --dir made no working folder"
+fi
+echo "install_tree: the installed tree is complete"
