@@ -23,6 +23,7 @@
 #include <exception>
 
 #include "app/AdjustConsole.h"
+#include "app/BandLanes.h"
 #include "app/Dialogs.h"
 #include "app/HistoryPanel.h"
 #include "app/KeyboardRules.h"
@@ -33,6 +34,9 @@
 #include "app/SoundPanel.h"
 #include "app/WavExport.h"
 #include "app/WindowHistory.h"
+#include "band/BandFile.h"
+#include "band/MakeBand.h"
+#include "band/MoodMatch.h"
 #include "base/VorellaError.h"
 #include "plan/Emotions.h"
 
@@ -144,6 +148,8 @@ void MainWindow::ConnectHandlers() {
     connect(m_controls.stop, &QPushButton::clicked, this, &MainWindow::StopButClick);
     connect(m_controls.exportWav, &QPushButton::clicked, this, &MainWindow::ExportWavClick);
     connect(m_controls.saveSongAs, &QPushButton::clicked, this, &MainWindow::SaveSongAsClick);
+    connect(m_controls.band, &QCheckBox::toggled, this, &MainWindow::BandClick);
+    connect(m_controls.matchMood, &QPushButton::clicked, this, &MainWindow::MatchMoodClick);
     connect(m_controls.seed, &SeedField::MakeAgainRequested, this, &MainWindow::MakeAgainClick);
     connect(m_controls.history, &HistoryPanel::EntryChosen, this, &MainWindow::HistoryEntryClick);
     connect(m_controls.songView, &SongView::SeekRequested, this, &MainWindow::SeekTo);
@@ -232,6 +238,16 @@ void MainWindow::MakeSong(std::uint32_t seed) {
 
     const SongRequest request = ReadRequest(m_controls, m_console->Activity());
     SongFolders folders{m_setup.workFolder, m_setup.patternFolders};
+    // With the band on, its arrangement is made from the finished song and
+    // written with the song's files, from the song's own seed.
+    std::optional<BandSong> band;
+    if (m_controls.band->isChecked()) {
+        const Genre genre = GenreFromName(m_controls.genre->currentText().toStdString()).value_or(Genre::Rock);
+        folders.alsoWrite = [&band, genre, seed](const Song& made) {
+            band = vorella::MakeBand(made, genre, seed);
+            return std::vector<SongFileBytes>{{kBandFileName, band->file}};
+        };
+    }
     SongObserver observer;
     observer.progress = [this](int percent) {
         m_controls.progress->setValue(percent);
@@ -263,10 +279,33 @@ void MainWindow::MakeSong(std::uint32_t seed) {
 
     SongInView song;
     song.songFile = output.songFile;
+    SongSketch sketch = SketchOfSong(output);
+    if (band) {
+        // Play, Pause, Stop and export take the band's file.
+        song.bandFile = band->file;
+        m_transport.ShowSong(BandFilePath(written));
+        AddBandLanes(sketch, *band);
+    }
     song.midiFile = m_transport.SongFile();
     song.seed = seed;
-    song.entry = m_history->Keep(output, seed);
-    ShowInView(std::move(song), SketchOfSong(output));
+    song.entry = m_history->Keep(output, seed, song.bandFile);
+    ShowInView(std::move(song), std::move(sketch));
+}
+
+void MainWindow::BandClick() { m_controls.genre->setEnabled(m_controls.band->isChecked()); }
+
+void MainWindow::MatchMoodClick() {
+    Guarded([this] {
+        const SongRequest request = ReadRequest(m_controls, m_console->Activity());
+        if (request.emotions.empty()) return;  // nothing to match: the run says so
+        std::vector<std::filesystem::path> folders{m_setup.workFolder};
+        folders.insert(folders.end(), m_setup.patternFolders.begin(), m_setup.patternFolders.end());
+        const MoodSettings mood = MatchMood(request.emotions, folders);
+        m_controls.tempo->setValue(mood.tempo);
+        m_controls.minor->setChecked(mood.minor);
+        CheckMinorClick();
+        if (mood.minor) (mood.harmonic ? m_controls.harmonicMinor : m_controls.naturalMinor)->setChecked(true);
+    });
 }
 
 void MainWindow::ShowInView(SongInView song, SongSketch sketch) {
@@ -286,9 +325,12 @@ void MainWindow::HistoryEntryClick(int row) {
         const HistoryEntry entry = entries[static_cast<std::size_t>(row)];
         const KeptSong kept = m_history->Read(entry);
         SongSketch sketch = SketchOfSongFile(kept.request, kept.songFile);
+        if (kept.bandFile) AddBandLanesOfFile(sketch, *kept.bandFile);
         ShowReport(m_controls.report, QString::fromStdString(kept.report));
-        m_transport.ShowSong(entry.SongFile());
-        SongInView song{kept.songFile, kept.bandFile, entry.SongFile(), entry, kept.seed};
+        // A song kept with its band plays the band, as it did when it was made.
+        const std::filesystem::path played = kept.bandFile ? entry.BandFile() : entry.SongFile();
+        m_transport.ShowSong(played);
+        SongInView song{kept.songFile, kept.bandFile, played, entry, kept.seed};
         ShowInView(std::move(song), std::move(sketch));
         m_songPath->setText(QStringLiteral("Playing the kept song %1").arg(PathText(entry.folder)));
         m_transport.PlayButClick();

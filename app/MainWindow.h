@@ -81,6 +81,11 @@ public:
     /// "Make Again": the song of the seed field's seed and the controls as
     /// they are, as vorella-cli --seed makes it.
     void MakeAgainClick();
+    /// "Band" was ticked or unticked: the genre selector follows it.
+    void BandClick();
+    /// "Match the mood": tempo, Minor and Harmonic from the selected emotions;
+    /// nothing else changes, and the song is then made from the controls.
+    void MatchMoodClick();
     /// "Adjust": shows the melodic adjustment console and brings it to the front.
     void Button2Click();
     /// The tempo bar moved: the tempo text and number follow its value.

@@ -149,7 +149,13 @@ QLayout* BuildCommandColumn(QWidget* parent, WindowControls& controls) {
     choices->addWidget(MakeLabel(parent, QStringLiteral("Label4"), QStringLiteral("Genre")), 0, 0);
     controls.genre = Named(new QComboBox(parent), QStringLiteral("GenreSelect"));
     controls.genre->addItems({QStringLiteral("Rock"), QStringLiteral("Blues")});
-    choices->addWidget(controls.genre, 1, 0);
+    controls.genre->setEnabled(false);  // the genre is the band's, so it waits for the band
+    controls.band = Named(new QCheckBox(QStringLiteral("&Band"), parent), QStringLiteral("BandCheck"));
+    controls.band->setToolTip(QStringLiteral("Also arrange the song for a band (out-band.mid) and play that"));
+    auto* genreRow = new QHBoxLayout;
+    genreRow->addWidget(controls.genre, 1);
+    genreRow->addWidget(controls.band);
+    choices->addLayout(genreRow, 1, 0);
     choices->addWidget(MakeLabel(parent, QStringLiteral("Label6"), QStringLiteral("Melodic Vocal Range")), 0, 1);
     controls.vocalRange = Named(new QComboBox(parent), QStringLiteral("VrangeSelect"));
     for (const char* name : kVocalRangeNames) controls.vocalRange->addItem(QString::fromLatin1(name));
@@ -161,6 +167,9 @@ QLayout* BuildCommandColumn(QWidget* parent, WindowControls& controls) {
 
     controls.averageEmotions = Named(new QCheckBox(QStringLiteral(" Average Emotions?"), parent), QStringLiteral("EmotionAve"));
     column->addWidget(controls.averageEmotions);
+    controls.matchMood = MakeButton(parent, QStringLiteral("MatchMood"), QStringLiteral("Matc&h the mood"));
+    controls.matchMood->setToolTip(QStringLiteral("Set tempo, Minor and Harmonic from the selected emotions"));
+    column->addWidget(controls.matchMood);
 
     controls.createSong = MakeButton(parent, QStringLiteral("Button1"), QStringLiteral("Create My New Song"));
     QFont createFont = controls.createSong->font();
@@ -354,8 +363,10 @@ QList<QWidget*> ReadingOrder(const WindowControls& controls) {
                           controls.tempo,
                           controls.tempoNumber,
                           controls.genre,
+                          controls.band,
                           controls.vocalRange,
                           controls.averageEmotions,
+                          controls.matchMood,
                           controls.createSong,
                           controls.play,
                           controls.pause,

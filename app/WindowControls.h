@@ -52,7 +52,9 @@ struct WindowControls {
     QScrollBar* tempo = nullptr;              ///< TempoSelect (a TempoBar): 40 .. 320 beats per minute
     QSpinBox* tempoNumber = nullptr;          ///< TempoSpin: the tempo typed, in step with the bar
     QLabel* tempoText = nullptr;              ///< Label5: the tempo as "120 b.p.m."
-    QComboBox* genre = nullptr;               ///< GenreSelect: "Rock" or "Blues"; not read by a run
+    QComboBox* genre = nullptr;               ///< GenreSelect: "Rock" or "Blues", the band's style; enabled while the band is on
+    QCheckBox* band = nullptr;                ///< BandCheck: "Band", off at start: also write out-band.mid and play it
+    QPushButton* matchMood = nullptr;         ///< MatchMood: "Match the mood" sets tempo, Minor and Harmonic from the emotions
     QComboBox* vocalRange = nullptr;          ///< VrangeSelect: Soprano .. Bass
     QCheckBox* averageEmotions = nullptr;     ///< EmotionAve: " Average Emotions?"
     QPushButton* createSong = nullptr;        ///< Button1: "Create My New Song"
