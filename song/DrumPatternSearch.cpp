@@ -27,23 +27,6 @@ std::string SearchDescription(int kind, int emotion) {
     return "section kind " + std::to_string(kind) + " and emotion " + std::to_string(emotion);
 }
 
-/// The names of the entries in folder that may be pattern files (no folders);
-/// empty when the folder does not exist or cannot be listed.
-std::set<std::string> ListFolder(const std::filesystem::path& folder) {
-    std::set<std::string> names;
-    std::error_code error;
-    std::filesystem::directory_iterator entries(folder, error);
-    if (error) return names;
-    for (const std::filesystem::directory_entry& entry : entries) {
-        std::error_code ignored;
-        // A folder of a pattern's name is no pattern; a link is followed as
-        // opening it would, and one that leads nowhere is found missing then.
-        if (entry.is_directory(ignored)) continue;
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
 }  // namespace
 
 std::string DrumPatternFileName(int kind, int emotion) {
@@ -62,13 +45,9 @@ std::vector<std::string> DrumPatternSearchNames(int kind, int emotion) {
 }
 
 DrumPatternLibrary::DrumPatternLibrary(std::vector<std::filesystem::path> folders, std::filesystem::path workFolder)
-    : m_folders(std::move(folders)), m_workFolder(std::move(workFolder)), m_listings(m_folders.size()) {}
+    : m_folders(std::move(folders)), m_workFolder(std::move(workFolder)) {}
 
 const DrumPatternLibrary::PatternFile& DrumPatternLibrary::FileOf(std::size_t folder, const std::string& name) {
-    static const PatternFile kMissing;
-    std::optional<std::set<std::string>>& listing = m_listings[folder];
-    if (!listing) listing = ListFolder(m_folders[folder]);
-    if (!listing->contains(name)) return kMissing;
     const auto key = std::make_pair(folder, name);
     auto found = m_files.find(key);
     if (found != m_files.end()) return found->second;

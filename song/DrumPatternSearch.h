@@ -41,9 +41,9 @@ struct DrumPatternSearch {
     std::shared_ptr<const DrumPattern> pattern;   ///< the pattern used; null when none
 };
 
-/// The drum pattern folders of one song creation. Each folder is listed once,
-/// when it is first searched, and each pattern file is read at most once, so
-/// a song of many blocks costs no more file look-ups than the patterns it uses.
+/// The drum pattern folders of one song creation. Each name is looked up at
+/// most once in each folder and each pattern file read at most once, so a
+/// song of many blocks costs no more file look-ups than the patterns it uses.
 /// A pattern added to a folder while the song is made is seen by the next song.
 class DrumPatternLibrary {
 public:
@@ -71,7 +71,7 @@ public:
 private:
     /// A pattern file as read once: its bytes, or why it cannot be used.
     struct PatternFile {
-        bool present = false;  ///< the folder lists the name
+        bool present = false;  ///< the folder holds something of that name
         Bytes bytes;           ///< when usable as bytes
         std::string fault;     ///< why it is no pattern (not a regular file), else empty
     };
@@ -80,7 +80,6 @@ private:
 
     std::vector<std::filesystem::path> m_folders;
     std::filesystem::path m_workFolder;
-    std::vector<std::optional<std::set<std::string>>> m_listings;  ///< per folder, once searched
     std::map<std::pair<std::size_t, std::string>, PatternFile> m_files;
     std::map<std::pair<int, int>, std::shared_ptr<const DrumPattern>> m_chosen;  ///< by kind, emotion
 };
