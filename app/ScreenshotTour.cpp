@@ -1,5 +1,6 @@
 #include "app/ScreenshotTour.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -48,6 +49,8 @@ void ScheduleScreenshotTour(MainWindow& window, const QString& file) {
         if (!widget.grab().save(name)) *status = 1;
     };
     const WindowControls& controls = window.Controls();
+    // VORELLA_SCREENSHOT_BAND=1 makes the songs with the band on.
+    if (qEnvironmentVariableIsSet("VORELLA_SCREENSHOT_BAND")) controls.band->setChecked(true);
     auto tour = std::make_shared<Tour>(Tour{
         {300, [&controls] { controls.createSong->click(); }},
         {300, [&controls] { controls.createSong->click(); }},

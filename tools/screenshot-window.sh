@@ -12,7 +12,8 @@
 # chosen in the history), out-sound.png and out-console.png. Needs xvfb,
 # xauth and fonts-dejavu-core. A sanitizer build reports the system
 # libraries' (D-Bus) leaks at exit; leak checks are off. VORELLA_SCREEN and
-# VORELLA_SCREENSHOT_SIZE (WIDTHxHEIGHT) set the screen's and the window's size.
+# VORELLA_SCREENSHOT_SIZE (WIDTHxHEIGHT) set the screen's and the window's size;
+# VORELLA_SCREENSHOT_BAND=1 makes the songs with the band on.
 set -euo pipefail
 
 program="${1:-build/app/vorella}"
