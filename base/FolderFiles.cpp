@@ -213,10 +213,14 @@ void FolderWriter::Commit() {
             }
             staged.push_back(std::move(s));
             WriteAll(staged.back().file.Get(), bytes, m_folder / name);
+            // Start writing it out now, so the flushes below overlap.
+            ::sync_file_range(staged.back().file.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
         }
-        // One flush for the whole set: the data of every new file reaches the
-        // disk before any of them takes the place of an old one.
-        if (::syncfs(folder.Get()) != 0) Fail("write", m_folder, errno);
+        // The data of every new file reaches the disk before any of them takes
+        // the place of an old one. Each file is flushed on its own: flushing
+        // the whole file system could wait on everything else being written.
+        for (std::size_t i = 0; i < staged.size(); ++i)
+            if (::fdatasync(staged[i].file.Get()) != 0) Fail("write", m_folder / m_files[i].first, errno);
         // Everything is on disk: move the files into place, each by one rename.
         for (Staged& s : staged) {
             if (!s.named) {
