@@ -4,6 +4,8 @@
 #include <cmath>
 #include <set>
 
+#include "midi/MidiFile.h"
+
 namespace vorella {
 namespace {
 
@@ -15,7 +17,6 @@ constexpr int kBandHeight = 40;
 constexpr int kDrumHeight = 10;
 constexpr int kMinPixelsPerSemitone = 3;
 constexpr int kPitchMargin = 2;
-constexpr long kTicksPerSixteenth = 240;
 
 int Width(int width, int gutter) { return std::max(width - gutter, 1); }
 
