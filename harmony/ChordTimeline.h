@@ -20,7 +20,6 @@ struct ChordEntry {
 struct ChordTimeline {
     std::vector<ChordEntry> entries;
 
-    void Reset() { entries.clear(); }
     int Count() const { return static_cast<int>(entries.size()); }
 
     /// Where each chord starts, in sixteenths from the start of the song.

@@ -196,8 +196,8 @@ void CreateSong(const SongRequest& request, SongState& state, RandomSource& rand
     MakeSong(request, state, random, patterns, song, [&](Song& started) {
         lock.emplace(work);
         RemoveStaleTemporaryFiles(work);
-        started.chordKeepFiles = ReadKeptFiles(work, request.keepChords, &ChordKeepFileName);
-        started.melodyKeepFiles = ReadKeptFiles(work, request.keepMelody, &MelodyKeepFileName);
+        started.chordKeepFiles = ReadChordKeepFiles(work, request.keepChords);
+        started.melodyKeepFiles = ReadMelodyKeepFiles(work, request.keepMelody);
     }, observer);
     if (!lock) return;  // nothing selected: no file is touched
     std::vector<SongFileBytes> more;

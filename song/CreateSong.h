@@ -19,12 +19,6 @@ struct SongState {
     std::string lastSectionHeading{kNoLastPart};
 };
 
-/// A file written beside the song's own, in the same commit.
-struct SongFileBytes {
-    std::string name;  ///< a name in the working folder, e.g. "out-band.mid"
-    Bytes bytes;
-};
-
 /// Where a song creation reads and writes.
 struct SongFolders {
     std::filesystem::path work;  ///< out.mid, the scratch and keep files; searched first for patterns

@@ -16,6 +16,12 @@
 
 namespace vorella {
 
+/// A file written beside the song's own, in the same commit.
+struct SongFileBytes {
+    std::string name;  ///< a name in the working folder, e.g. "out-band.mid"
+    Bytes bytes;
+};
+
 /// One song as a song creation made it: everything the files and the report
 /// hold, in memory, for the fronts and for whatever reads a song after them.
 ///

@@ -4,6 +4,7 @@
 
 #include "base/ByteFile.h"
 #include "base/FolderFiles.h"
+#include "harmony/ChordProgression.h"
 #include "base/VorellaError.h"
 #include "midi/MidiFile.h"
 #include "song/CreateSong.h"
@@ -11,11 +12,9 @@
 namespace vorella {
 namespace {
 
-// The most a keep file can usefully hold: a chord pattern takes at most
-// 2 + 2 x 6 x 2 bytes and only the first 30000 bytes of a kept melody are
-// read; a melody keep file grows by appended records from song to song, so
-// its whole content is kept up to a size no song comes near.
-constexpr std::size_t kMaxChordKeepFileBytes = 30000;
+// A melody keep file grows by appended records from song to song (only its
+// first 30000 bytes are read as a melody), so its whole content is kept, up
+// to a size no song comes near.
 constexpr std::size_t kMaxMelodyKeepFileBytes = 16u << 20;
 
 void AddKeptFiles(FolderWriter& writer, const KeptFiles& files, std::string_view (*fileName)(SectionKind)) {
@@ -26,24 +25,27 @@ void AddKeptFiles(FolderWriter& writer, const KeptFiles& files, std::string_view
 }  // namespace
 
 KeptFiles ReadKeptFiles(const std::filesystem::path& folder, const std::array<bool, kSectionKindCount>& keep,
-                        std::string_view (*fileName)(SectionKind)) {
-    const bool melody = fileName == &MelodyKeepFileName;
+                        std::string_view (*fileName)(SectionKind), std::size_t maxBytes, std::string_view tooLong) {
     KeptFiles files;
     for (const SectionKind kind : kSectionKinds) {
         KeptFile& file = files[kind];
-        if (keep[static_cast<std::size_t>(KindIndex(kind))]) {
-            // A chord keep file is replaced whole when it changes, so its
-            // first 30000 bytes are all that count; a melody one is appended
-            // to and is kept whole.
-            file.bytes = melody ? ReadFolderFile(folder / fileName(kind), kMaxMelodyKeepFileBytes,
-                                                 "is far longer than any kept melody")
-                                      .value_or(Bytes{})
-                                : ReadFolderFile(folder / fileName(kind), kMaxChordKeepFileBytes).value_or(Bytes{});
-        } else {
+        if (keep[static_cast<std::size_t>(KindIndex(kind))])
+            file.bytes = ReadFolderFile(folder / fileName(kind), maxBytes, tooLong).value_or(Bytes{});
+        else
             file.written = true;
-        }
     }
     return files;
+}
+
+KeptFiles ReadChordKeepFiles(const std::filesystem::path& folder, const std::array<bool, kSectionKindCount>& keep) {
+    // A chord keep file is replaced whole when it changes, so its first 30000
+    // bytes are all that count.
+    return ReadKeptFiles(folder, keep, &ChordKeepFileName, kMaxChordKeepBytes, {});
+}
+
+KeptFiles ReadMelodyKeepFiles(const std::filesystem::path& folder, const std::array<bool, kSectionKindCount>& keep) {
+    // A melody keep file is appended to, so it is kept whole.
+    return ReadKeptFiles(folder, keep, &MelodyKeepFileName, kMaxMelodyKeepFileBytes, "is far longer than any kept melody");
 }
 
 std::filesystem::path WriteSongFiles(const std::filesystem::path& folder, const Song& song,

@@ -7,7 +7,6 @@
 
 #include "plan/KeptFiles.h"
 #include "plan/SectionKind.h"
-#include "song/CreateSong.h"
 #include "song/Song.h"
 
 namespace vorella {
@@ -16,10 +15,18 @@ namespace vorella {
 /// file as it is in folder (nothing when missing), an unticked kind's empty
 /// and due to be written so, as a new song starts it afresh. Only ticked
 /// files are read, never through a link. Throws VorellaError when a file is
-/// no regular file, is absurdly long, or cannot be read.
+/// no regular file, cannot be read, or (when tooLong is given) holds more than maxBytes.
 /// @param fileName ChordKeepFileName or MelodyKeepFileName
+/// @param maxBytes the most of a file that is read
+/// @param tooLong  empty: a longer file is cut at maxBytes; else the reason it is refused
 KeptFiles ReadKeptFiles(const std::filesystem::path& folder, const std::array<bool, kSectionKindCount>& keep,
-                        std::string_view (*fileName)(SectionKind));
+                        std::string_view (*fileName)(SectionKind), std::size_t maxBytes, std::string_view tooLong);
+
+/// The chord keep files "prev-intro.dat" .. (their first 30000 bytes).
+KeptFiles ReadChordKeepFiles(const std::filesystem::path& folder, const std::array<bool, kSectionKindCount>& keep);
+
+/// The melody keep files "m_prev-intro.dat" .. (whole, up to 16 MiB).
+KeptFiles ReadMelodyKeepFiles(const std::filesystem::path& folder, const std::array<bool, kSectionKindCount>& keep);
 
 /// Writes a complete song's files into folder together: drum.dat, chords.dat,
 /// melody.dat, every keep file the run wrote, and out.mid; each is written

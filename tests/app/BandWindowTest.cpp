@@ -15,25 +15,11 @@
 #include "WindowFixture.h"
 #include "app/SongView.h"
 #include "band/MoodMatch.h"
-#include "cli/CliRun.h"
+#include "support/RunCli.h"
 
 namespace vorella::testing {
 namespace {
 
-/// A player that only says it plays.
-class SilentPlayer final : public PlaybackDevice {
-public:
-    void Open(const std::filesystem::path&) override {}
-    void Play() override { playing = true; }
-    void Pause() override {}
-    void Stop() override { playing = false; }
-    void Close() override { playing = false; }
-    bool IsPlaying() const override { return playing; }
-    int CurrentTick() const override { return 0; }
-    void Seek(int) override {}
-    void SetVolume(int) override {}
-    bool playing = false;
-};
 
 class BandWindowTest : public WorkFolderTest {
 protected:
@@ -42,19 +28,17 @@ protected:
         for (int kind = 0; kind < 6; ++kind) std::filesystem::remove(folder / ("drum" + std::to_string(kind) + "-75.mid"));
     }
     std::unique_ptr<MainWindow> Window() {
-        WindowSetup setup = Setup(1, [](const SoundChoice&) { return std::make_unique<SilentPlayer>(); });
+        WindowSetup setup = Setup(1, [this](const SoundChoice&) { return std::make_unique<QuietPlayer>(quiet); });
         setup.patternFolders = {VORELLA_SOURCE_PATTERNS_DIR};
         return ShowWindow(1, std::move(setup));
     }
     /// The files vorella-cli writes for the seed with these options.
     TempFolder& Cli(std::uint32_t seed, std::vector<std::string> options) {
-        std::vector<std::string> arguments = {"vorella-cli", "--quiet", "--dir", cliFolder.Path().string(), "--seed",
+        std::vector<std::string> arguments = {"--quiet", "--dir", cliFolder.Path().string(), "--seed",
                                               std::to_string(seed)};
         arguments.insert(arguments.end(), options.begin(), options.end());
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) argv.push_back(argument.data());
-        std::ostringstream out, err;
-        EXPECT_EQ(cli::Run(static_cast<int>(argv.size()), argv.data(), out, err), cli::kExitSong) << err.str();
+        const CliResult cli = RunCli(arguments);
+        EXPECT_EQ(cli.status, cli::kExitSong) << cli.err;
         return cliFolder;
     }
     void MakeAgain(MainWindow& window, std::uint32_t seed) {
@@ -63,6 +47,7 @@ protected:
         ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
     }
     TempFolder cliFolder;
+    QuietLog quiet;
 };
 
 TEST_F(BandWindowTest, TheBandIsOffAtStartAndTheGenreWaitsForIt) {

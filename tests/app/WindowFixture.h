@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "support/TempFolder.h"
 #include "app/Dialogs.h"
@@ -69,6 +70,29 @@ public:
 private:
     const char* m_name;
     std::optional<QByteArray> m_previous;
+};
+
+/// A player that only says it plays; the window's sound is not the point here.
+struct QuietLog {
+    std::vector<std::filesystem::path> opened;
+    bool playing = false;
+};
+
+class QuietPlayer final : public PlaybackDevice {
+public:
+    explicit QuietPlayer(QuietLog& log) : m_log(log) {}
+    void Open(const std::filesystem::path& midiFile) override { m_log.opened.push_back(midiFile); }
+    void Play() override { m_log.playing = true; }
+    void Pause() override { m_log.playing = !m_log.playing; }
+    void Stop() override { m_log.playing = false; }
+    void Close() override { m_log.playing = false; }
+    void Seek(int) override {}
+    void SetVolume(int) override {}
+    bool IsPlaying() const override { return m_log.playing; }
+    int CurrentTick() const override { return 0; }
+
+private:
+    QuietLog& m_log;
 };
 
 /// The widget of that type and object name under root; throws when missing,

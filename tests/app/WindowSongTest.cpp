@@ -27,6 +27,7 @@
 #include <sstream>
 
 #include "WindowFixture.h"
+#include "support/RunCli.h"
 #include "app/AdjustConsole.h"
 #include "app/HistoryPanel.h"
 #include "app/ReportView.h"
@@ -46,28 +47,6 @@ const std::vector<std::string> kSongFiles = {
     "prev-bridge.dat",  "prev-outro.dat",    "m_prev-intro.dat",   "m_prev-verse.dat",
     "m_prev-prechorus.dat", "m_prev-chorus.dat", "m_prev-bridge.dat", "m_prev-outro.dat"};
 
-/// A player that only says it plays; the window's sound is not the point here.
-struct QuietLog {
-    std::vector<std::filesystem::path> opened;
-    bool playing = false;
-};
-
-class QuietPlayer final : public PlaybackDevice {
-public:
-    explicit QuietPlayer(QuietLog& log) : m_log(log) {}
-    void Open(const std::filesystem::path& midiFile) override { m_log.opened.push_back(midiFile); }
-    void Play() override { m_log.playing = true; }
-    void Pause() override { m_log.playing = !m_log.playing; }
-    void Stop() override { m_log.playing = false; }
-    void Close() override { m_log.playing = false; }
-    void Seek(int) override {}
-    void SetVolume(int) override {}
-    bool IsPlaying() const override { return m_log.playing; }
-    int CurrentTick() const override { return 0; }
-
-private:
-    QuietLog& m_log;
-};
 
 class WindowSongTest : public WorkFolderTest {
 protected:
@@ -264,14 +243,11 @@ TEST_P(MakeAgainTest, GivesTheBytesVorellaCliGives) {
     EXPECT_EQ(Find<QLineEdit>(*window, "SeedField").text(), QString::number(GetParam().seed));
 
     TempFolder cliFolder;
-    std::vector<std::string> arguments = {"vorella-cli", "--quiet", "--dir", cliFolder.Path().string(), "--seed",
+    std::vector<std::string> arguments = {"--quiet", "--dir", cliFolder.Path().string(), "--seed",
                                           std::to_string(GetParam().seed)};
     arguments.insert(arguments.end(), GetParam().options.begin(), GetParam().options.end());
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    std::ostringstream out;
-    std::ostringstream err;
-    ASSERT_EQ(cli::Run(static_cast<int>(argv.size()), argv.data(), out, err), cli::kExitSong) << err.str();
+    const CliResult cli = RunCli(arguments);
+    ASSERT_EQ(cli.status, cli::kExitSong) << cli.err;
     for (const std::string& name : kSongFiles) EXPECT_EQ(folder.Read(name), cliFolder.Read(name)) << name;
     EXPECT_FALSE(folder.Read("out.mid").empty());
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/RunCli.h"
 #include "support/TempFolder.h"
 
 namespace vorella::cli {
@@ -27,15 +28,12 @@ class CliRunTest : public ::testing::TestWithParam<RunCase> {};
 TEST_P(CliRunTest, ExitStatusMessageAndSong) {
     const RunCase& c = GetParam();
     testing::TempFolder folder;
-    std::vector<std::string> words = {"vorella-cli", "--patterns", VORELLA_SOURCE_PATTERNS_DIR};
+    std::vector<std::string> words = {"--patterns", VORELLA_SOURCE_PATTERNS_DIR};
     for (const std::string& argument : c.arguments) words.push_back(argument == "@DIR" ? folder.Path().string() : argument);
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
 
-    std::ostringstream out, err;
-    EXPECT_EQ(cli::Run(static_cast<int>(words.size()), argv.data(), out, err), c.status) << err.str();
-    EXPECT_NE(err.str().find(c.inErr), std::string::npos) << err.str();
+    const testing::CliResult result = testing::RunCli(words);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_NE(result.err.find(c.inErr), std::string::npos) << result.err;
     EXPECT_EQ(folder.Exists("out.mid"), c.songWritten);
 }
 
@@ -60,11 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliRunTest, VersionGoesToStandardOutput) {
-    std::string program = "vorella-cli", flag = "--version";
-    char* argv[] = {program.data(), flag.data(), nullptr};
-    std::ostringstream out, err;
-    EXPECT_EQ(cli::Run(2, argv, out, err), kExitSong);
-    EXPECT_EQ(out.str().rfind("vorella-cli ", 0), 0u) << out.str();
+    const testing::CliResult result = testing::RunCli({"--version"});
+    EXPECT_EQ(result.status, kExitSong);
+    EXPECT_EQ(result.out.rfind("vorella-cli ", 0), 0u) << result.out;
 }
 
 // ---------------------------------------------------------------------------
@@ -85,16 +81,13 @@ class CliBandTest : public ::testing::TestWithParam<BandRunCase> {};
 TEST_P(CliBandTest, ExitStatusMessageAndBandFile) {
     const BandRunCase& c = GetParam();
     testing::TempFolder folder;
-    std::vector<std::string> words = {"vorella-cli", "--patterns", VORELLA_SOURCE_PATTERNS_DIR, "--dir",
-                                      folder.Path().string(), "--seed", "3"};
+    std::vector<std::string> words = {"--patterns", VORELLA_SOURCE_PATTERNS_DIR, "--dir", folder.Path().string(),
+                                      "--seed", "3"};
     words.insert(words.end(), c.arguments.begin(), c.arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
 
-    std::ostringstream out, err;
-    EXPECT_EQ(cli::Run(static_cast<int>(words.size()), argv.data(), out, err), c.status) << err.str();
-    EXPECT_NE(err.str().find(c.inErr), std::string::npos) << err.str();
+    const testing::CliResult result = testing::RunCli(words);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_NE(result.err.find(c.inErr), std::string::npos) << result.err;
     EXPECT_EQ(folder.Exists("out-band.mid"), c.bandWritten);
     EXPECT_EQ(folder.Exists("out.mid"), c.status == kExitSong);
 }
