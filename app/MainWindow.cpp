@@ -29,6 +29,7 @@
 #include "app/KeyboardRules.h"
 #include "app/ReportView.h"
 #include "app/RequestFromControls.h"
+#include "app/RunProgress.h"
 #include "app/SeedField.h"
 #include "app/SongView.h"
 #include "app/SoundPanel.h"
@@ -248,11 +249,9 @@ void MainWindow::MakeSong(std::uint32_t seed) {
             return std::vector<SongFileBytes>{{kBandFileName, band->file}};
         };
     }
+    RunProgress progress(*m_controls.progress);
     SongObserver observer;
-    observer.progress = [this](int percent) {
-        m_controls.progress->setValue(percent);
-        m_controls.progress->repaint();
-    };
+    observer.progress = [&progress](int percent) { progress.Show(percent); };
 
     // Every song starts a generator of its own, so that its seed alone makes
     // it again. The caller's output still holds the cleared report and the
