@@ -84,22 +84,37 @@ qreal ReportWidth(const QString& report, const QList<qreal>& stops, qreal tabDis
     return widest;
 }
 
+namespace {
+
+/// The report's tab distance, in characters: the plain tab of eight blanks.
+constexpr qreal kTabColumns = 8;
+
+qreal CharacterCount(const QString& text) { return static_cast<qreal>(text.size()); }
+
+}  // namespace
+
 ReportEdit::ReportEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_fullPointSize = font().pointSizeF() > 0 ? font().pointSizeF() : 10;
 }
 
-qreal ReportEdit::WidthAt(qreal pointSize) const {
+qreal ReportEdit::CharacterWidth(qreal pointSize) const {
+    const auto known = m_characterWidths.find(pointSize);
+    if (known != m_characterWidths.end()) return known->second;
     QFont sized = font();
     sized.setPointSizeF(pointSize);
-    const QFontMetricsF metrics(sized);
-    const auto width = [&metrics](const QString& text) { return metrics.horizontalAdvance(text); };
-    return ReportWidth(m_report, ReportTabStops(m_report, width), TabDistance(metrics), width);
+    // Every character of a fixed-width font advances as far as any other.
+    const qreal width = QFontMetricsF(sized).horizontalAdvance(QLatin1Char('x'));
+    m_characterWidths.emplace(pointSize, width);
+    return width;
 }
+
+qreal ReportEdit::WidthAt(qreal pointSize) const { return m_widthColumns * CharacterWidth(pointSize); }
 
 void ReportEdit::ShowReport(const QString& report) {
     m_report = report;
-    m_fullWidth = WidthAt(m_fullPointSize);
+    m_stopColumns = ReportTabStops(m_report, CharacterCount);
+    m_widthColumns = ReportWidth(m_report, m_stopColumns, kTabColumns, CharacterCount);
     m_tabsSet = false;
     FitFont();
     setPlainText(report);
@@ -116,21 +131,32 @@ void ReportEdit::resizeEvent(QResizeEvent* event) {
 void ReportEdit::FitFont() {
     // Room for the text: the viewport less the document's margins and the cursor.
     const qreal room = viewport()->width() - 2 * document()->documentMargin() - 4;
+    const qreal fullWidth = WidthAt(m_fullPointSize);
     qreal size = m_fullPointSize;
     // Shrinking helps only when the smallest size fits; else the full size
     // stays and the view scrolls.
-    if (m_fullWidth > room && m_fullWidth > 0 && WidthAt(kSmallestPointSize) <= room) {
+    if (fullWidth > room && fullWidth > 0 && WidthAt(kSmallestPointSize) <= room) {
         // A fixed-width font's lines grow with its size: start from the
         // proportional size, in half points, and step down while it is too wide.
-        size = std::max(std::floor(m_fullPointSize * room / m_fullWidth * 2) / 2, kSmallestPointSize);
+        size = std::max(std::floor(m_fullPointSize * room / fullWidth * 2) / 2, kSmallestPointSize);
         while (size > kSmallestPointSize && WidthAt(size) > room) size -= 0.5;
     }
     QFont fitted = font();
     fitted.setPointSizeF(std::max(size, kSmallestPointSize));
     if (fitted == font() && m_tabsSet) return;
     setFont(fitted);
-    SetTabsOf(this, m_report);
+    SetTabs();
     m_tabsSet = true;
+}
+
+void ReportEdit::SetTabs() {
+    const qreal character = CharacterWidth(font().pointSizeF());
+    QTextOption option = document()->defaultTextOption();
+    QList<QTextOption::Tab> tabs;
+    for (qreal column : m_stopColumns) tabs.append(QTextOption::Tab(column * character, QTextOption::LeftTab));
+    option.setTabs(tabs);
+    option.setTabStopDistance(kTabColumns * character);
+    document()->setDefaultTextOption(option);
 }
 
 void ShowReport(QPlainTextEdit* view, const QString& report) {

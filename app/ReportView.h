@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 
 namespace vorella {
 
@@ -28,7 +29,9 @@ qreal ReportWidth(const QString& report, const QList<qreal>& stops, qreal tabDis
 /// report line fits the view's width, and grows back up to the system's
 /// fixed font when there is room, so a block line of 236 characters is not
 /// cut at the right edge of a wide window. When not even the smallest size
-/// fits, the font stays full size and the view scrolls.
+/// fits, the font stays full size and the view scrolls. The report is laid
+/// out once in characters; a font size's widths are that layout times the
+/// size's character width, measured once per size.
 class ReportEdit final : public QPlainTextEdit {
     Q_OBJECT
 
@@ -41,6 +44,10 @@ public:
     /// that fits it.
     void ShowReport(const QString& report);
 
+    /// The width of one character of the view's font at a point size, in
+    /// pixels; measured at the first call for each size.
+    qreal CharacterWidth(qreal pointSize) const;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -49,11 +56,15 @@ private:
     void FitFont();
     /// The widest line of the shown report at a font size, in pixels.
     qreal WidthAt(qreal pointSize) const;
+    /// Sets the tab stops of the shown report in the view's font.
+    void SetTabs();
 
     QString m_report;
+    QList<qreal> m_stopColumns;  ///< the shown report's tab stops, in characters
+    qreal m_widthColumns = 0;    ///< the shown report's widest line, in characters
     qreal m_fullPointSize = 0;
-    qreal m_fullWidth = 0;  ///< WidthAt(m_fullPointSize) of the shown report
     bool m_tabsSet = false;  ///< the tab stops are those of the shown report and font
+    mutable std::map<qreal, qreal> m_characterWidths;  ///< CharacterWidth by point size
 };
 
 /// Puts report into the view with its columns aligned; a ReportEdit also
