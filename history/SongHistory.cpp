@@ -169,6 +169,11 @@ SongHistory::SongHistory(std::filesystem::path folder, int capacity, Clock clock
     : m_folder(std::move(folder)), m_capacity(std::max(capacity, 1)), m_clock(std::move(clock)) {}
 
 HistoryEntry SongHistory::Add(const KeptSong& song) {
+    std::vector<HistoryEntry> listing = List();
+    return Add(song, listing);
+}
+
+HistoryEntry SongHistory::Add(const KeptSong& song, std::vector<HistoryEntry>& listing) {
     std::error_code error;
     std::filesystem::create_directories(m_folder, error);
     if (error) CannotKeep(m_folder, error);
@@ -177,12 +182,15 @@ HistoryEntry SongHistory::Add(const KeptSong& song) {
     std::tm local{};
     localtime_r(&now, &local);
     const std::string time = EntryName(local, "x", 1).substr(0, kTimeLength);
-    const std::vector<HistoryEntry> before = List();
     int sequence = 1;
-    for (const HistoryEntry& entry : before)
+    for (const HistoryEntry& entry : listing)
         if (const auto order = OrderOf(entry.name); order && order->first == time)
             sequence = std::max(sequence, order->second + 1);
-    const std::string name = EntryName(local, MoodWord(song.request), sequence);
+    // Another program's history may have taken the name since the listing.
+    const std::string mood = MoodWord(song.request);
+    std::string name = EntryName(local, mood, sequence);
+    while (std::filesystem::exists(std::filesystem::symlink_status(m_folder / name, error)))
+        name = EntryName(local, mood, ++sequence);
 
     std::vector<std::pair<std::string, Bytes>> files = {
         {kKeptSongName, song.songFile},
@@ -193,15 +201,20 @@ HistoryEntry SongHistory::Add(const KeptSong& song) {
     if (song.bandFile) files.emplace_back(kKeptBandName, *song.bandFile);
     const std::filesystem::path target = m_folder / name;
     WriteFolder(target, files);
+    HistoryEntry added{target, name, song.seed, song.bandFile.has_value()};
+    listing.insert(listing.begin(), added);
 
-    // The oldest go; a removal that fails leaves one entry too many, which
-    // the next song tries again.
-    std::vector<HistoryEntry> entries = List();
-    for (std::size_t i = static_cast<std::size_t>(m_capacity); i < entries.size(); ++i) {
-        std::error_code ignored;
-        std::filesystem::remove_all(entries[i].folder, ignored);
+    // The oldest go; one whose removal fails stays listed, and the next
+    // song tries again.
+    const std::size_t capacity = std::min(listing.size(), static_cast<std::size_t>(m_capacity));
+    std::vector<HistoryEntry> kept(listing.begin(), listing.begin() + static_cast<std::ptrdiff_t>(capacity));
+    for (std::size_t i = capacity; i < listing.size(); ++i) {
+        std::error_code removeError;
+        std::filesystem::remove_all(listing[i].folder, removeError);
+        if (removeError) kept.push_back(listing[i]);
     }
-    return HistoryEntry{target, name, song.seed, song.bandFile.has_value()};
+    listing = std::move(kept);
+    return added;
 }
 
 std::vector<HistoryEntry> SongHistory::List() const {

@@ -90,6 +90,15 @@ public:
     /// @return the new entry
     HistoryEntry Add(const KeptSong& song);
 
+    /// Add for a caller that keeps the listing in memory: listing is List()'s
+    /// result as earlier calls left it. The new entry is named after the
+    /// listing's entries of its second (and any folder already of its name),
+    /// goes first in listing, and the oldest beyond the capacity leave the
+    /// folder and listing; no folder is listed. Throws as Add; listing is
+    /// then unchanged.
+    /// @return the new entry
+    HistoryEntry Add(const KeptSong& song, std::vector<HistoryEntry>& listing);
+
     /// Every entry, newest first (by the time and sequence in its name). A
     /// missing or unreadable folder lists nothing; never throws.
     std::vector<HistoryEntry> List() const;

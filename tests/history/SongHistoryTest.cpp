@@ -168,6 +168,43 @@ TEST_F(SongHistoryTest, OnlyEntriesAreListedAndRemoved) {
         EXPECT_TRUE(std::filesystem::exists(Folder() / name)) << name;
 }
 
+TEST_F(SongHistoryTest, AListingKeptInMemoryStaysTheFoldersListing) {
+    SongHistory history(Folder(), 3, m_clock.Clock());
+    std::vector<HistoryEntry> listing = history.List();
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+        const HistoryEntry added = history.Add(MakeSong(seed, seed % 2 ? 91 : 133), listing);
+        ASSERT_FALSE(listing.empty());
+        EXPECT_EQ(listing.front(), added);
+        EXPECT_EQ(listing, history.List()) << "after song " << seed;
+        if (seed % 3 == 0) m_clock.now += 1s;
+    }
+    ASSERT_EQ(listing.size(), 3u);
+    EXPECT_EQ(listing.back().seed, 4u);
+}
+
+TEST_F(SongHistoryTest, ANameTakenSinceTheListingIsNotReplaced) {
+    SongHistory history(Folder(), kHistoryCapacity, m_clock.Clock());
+    std::vector<HistoryEntry> listing = history.List();
+    // Another window keeps a song of the same second meanwhile.
+    SongHistory other(Folder(), kHistoryCapacity, m_clock.Clock());
+    const HistoryEntry theirs = other.Add(MakeSong(1, 91));
+    const HistoryEntry mine = history.Add(MakeSong(2, 91), listing);
+    EXPECT_EQ(mine.name, LocalName(m_clock.now, "calm", 2));
+    EXPECT_EQ(ReadBytes(theirs.SongFile()), MakeSong(1).songFile);
+    EXPECT_EQ(history.List().size(), 2u);
+}
+
+TEST_F(SongHistoryTest, AFailedAddLeavesTheListingAsItWas) {
+    SongHistory history(Folder(), kHistoryCapacity, m_clock.Clock());
+    std::vector<HistoryEntry> listing;
+    history.Add(MakeSong(1), listing);
+    const std::vector<HistoryEntry> before = listing;
+    std::filesystem::remove_all(Folder());
+    WriteBytes(Folder(), Bytes{1});
+    EXPECT_THROW(history.Add(MakeSong(2), listing), VorellaError);
+    EXPECT_EQ(listing, before);
+}
+
 struct UnwritableCase {
     const char* name;
     std::filesystem::path (*folder)(const TempFolder& temp);
