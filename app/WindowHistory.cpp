@@ -21,7 +21,8 @@ QString WindowHistory::KeptNote() const {
 }
 
 void WindowHistory::Refresh() {
-    m_panel.SetEntries(m_history ? m_history->List() : std::vector<HistoryEntry>{});
+    m_entries = m_history ? m_history->List() : std::vector<HistoryEntry>{};
+    m_panel.SetEntries(m_entries);
     m_panel.SetNote(KeptNote());
 }
 
@@ -35,8 +36,9 @@ std::optional<HistoryEntry> WindowHistory::Keep(const Song& song, std::uint32_t 
     kept.request = song.request;
     kept.seed = seed;
     try {
-        HistoryEntry entry = m_history->Add(kept);
-        Refresh();
+        HistoryEntry entry = m_history->Add(kept, m_entries);
+        m_panel.SetEntries(m_entries);
+        m_panel.SetNote(KeptNote());
         return entry;
     } catch (const VorellaError& error) {
         const QString why = QString::fromStdString(error.what());

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "history/SongHistory.h"
 
@@ -17,7 +18,8 @@ class HistoryPanel;
 struct Song;
 
 /// The window's song history: keeps every song made and lists the kept
-/// songs in the history panel. A history that cannot be written does not
+/// songs in the history panel. The listing is read from the folder once and
+/// then kept in memory: a new song goes first, the songs it pushes out go. A history that cannot be written does not
 /// stop songs being made: the first failure of a start is shown once in a
 /// box, and the panel's note says why songs are not kept.
 class WindowHistory {
@@ -31,7 +33,7 @@ public:
     /// @return the new entry; std::nullopt when it could not be kept
     std::optional<HistoryEntry> Keep(const Song& song, std::uint32_t seed,
                                      const std::optional<Bytes>& bandFile = std::nullopt);
-    /// Lists the kept songs again.
+    /// Reads the listing from the folder again and shows it.
     void Refresh();
     /// The kept files of an entry; throws VorellaError as SongHistory::Read.
     KeptSong Read(const HistoryEntry& entry) const;
@@ -40,6 +42,7 @@ public:
 
 private:
     std::optional<SongHistory> m_history;
+    std::vector<HistoryEntry> m_entries;  ///< the listing, newest first
     HistoryPanel& m_panel;
     Dialogs& m_dialogs;
     QWidget* m_parent;
