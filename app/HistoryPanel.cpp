@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <QMimeData>
 #include <QUrl>
 
@@ -14,6 +16,13 @@ namespace {
 constexpr int kFolderRole = Qt::UserRole;
 
 QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+QListWidgetItem* MakeItem(const HistoryEntry& entry) {
+    auto* item = new QListWidgetItem(QString::fromStdString(entry.name));
+    item->setData(kFolderRole, PathText(entry.folder));
+    item->setToolTip(QStringLiteral("Seed %1\n%2").arg(entry.seed).arg(PathText(entry.folder)));
+    return item;
+}
 
 }  // namespace
 
@@ -72,14 +81,20 @@ HistoryPanel::HistoryPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void HistoryPanel::SetEntries(std::vector<HistoryEntry> entries) {
-    m_entries = std::move(entries);
     const QSignalBlocker blocker(m_list);
-    m_list->clear();
-    for (const HistoryEntry& entry : m_entries) {
-        auto* item = new QListWidgetItem(QString::fromStdString(entry.name), m_list);
-        item->setData(kFolderRole, PathText(entry.folder));
-        item->setToolTip(QStringLiteral("Seed %1\n%2").arg(entry.seed).arg(PathText(entry.folder)));
+    // A new song in front of those listed, less the oldest: one row comes,
+    // the oldest rows go, and the rows between stay as they are.
+    const bool oneMore = !entries.empty() && entries.size() - 1 <= m_entries.size() &&
+                         std::equal(entries.begin() + 1, entries.end(), m_entries.begin());
+    if (oneMore) {
+        while (static_cast<std::size_t>(m_list->count()) >= entries.size())
+            delete m_list->takeItem(m_list->count() - 1);
+        m_list->insertItem(0, MakeItem(entries.front()));
+    } else {
+        m_list->clear();
+        for (const HistoryEntry& entry : entries) m_list->addItem(MakeItem(entry));
     }
+    m_entries = std::move(entries);
     SetCurrent(m_current);
 }
 
@@ -89,9 +104,11 @@ void HistoryPanel::SetCurrent(const std::filesystem::path& folder) {
     for (int row = 0; row < m_list->count(); ++row) {
         QListWidgetItem* item = m_list->item(row);
         const bool current = !folder.empty() && m_entries[static_cast<std::size_t>(row)].folder == folder;
-        QFont font = item->font();
-        font.setBold(current);
-        item->setFont(font);
+        if (item->font().bold() != current) {
+            QFont font = item->font();
+            font.setBold(current);
+            item->setFont(font);
+        }
         if (current) m_list->setCurrentRow(row);
     }
 }
