@@ -6,16 +6,21 @@ namespace vorella {
 
 RunProgress::RunProgress(QProgressBar& bar, Clock clock) : m_bar(bar), m_clock(std::move(clock)) {}
 
+RunProgress::~RunProgress() {
+    if (m_heldBack >= 0) m_bar.setValue(m_heldBack);
+}
+
 void RunProgress::Show(int percent) {
-    if (percent == m_bar.value()) return;
-    // setValue only schedules a paint, which the running song would hold
-    // back to its end; the first value and those a frame apart are drawn now.
-    m_bar.setValue(percent);
+    // setValue paints at once when the bar moves: give it one value a frame.
     const auto now = m_clock();
-    if (m_painted && now - m_lastPaint < kFrame) return;
-    m_bar.repaint();
-    m_lastPaint = now;
-    m_painted = true;
+    if (m_shown && now - m_lastShown < kFrame) {
+        m_heldBack = percent;
+        return;
+    }
+    m_heldBack = -1;
+    m_lastShown = now;
+    m_shown = true;
+    m_bar.setValue(percent);
 }
 
 }  // namespace vorella
