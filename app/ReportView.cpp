@@ -89,9 +89,59 @@ namespace {
 /// The report's tab distance, in characters: the plain tab of eight blanks.
 constexpr qreal kTabColumns = 8;
 
-qreal CharacterCount(const QString& text) { return static_cast<qreal>(text.size()); }
-
 }  // namespace
+
+ReportColumns ReportColumnsOf(const QString& report) {
+    // As ReportTabStops and ReportWidth, with a character's width 1.
+    constexpr qreal kGap = 2;
+    QList<qreal> columnWidths;
+    qreal chordWidth = 0;
+    qreal beatsWidth = 0;
+    for (const QStringView line : QStringView(report).tokenize(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("Measure: "))) {
+            qsizetype column = 0;
+            qsizetype start = 0;
+            for (qsizetype tab = line.indexOf(QLatin1Char('\t')); tab >= 0;
+                 start = tab + 1, tab = line.indexOf(QLatin1Char('\t'), start), ++column) {
+                if (columnWidths.size() <= column) columnWidths.append(0);
+                columnWidths[column] = std::max(columnWidths[column], static_cast<qreal>(tab - start));
+            }
+        } else if (line.startsWith(QLatin1String("->"))) {
+            const qsizetype first = line.indexOf(QLatin1Char('\t'));
+            const qsizetype second = first < 0 ? -1 : line.indexOf(QLatin1Char('\t'), first + 1);
+            const qsizetype firstEnd = first < 0 ? line.size() : first;
+            chordWidth = std::max(chordWidth, static_cast<qreal>(firstEnd));
+            if (first >= 0)
+                beatsWidth = std::max(beatsWidth, static_cast<qreal>((second < 0 ? line.size() : second) - first - 1));
+        }
+    }
+    if (columnWidths.isEmpty()) columnWidths.append(0);
+    columnWidths[0] = std::max(columnWidths[0], chordWidth);
+
+    ReportColumns columns;
+    const qreal bannerStop = static_cast<qreal>(QStringLiteral(" Chord: ").size()) + kGap;
+    qreal position = 0;
+    for (qreal columnWidth : columnWidths) {
+        position += columnWidth + kGap;
+        columns.stops.append(position);
+    }
+    if (columns.stops.size() < 2) columns.stops.append(columns.stops.front() + beatsWidth + kGap);
+    if (bannerStop < columns.stops.front()) columns.stops.prepend(bannerStop);
+
+    for (const QStringView line : QStringView(report).tokenize(QLatin1Char('\n'))) {
+        qreal at = 0;
+        qsizetype start = 0;
+        for (qsizetype tab = line.indexOf(QLatin1Char('\t')); tab >= 0;
+             start = tab + 1, tab = line.indexOf(QLatin1Char('\t'), start)) {
+            at += static_cast<qreal>(tab - start);
+            const auto stop = std::find_if(columns.stops.begin(), columns.stops.end(), [at](qreal s) { return s > at; });
+            at = stop != columns.stops.end() ? *stop : (std::floor(at / kTabColumns) + 1) * kTabColumns;
+        }
+        at += static_cast<qreal>(line.size() - start);
+        columns.width = std::max(columns.width, at);
+    }
+    return columns;
+}
 
 ReportEdit::ReportEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -109,12 +159,11 @@ qreal ReportEdit::CharacterWidth(qreal pointSize) const {
     return width;
 }
 
-qreal ReportEdit::WidthAt(qreal pointSize) const { return m_widthColumns * CharacterWidth(pointSize); }
+qreal ReportEdit::WidthAt(qreal pointSize) const { return m_columns.width * CharacterWidth(pointSize); }
 
 void ReportEdit::ShowReport(const QString& report) {
     m_report = report;
-    m_stopColumns = ReportTabStops(m_report, CharacterCount);
-    m_widthColumns = ReportWidth(m_report, m_stopColumns, kTabColumns, CharacterCount);
+    m_columns = ReportColumnsOf(m_report);
     m_tabsSet = false;
     FitFont();
     setPlainText(report);
@@ -153,7 +202,7 @@ void ReportEdit::SetTabs() {
     const qreal character = CharacterWidth(font().pointSizeF());
     QTextOption option = document()->defaultTextOption();
     QList<QTextOption::Tab> tabs;
-    for (qreal column : m_stopColumns) tabs.append(QTextOption::Tab(column * character, QTextOption::LeftTab));
+    for (qreal column : m_columns.stops) tabs.append(QTextOption::Tab(column * character, QTextOption::LeftTab));
     option.setTabs(tabs);
     option.setTabStopDistance(kTabColumns * character);
     document()->setDefaultTextOption(option);

@@ -24,6 +24,16 @@ QList<qreal> ReportTabStops(const QString& report, const std::function<qreal(con
 qreal ReportWidth(const QString& report, const QList<qreal>& stops, qreal tabDistance,
                   const std::function<qreal(const QString&)>& width);
 
+/// The report's layout in characters, as a fixed-width font draws it.
+struct ReportColumns {
+    QList<qreal> stops;  ///< ReportTabStops of the report, counting characters
+    qreal width = 0;     ///< ReportWidth of the report at those stops, tabs of 8 characters
+};
+
+/// ReportTabStops and ReportWidth of report counted in characters, in two
+/// passes over the text that copy none of it.
+ReportColumns ReportColumnsOf(const QString& report);
+
 /// The report view (TextBox): read-only, no wrapping, both scroll bars. Its
 /// fixed-width font shrinks (down to kSmallestPointSize) until the widest
 /// report line fits the view's width, and grows back up to the system's
@@ -60,8 +70,7 @@ private:
     void SetTabs();
 
     QString m_report;
-    QList<qreal> m_stopColumns;  ///< the shown report's tab stops, in characters
-    qreal m_widthColumns = 0;    ///< the shown report's widest line, in characters
+    ReportColumns m_columns;  ///< the shown report's layout in characters
     qreal m_fullPointSize = 0;
     bool m_tabsSet = false;  ///< the tab stops are those of the shown report and font
     mutable std::map<qreal, qreal> m_characterWidths;  ///< CharacterWidth by point size
