@@ -5,11 +5,14 @@
 
 #include <QFontMetricsF>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTextDocument>
 #include <QTextOption>
 
 #include <functional>
+#include <ostream>
+#include <string>
 
 #include "app/ReportView.h"
 #include "plan/Emotions.h"
@@ -121,6 +124,58 @@ TEST(ReportWidth, IsTheWidestLineWithItsTabsAtTheStops) {
     EXPECT_EQ(ReportWidth(report, {4, 10}, 8, CharacterCount), 25);  // "abcdef" 6 -> 10, "g" 11 -> 16, + 9
     EXPECT_EQ(ReportWidth(QStringLiteral("abcdefghijk\tx"), {4, 10}, 8, CharacterCount), 17);
     EXPECT_EQ(ReportWidth(QString(), {4}, 8, CharacterCount), 0);
+}
+
+/// A report whose layout in characters must match the general one.
+struct ColumnsCase {
+    const char* name;
+    QString report;
+};
+
+void PrintTo(const ColumnsCase& c, std::ostream* out) { *out << c.name; }
+
+class ReportColumnsTest : public ::testing::TestWithParam<ColumnsCase> {};
+
+TEST_P(ReportColumnsTest, AreTheStopsAndWidthCountedInCharacters) {
+    const QString& report = GetParam().report;
+    const ReportColumns columns = ReportColumnsOf(report);
+    const QList<qreal> stops = ReportTabStops(report, CharacterCount);
+    EXPECT_EQ(columns.stops, stops);
+    EXPECT_EQ(columns.width, ReportWidth(report, stops, 8, CharacterCount));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, ReportColumnsTest,
+    ::testing::Values(
+        ColumnsCase{"BlocksAndChords", SampleReport()},
+        ColumnsCase{"ChordsAlone",
+                    "\n\n############################## \n         Chord Layout for entire song \n\n Chord: "
+                    "\t\tBeats:\n->12(CMaj)   \t2   \t\n"},
+        ColumnsCase{"ANeverEndingBlockLine", "Measure: 1 & 2\tDrum 0 : calm\t\tChords 0 : calm"},
+        ColumnsCase{"AChordLineWithoutTabs", "->12(CMaj)\nMeasure: 1 & 2\tx\n"},
+        ColumnsCase{"AChordLineWithOneTab", "->127(G\?\?\?)   \t 2/4"},
+        ColumnsCase{"TabsPastTheLastStop", "Measure: 1 & 2\tx\nabcdefghijklmnopqrstuvwxyz\t\t\tz\n"},
+        ColumnsCase{"ErrorText", "ERROR!  Please select an Emotion."}, ColumnsCase{"Empty", QString()}),
+    [](const ::testing::TestParamInfo<ColumnsCase>& info) { return std::string(info.param.name); });
+
+TEST(ReportEdit, FitsTheWidestLineByItsCharacters) {
+    ReportEdit edit;
+    const qreal fullSize = edit.font().pointSizeF();
+    const QString report = SampleReport();
+    const qreal fullWidth = ReportColumnsOf(report).width * edit.CharacterWidth(fullSize);
+    // Room for four fifths of the report at full size: the font must shrink.
+    edit.resize(static_cast<int>(fullWidth * 0.8), 300);
+    edit.show();
+    edit.ShowReport(report);
+    EXPECT_LT(edit.font().pointSizeF(), fullSize);
+    EXPECT_GE(edit.font().pointSizeF(), ReportEdit::kSmallestPointSize);
+    // The font's own measure of every field at the fitted size fits the view.
+    const QFontMetricsF metrics(edit.font());
+    const auto width = [&metrics](const QString& text) { return metrics.horizontalAdvance(text); };
+    const qreal drawn = ReportWidth(report, ReportTabStops(report, width), metrics.horizontalAdvance("        "), width);
+    EXPECT_LE(drawn, edit.viewport()->width() - 2 * edit.document()->documentMargin());
+    EXPECT_EQ(edit.horizontalScrollBar()->maximum(), 0);
+    EXPECT_DOUBLE_EQ(edit.CharacterWidth(edit.font().pointSizeF()), metrics.horizontalAdvance(QLatin1Char('x')));
 }
 
 }  // namespace
