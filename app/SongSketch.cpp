@@ -37,6 +37,10 @@ constexpr std::array<const char*, 47> kDrumNames = {
 constexpr int kFirstDrumName = 35;
 
 void SortByStart(std::vector<SketchNote>& notes) {
+    // Notes mostly come in order already; a stable sort would still merge.
+    if (std::is_sorted(notes.begin(), notes.end(),
+                       [](const SketchNote& a, const SketchNote& b) { return a.startTick < b.startTick; }))
+        return;
     std::stable_sort(notes.begin(), notes.end(),
                      [](const SketchNote& a, const SketchNote& b) { return a.startTick < b.startTick; });
 }
