@@ -1,8 +1,8 @@
 #include "app/SongViewModel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <set>
 
 #include "midi/MidiFile.h"
 
@@ -96,8 +96,14 @@ std::vector<ViewRow> LayoutRows(const SongSketch& sketch, int height) {
     ViewRow melody{RowKind::Melody, sketch.melody.role, 0, 0, melodyLow - kPitchMargin, melodyHigh + kPitchMargin};
     const int semitones = melody.highestPitch - melody.lowestPitch + 1;
 
-    std::set<int> drumSounds;
-    for (const SketchNote& hit : sketch.drums.notes) drumSounds.insert(hit.pitch);
+    // The drum sounds played, lowest pitch first: a flag per pitch, as a
+    // long song has tens of thousands of hits and a few sounds.
+    std::array<bool, 128> played{};
+    for (const SketchNote& hit : sketch.drums.notes)
+        if (hit.pitch >= 0 && hit.pitch < 128) played[static_cast<std::size_t>(hit.pitch)] = true;
+    std::vector<int> drumSounds;
+    for (int pitch = 0; pitch < 128; ++pitch)
+        if (played[static_cast<std::size_t>(pitch)]) drumSounds.push_back(pitch);
     const int below = kChordsHeight + static_cast<int>(sketch.bandLanes.size()) * kBandHeight +
                       static_cast<int>(drumSounds.size()) * kDrumHeight;
     const int melodyPixels = std::max(height - top - below, semitones * kMinPixelsPerSemitone);
