@@ -10,7 +10,7 @@ packages=(
   libcli11-dev googletest libgtest-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   python3 python3-mido midicsv
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core hyperfine
   desktop-file-utils appstream man-db
 )
 
