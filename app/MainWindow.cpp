@@ -19,6 +19,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <exception>
 
@@ -76,7 +77,6 @@ MainWindow::MainWindow(std::uint32_t firstSeed, Dialogs& dialogs, WindowSetup se
       m_setup(std::move(setup)),
       m_controls(BuildInto(this)),
       m_actions(BuildMenus(*this)),
-      m_console(std::make_unique<AdjustConsole>()),
       m_settings(OpenSettings(m_setup.settingsFile, this)),
       m_transport(TransportControls{m_controls.play, m_controls.pause, m_controls.stop,
                                     m_controls.playbackStatus, m_controls.exportWav},
@@ -107,6 +107,25 @@ MainWindow::MainWindow(std::uint32_t firstSeed, Dialogs& dialogs, WindowSetup se
 }
 
 MainWindow::~MainWindow() = default;
+
+AdjustConsole& MainWindow::Console() {
+    if (!m_console) m_console = std::make_unique<AdjustConsole>();
+    return *m_console;
+}
+
+bool MainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::Paint && !m_startQueued) {
+        m_startQueued = true;
+        QTimer::singleShot(0, this, &MainWindow::FinishStart);
+    }
+    return QMainWindow::event(event);
+}
+
+void MainWindow::FinishStart() {
+    if (m_startFinished) return;
+    m_startFinished = true;
+    m_history->Refresh();
+}
 
 SoundPanel& MainWindow::Sound() {
     if (!m_soundPanel) {
@@ -230,6 +249,7 @@ void MainWindow::MakeAgainClick() {
 }
 
 void MainWindow::MakeSong(std::uint32_t seed) {
+    FinishStart();
     m_controls.spareNote->clear();
     m_transport.RunStarts();
     m_controls.report->clear();
@@ -237,7 +257,7 @@ void MainWindow::MakeSong(std::uint32_t seed) {
     m_controls.emotionSummary->setText(QString::fromLatin1(kSummaryStart));
     m_songPath->clear();
 
-    const SongRequest request = ReadRequest(m_controls, m_console->Activity());
+    const SongRequest request = ReadRequest(m_controls, Console().Activity());
     SongFolders folders{m_setup.workFolder, m_setup.patternFolders};
     // With the band on, its arrangement is made from the finished song and
     // written with the song's files, from the song's own seed.
@@ -295,7 +315,7 @@ void MainWindow::BandClick() { m_controls.genre->setEnabled(m_controls.band->isC
 
 void MainWindow::MatchMoodClick() {
     Guarded([this] {
-        const SongRequest request = ReadRequest(m_controls, m_console->Activity());
+        const SongRequest request = ReadRequest(m_controls, Console().Activity());
         if (request.emotions.empty()) return;  // nothing to match: the run says so
         std::vector<std::filesystem::path> folders{m_setup.workFolder};
         folders.insert(folders.end(), m_setup.patternFolders.begin(), m_setup.patternFolders.end());
@@ -337,9 +357,9 @@ void MainWindow::HistoryEntryClick(int row) {
 }
 
 void MainWindow::Button2Click() {
-    m_console->show();
-    m_console->raise();
-    m_console->activateWindow();
+    Console().show();
+    Console().raise();
+    Console().activateWindow();
 }
 
 void MainWindow::TempoSelectScroll() {

@@ -66,7 +66,8 @@ public:
 
     const WindowControls& Controls() const { return m_controls; }
     const WindowActions& Actions() const { return m_actions; }
-    AdjustConsole& Console() { return *m_console; }
+    /// The melodic adjustment console, made at its first use.
+    AdjustConsole& Console();
     SoundPanel& Sound();
     const Transport& Playback() const { return m_transport; }
     const SongState& State() const { return m_state; }
@@ -113,6 +114,16 @@ public:
     void SaveSongAsClick();
     /// A song of the history chosen: shows it, its report and seed, and plays it.
     void HistoryEntryClick(int row);
+    /// Lists the kept songs and says where they are kept: what the first
+    /// frame leaves out, so that it comes sooner. Runs once, right after the
+    /// first frame, or earlier when a song is made first; later calls do nothing.
+    void FinishStart();
+    /// FinishStart has run.
+    bool StartFinished() const { return m_startFinished; }
+
+protected:
+    /// At the first paint, queues FinishStart behind it.
+    bool event(QEvent* event) override;
 
 private:
     /// Selects the default emotion (Indifferent) alone and scrolls the list to it.
@@ -144,6 +155,8 @@ private:
     std::unique_ptr<WindowHistory> m_history;
     std::optional<SongInView> m_inView;
     SongState m_state;
+    bool m_startQueued = false;
+    bool m_startFinished = false;
 };
 
 }  // namespace vorella

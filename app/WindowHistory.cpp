@@ -10,7 +10,6 @@ namespace vorella {
 WindowHistory::WindowHistory(std::filesystem::path folder, HistoryPanel& panel, Dialogs& dialogs, QWidget* parent)
     : m_panel(panel), m_dialogs(dialogs), m_parent(parent) {
     if (!folder.empty()) m_history.emplace(std::move(folder));
-    Refresh();
 }
 
 QString WindowHistory::KeptNote() const {
@@ -21,6 +20,7 @@ QString WindowHistory::KeptNote() const {
 }
 
 void WindowHistory::Refresh() {
+    m_listed = true;
     m_entries = m_history ? m_history->List() : std::vector<HistoryEntry>{};
     m_panel.SetEntries(m_entries);
     m_panel.SetNote(KeptNote());
@@ -29,6 +29,7 @@ void WindowHistory::Refresh() {
 std::optional<HistoryEntry> WindowHistory::Keep(const Song& song, std::uint32_t seed,
                                                 const std::optional<Bytes>& bandFile) {
     if (!m_history) return std::nullopt;
+    if (!m_listed) Refresh();
     KeptSong kept;
     kept.songFile = song.songFile;
     kept.bandFile = bandFile;

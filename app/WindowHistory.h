@@ -18,12 +18,14 @@ class HistoryPanel;
 struct Song;
 
 /// The window's song history: keeps every song made and lists the kept
-/// songs in the history panel. The listing is read from the folder once and
-/// then kept in memory: a new song goes first, the songs it pushes out go. A history that cannot be written does not
+/// songs in the history panel. The listing is read from the folder once (by
+/// Refresh, or by the first Keep) and then kept in memory: a new song goes
+/// first, the songs it pushes out go. A history that cannot be written does not
 /// stop songs being made: the first failure of a start is shown once in a
 /// box, and the panel's note says why songs are not kept.
 class WindowHistory {
 public:
+    /// Lists nothing yet: Refresh reads the folder.
     /// @param folder where the songs go (the user's data folder's songs/);
     ///        empty: songs are not kept, and the panel says so
     WindowHistory(std::filesystem::path folder, HistoryPanel& panel, Dialogs& dialogs, QWidget* parent);
@@ -47,6 +49,7 @@ private:
     Dialogs& m_dialogs;
     QWidget* m_parent;
     bool m_failureShown = false;
+    bool m_listed = false;  ///< Refresh has read the folder
 };
 
 }  // namespace vorella

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <filesystem>
 #include <memory>
@@ -145,9 +146,13 @@ protected:
         return ShowWindow(seed, Setup(seed, std::move(makePlayer)));
     }
 
+    /// A main window of setup, shown, once its first frame and what comes
+    /// right after it are done, as a user first sees it.
     std::unique_ptr<MainWindow> ShowWindow(std::uint32_t seed, WindowSetup setup) {
         auto window = std::make_unique<MainWindow>(seed, dialogs, std::move(setup));
         window->show();
+        const MainWindow& shown = *window;
+        EXPECT_TRUE(QTest::qWaitFor([&shown] { return shown.StartFinished(); }, 5000)) << "no first frame";
         return window;
     }
 

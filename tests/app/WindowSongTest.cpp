@@ -98,6 +98,45 @@ TEST_F(WindowSongTest, ASongIsShownKeptAndItsSeedShown) {
     EXPECT_EQ(listDrag->urls(), drag->urls());
 }
 
+TEST_F(WindowSongTest, TheKeptSongsAreListedRightAfterTheFirstFrame) {
+    {
+        auto first = MakeQuietWindow(1234);
+        Click(*first, "Button1");
+    }
+    MainWindow window(77, dialogs, Setup(77, QuietFactory()));
+    window.show();
+    // The first frame comes without the listing, which follows it.
+    EXPECT_TRUE(window.Controls().history->Entries().empty());
+    EXPECT_TRUE(Find<QLabel>(window, "HistoryNote").text().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return window.StartFinished(); }, 5000));
+    ASSERT_EQ(window.Controls().history->Entries().size(), 1u);
+    EXPECT_EQ(window.Controls().history->Entries()[0].seed, 1234u);
+    EXPECT_EQ(Find<QListWidget>(window, "SongHistory").count(), 1);
+    EXPECT_EQ(Find<QLabel>(window, "HistoryNote").text().toStdString(),
+              "The last 200 songs are kept in " + HistoryFolder().string());
+    ExpectNoErrors();
+}
+
+TEST_F(WindowSongTest, ASongMadeBeforeTheFirstFrameGoesFirstAmongTheKeptOnes) {
+    {
+        auto first = MakeQuietWindow(1234);
+        Click(*first, "Button1");
+    }
+    MainWindow window(77, dialogs, Setup(77, QuietFactory()));
+    window.Button1Click();
+    const std::vector<HistoryEntry>& entries = window.Controls().history->Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].seed, 77u);
+    EXPECT_EQ(entries[1].seed, 1234u);
+    // The first frame's queued start then changes nothing.
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return window.StartFinished(); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.Controls().history->Entries().size(), 2u);
+    EXPECT_EQ(Find<QListWidget>(window, "SongHistory").count(), 2);
+    ExpectNoErrors();
+}
+
 TEST_F(WindowSongTest, EverySongIsStillListedAfterARestartAndPlaysByteForByte) {
     Bytes firstSong;
     std::string firstReport;
