@@ -143,15 +143,29 @@ ReportColumns ReportColumnsOf(const QString& report) {
     return columns;
 }
 
-ReportEdit::ReportEdit(QWidget* parent) : QPlainTextEdit(parent) {
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_fullPointSize = font().pointSizeF() > 0 ? font().pointSizeF() : 10;
+ReportEdit::ReportEdit(QWidget* parent)
+    : QPlainTextEdit(parent), m_fixedFont(QFontDatabase::systemFont(QFontDatabase::FixedFont)) {
+    m_fullPointSize = m_fixedFont.pointSizeF() > 0 ? m_fixedFont.pointSizeF() : 10;
+    m_fixedFont.setPointSizeF(m_fullPointSize);
+}
+
+void ReportEdit::UseFixedFont() {
+    // Loading the fixed-width font costs the first frame, where the report
+    // tab is not shown: it comes with the first report or the tab.
+    if (m_fixedFontSet) return;
+    m_fixedFontSet = true;
+    setFont(m_fixedFont);
+}
+
+void ReportEdit::showEvent(QShowEvent* event) {
+    UseFixedFont();
+    QPlainTextEdit::showEvent(event);
 }
 
 qreal ReportEdit::CharacterWidth(qreal pointSize) const {
     const auto known = m_characterWidths.find(pointSize);
     if (known != m_characterWidths.end()) return known->second;
-    QFont sized = font();
+    QFont sized = m_fixedFont;
     sized.setPointSizeF(pointSize);
     // Every character of a fixed-width font advances as far as any other.
     const qreal width = QFontMetricsF(sized).horizontalAdvance(QLatin1Char('x'));
@@ -162,6 +176,7 @@ qreal ReportEdit::CharacterWidth(qreal pointSize) const {
 qreal ReportEdit::WidthAt(qreal pointSize) const { return m_columns.width * CharacterWidth(pointSize); }
 
 void ReportEdit::ShowReport(const QString& report) {
+    UseFixedFont();
     m_report = report;
     m_columns = ReportColumnsOf(m_report);
     m_tabsSet = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QList>
 #include <QPlainTextEdit>
 #include <QString>
@@ -60,6 +61,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     /// Chooses the font size for the shown report and the width there is.
@@ -68,9 +70,13 @@ private:
     qreal WidthAt(qreal pointSize) const;
     /// Sets the tab stops of the shown report in the view's font.
     void SetTabs();
+    /// Gives the view its fixed-width font, the first time.
+    void UseFixedFont();
 
     QString m_report;
     ReportColumns m_columns;  ///< the shown report's layout in characters
+    QFont m_fixedFont;            ///< the system's fixed-width font at full size
+    bool m_fixedFontSet = false;  ///< the view has it
     qreal m_fullPointSize = 0;
     bool m_tabsSet = false;  ///< the tab stops are those of the shown report and font
     mutable std::map<qreal, qreal> m_characterWidths;  ///< CharacterWidth by point size

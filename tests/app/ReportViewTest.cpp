@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -160,12 +161,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReportEdit, FitsTheWidestLineByItsCharacters) {
     ReportEdit edit;
+    edit.show();
     const qreal fullSize = edit.font().pointSizeF();
+    EXPECT_EQ(edit.font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
     const QString report = SampleReport();
     const qreal fullWidth = ReportColumnsOf(report).width * edit.CharacterWidth(fullSize);
     // Room for four fifths of the report at full size: the font must shrink.
     edit.resize(static_cast<int>(fullWidth * 0.8), 300);
-    edit.show();
     edit.ShowReport(report);
     EXPECT_LT(edit.font().pointSizeF(), fullSize);
     EXPECT_GE(edit.font().pointSizeF(), ReportEdit::kSmallestPointSize);
