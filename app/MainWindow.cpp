@@ -116,7 +116,9 @@ AdjustConsole& MainWindow::Console() {
 bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::Paint && !m_startQueued) {
         m_startQueued = true;
-        QTimer::singleShot(0, this, &MainWindow::FinishStart);
+        // Behind everything the frame queued (its flush, and the quit of
+        // VORELLA_QUIT_AFTER_FIRST_FRAME): the next pass of the event loop.
+        QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, &MainWindow::FinishStart); });
     }
     return QMainWindow::event(event);
 }
