@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plan/SectionKind.h"
@@ -19,6 +21,21 @@ struct ArrangementRow {
 
 /// The scale that key and mode choose.
 enum class ScaleMode { Major, NaturalMinor, HarmonicMinor };
+
+/// Who writes the chords and the melody of a song. Classic is the default and
+/// the song whose files the corpus guards.
+enum class Composer { Classic, Songwriter };
+
+/// The composer's word in the request text and on the command line:
+/// "classic" or "songwriter".
+std::string_view ComposerWord(Composer composer);
+
+/// The composer's item in the window's selector: "Classic" or "Songwriter".
+std::string_view ComposerItemText(Composer composer);
+
+/// The composer a word names, any case ("classic", "Songwriter");
+/// std::nullopt for anything else.
+std::optional<Composer> ComposerFromName(std::string_view name);
 
 /// The key item texts, index 0 .. 11 ("A" .. "G#/Ab").
 inline constexpr std::array<const char*, 12> kKeyNames = {
@@ -54,6 +71,7 @@ struct SongRequest {
     std::array<bool, kSectionKindCount> keepChords{};  ///< per kind Intro .. Outro
     std::array<bool, kSectionKindCount> keepMelody{};  ///< per kind Intro .. Outro
     std::array<int, kSectionKindCount> melodicActivity = kDefaultActivity;  ///< each 25 .. 50
+    Composer composer = Composer::Classic;  ///< who writes the chords and the melody
 
     /// The scale that minor and harmonic choose.
     ScaleMode Mode() const {
