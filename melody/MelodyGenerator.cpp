@@ -102,7 +102,10 @@ void ReplayStoredMelody(MelodyOutput& output, const StoredMelody& melody, int sp
     while (written < spanSixteenths) {
         const MelodyRecord& record = melody.records[next];
         const int length = std::min(record.lengthSixteenths, spanSixteenths - written);
-        WriteMelodyNote(output, record.note, length);
+        if (record.note == kRestRecordNote)
+            WriteMelodyRest(output, length);
+        else
+            WriteMelodyNote(output, record.note, length);
         written += length;
         next = (next + 1) % melody.records.size();
     }

@@ -19,7 +19,8 @@ int ChordInterval(const ScaleTable& scale, int tone, int nextDegree);
 
 /// Writes a stored melody over a span of spanSixteenths (at least 0): the
 /// records from the first, repeated from the first again when they run out,
-/// the last note cut at the end of the span. The keep file is not touched.
+/// the last note cut at the end of the span; a record of note 0
+/// (kRestRecordNote) is a rest. The keep file is not touched.
 void ReplayStoredMelody(MelodyOutput& output, const StoredMelody& melody, int spanSixteenths);
 
 /// Writes the melody of every section into output (its notes and the melody

@@ -1,5 +1,6 @@
 #include "melody/MelodyWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <stdexcept>
@@ -46,14 +47,45 @@ int MelodyRangeNote(const RangeTable& range, int position) {
     return range.positions[static_cast<std::size_t>(position)];
 }
 
-Bytes MelodyScratchBytes(std::span<const MelodyNote> notes) {
+Bytes MelodyRestUnit(int lengthSixteenths) {
+    if (lengthSixteenths < 1 || lengthSixteenths > kMaxDeltaSixteenths)
+        throw std::logic_error("rest length " + std::to_string(lengthSixteenths) + " is outside 1 .. 68");
+    const auto delta = EncodeDelta(lengthSixteenths);
+    return Bytes{0x00, 0x00, delta[0], delta[1], 0x00, 0x00, 0x00};
+}
+
+Bytes MelodyScratchBytes(std::span<const MelodyNote> notes, int endSixteenths) {
     Bytes scratch;
     scratch.reserve(kMelodyUnitBytes * notes.size());
+    const auto silence = [&scratch](int from, int to) {
+        // A delta field holds at most 68 sixteenths, so a long rest takes several units.
+        for (int at = from; at < to;) {
+            const int length = std::min(to - at, 64);
+            const Bytes unit = MelodyRestUnit(length);
+            scratch.insert(scratch.end(), unit.begin(), unit.end());
+            at += length;
+        }
+    };
+    int end = 0;
     for (const MelodyNote& note : notes) {
+        silence(end, note.startSixteenths);
         const Bytes unit = MelodyUnit(note.note, note.lengthSixteenths);
         scratch.insert(scratch.end(), unit.begin(), unit.end());
+        end = std::max(end, note.startSixteenths + note.lengthSixteenths);
     }
+    silence(end, endSixteenths);
     return scratch;
+}
+
+void WriteMelodyRest(MelodyOutput& output, int lengthSixteenths) {
+    if (lengthSixteenths < 1) throw std::logic_error("rest length " + std::to_string(lengthSixteenths) + " is below 1");
+    output.restSixteenths += lengthSixteenths;
+}
+
+void WriteKeptRest(MelodyOutput& output, int lengthSixteenths, SectionKind kind) {
+    WriteMelodyRest(output, lengthSixteenths);
+    output.keepFiles[kind].Append({static_cast<std::uint8_t>(kRestRecordNote),
+                                   static_cast<std::uint8_t>(lengthSixteenths & 0xFF)});
 }
 
 void WriteMelodyNote(MelodyOutput& output, int note, int lengthSixteenths) {
@@ -63,6 +95,7 @@ void WriteMelodyNote(MelodyOutput& output, int note, int lengthSixteenths) {
     if (lengthSixteenths < 1 || lengthSixteenths > kMaxDeltaSixteenths)
         throw std::logic_error("melody length " + std::to_string(lengthSixteenths) + " is outside 1 .. 68");
     output.notes.push_back(MelodyNote{note, output.EndSixteenths(), lengthSixteenths, output.section});
+    output.restSixteenths = 0;
 }
 
 void WriteKeptNote(MelodyOutput& output, int note, int lengthSixteenths, SectionKind kind) {

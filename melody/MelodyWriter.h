@@ -30,16 +30,21 @@ struct MelodyNote {
 /// Where the melody writers put what they write: the song's notes and the
 /// melody keep files, both in memory.
 struct MelodyOutput {
-    std::vector<MelodyNote> notes;  ///< in song order, each starting where the one before ends
+    std::vector<MelodyNote> notes;  ///< in song order, each starting where the one before ends or a rest later
     KeptFiles keepFiles;            ///< "m_prev-intro.dat" .. as the run holds them
     int section = 0;                ///< the section the next notes belong to
     std::vector<int> stepIntervals;  ///< the interval of every generated chord step, -4 .. 4
+    int restSixteenths = 0;          ///< silence written after the last note, at least 0
 
     /// Where the next note starts, in sixteenths.
     int EndSixteenths() const {
-        return notes.empty() ? 0 : notes.back().startSixteenths + notes.back().lengthSixteenths;
+        return (notes.empty() ? 0 : notes.back().startSixteenths + notes.back().lengthSixteenths) + restSixteenths;
     }
 };
+
+/// The note number a melody keep-file record holds for a rest. MIDI note 0
+/// lies far below every vocal range, so no sung note is ever stored as 0.
+inline constexpr int kRestRecordNote = 0;
 
 /// How a figure divides a chord span of lengthSixteenths (4 or more):
 /// longHalf + shortHalf and longHalf + longQuarter + shortQuarter both add up
@@ -74,8 +79,23 @@ Bytes MelodyUnit(int note, int lengthSixteenths);
 /// @param position 0 .. n + 1; anything else is a programming error
 int MelodyRangeNote(const RangeTable& range, int position);
 
-/// The melody.dat stream of a melody: one 7-byte unit per note.
-Bytes MelodyScratchBytes(std::span<const MelodyNote> notes);
+/// The 7-byte scratch unit of a rest: the unit of note 0 with both
+/// velocities 0, so nothing sounds while its delta passes.
+/// @param lengthSixteenths 1 .. 68
+Bytes MelodyRestUnit(int lengthSixteenths);
+
+/// The melody.dat stream of a melody: one 7-byte unit per note, and rest
+/// units for the silence before a note that starts after the one before ends
+/// and up to endSixteenths (when later than the last note's end).
+/// @param endSixteenths where the melody ends; 0 or less: at its last note
+Bytes MelodyScratchBytes(std::span<const MelodyNote> notes, int endSixteenths = 0);
+
+/// Adds silence of lengthSixteenths (at least 1) behind the notes written so far.
+void WriteMelodyRest(MelodyOutput& output, int lengthSixteenths);
+
+/// WriteMelodyRest, then appends the rest's record (note 0, length) to the
+/// keep file of kind (Intro .. Outro).
+void WriteKeptRest(MelodyOutput& output, int lengthSixteenths, SectionKind kind);
 
 /// Adds one note to the melody, behind the notes written so far.
 /// @param note             0 .. 127
