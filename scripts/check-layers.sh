@@ -12,12 +12,13 @@ declare -A allowed=(
   [audio]="base midi"
   [harmony]="base plan midi"
   [melody]="base plan midi harmony"
-  [song]="base plan midi harmony melody"
-  [band]="base plan midi harmony melody song"
-  [history]="base plan midi harmony melody song band"
-  [cli]="base plan midi harmony melody song band history audio"
-  [app]="base plan midi harmony melody song band history audio"
-  [tools]="base plan midi harmony melody song"
+  [compose]="base plan midi harmony melody"
+  [song]="base plan midi harmony melody compose"
+  [band]="base plan midi harmony melody compose song"
+  [history]="base plan midi harmony melody compose song band"
+  [cli]="base plan midi harmony melody compose song band history audio"
+  [app]="base plan midi harmony melody compose song band history audio"
+  [tools]="base plan midi harmony melody compose song"
 )
 
 status=0

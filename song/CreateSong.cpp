@@ -5,6 +5,8 @@
 #include <string>
 
 #include "base/VorellaError.h"
+#include "compose/SongwriterHarmony.h"
+#include "compose/SongwriterMelody.h"
 #include "harmony/ChordLayout.h"
 #include "harmony/ChordProgression.h"
 #include "harmony/ChordVoicing.h"
@@ -140,18 +142,26 @@ void MakeSong(const SongRequest& request, SongState& state, RandomSource& random
 
     // The chords, then the melody that walks them.
     const ScaleMode mode = request.Mode();
-    song.chords = GenerateChords(song.plan.kinds, song.sections.sectionCount, random, song.chordKeepFiles);
+    const bool songwriter = request.composer == Composer::Songwriter;
+    song.chords = songwriter ? ComposeChords(request, song.sections, song.plan, random, song.chordKeepFiles)
+                             : GenerateChords(song.plan.kinds, song.sections.sectionCount, random, song.chordKeepFiles);
     song.chordSections = SectionOfEachChord(song.sections, song.chords);
     song.chordScratch = ChordScratchBytes(song.chords, request.key, mode);
 
     BuildScaleTable(request.key, mode, request.vocalRange, song.scale, song.range);
     MelodyOutput melody;
     melody.keepFiles = std::move(song.melodyKeepFiles);
-    GenerateMelody(song.sections, song.chords, song.scale, song.range, request.melodicActivity, random, melody);
+    if (songwriter)
+        ComposeMelody(request, song.sections, song.plan, song.chords, song.scale, song.range, random, melody);
+    else
+        GenerateMelody(song.sections, song.chords, song.scale, song.range, request.melodicActivity, random, melody);
+    // A melody may end in a rest (a kept one, or the songwriter's), which the
+    // scratch stream carries so the track still ends with the song.
+    const int melodyEnd = melody.EndSixteenths();
     song.melody = std::move(melody.notes);
     song.melodyKeepFiles = std::move(melody.keepFiles);
     if (!melody.stepIntervals.empty()) song.lastInterval = melody.stepIntervals.back();
-    song.melodyScratch = MelodyScratchBytes(song.melody);
+    song.melodyScratch = MelodyScratchBytes(song.melody, melodyEnd);
 
     AddChordLayout(song.report, song.chords, song.chordSections, song.sections, song.scale.notes, mode,
                    state.lastSectionHeading);
