@@ -44,6 +44,7 @@ SongRequest ReadRequest(const WindowControls& controls,
         request.keepMelody[kind] = controls.keepMelody[kind]->isChecked();
     }
     request.melodicActivity = melodicActivity;
+    request.composer = ComposerFromName(controls.composer->currentText().toStdString()).value_or(Composer::Classic);
     return request;
 }
 

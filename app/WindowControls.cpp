@@ -156,6 +156,14 @@ QLayout* BuildCommandColumn(QWidget* parent, WindowControls& controls) {
     genreRow->addWidget(controls.genre, 1);
     genreRow->addWidget(controls.band);
     choices->addLayout(genreRow, 1, 0);
+    choices->addWidget(MakeLabel(parent, QStringLiteral("ComposerLabel"), QStringLiteral("Composer")), 0, 2);
+    controls.composer = Named(new QComboBox(parent), QStringLiteral("ComposerSelect"));
+    for (const Composer composer : {Composer::Classic, Composer::Songwriter}) {
+        const std::string_view item = ComposerItemText(composer);
+        controls.composer->addItem(QString::fromLatin1(item.data(), static_cast<qsizetype>(item.size())));
+    }
+    controls.composer->setToolTip(QStringLiteral("Who writes the chords and the melody"));
+    choices->addWidget(controls.composer, 1, 2);
     choices->addWidget(MakeLabel(parent, QStringLiteral("Label6"), QStringLiteral("Melodic Vocal Range")), 0, 1);
     controls.vocalRange = Named(new QComboBox(parent), QStringLiteral("VrangeSelect"));
     for (const char* name : kVocalRangeNames) controls.vocalRange->addItem(QString::fromLatin1(name));
@@ -365,6 +373,7 @@ QList<QWidget*> ReadingOrder(const WindowControls& controls) {
                           controls.genre,
                           controls.band,
                           controls.vocalRange,
+                          controls.composer,
                           controls.averageEmotions,
                           controls.matchMood,
                           controls.createSong,

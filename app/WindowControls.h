@@ -53,6 +53,7 @@ struct WindowControls {
     QSpinBox* tempoNumber = nullptr;          ///< TempoSpin: the tempo typed, in step with the bar
     QLabel* tempoText = nullptr;              ///< Label5: the tempo as "120 b.p.m."
     QComboBox* genre = nullptr;               ///< GenreSelect: "Rock" or "Blues", the band's style; enabled while the band is on
+    QComboBox* composer = nullptr;            ///< ComposerSelect: "Classic" (at start) or "Songwriter"
     QCheckBox* band = nullptr;                ///< BandCheck: "Band", off at start: also write out-band.mid and play it
     QPushButton* matchMood = nullptr;         ///< MatchMood: "Match the mood" sets tempo, Minor and Harmonic from the emotions
     QComboBox* vocalRange = nullptr;          ///< VrangeSelect: Soprano .. Bass

@@ -49,6 +49,7 @@ struct Options {
     bool band = false;
     std::string genre = "rock";
     bool matchMood = false;
+    std::string composer = "classic";
 };
 
 vorella::SongRequest RequestFrom(const Options& options) {
@@ -71,6 +72,11 @@ vorella::SongRequest RequestFrom(const Options& options) {
     request.keepChords = vorella::cli::ParseKinds(options.keepChords);
     request.keepMelody = vorella::cli::ParseKinds(options.keepMelody);
     request.melodicActivity = vorella::cli::ParseActivity(options.activity);
+    const std::optional<vorella::Composer> composer = vorella::ComposerFromName(options.composer);
+    if (!composer)
+        throw vorella::cli::UsageError("--composer: '" + options.composer +
+                                       "' is not a composer; use classic or songwriter.");
+    request.composer = *composer;
     return request;
 }
 
@@ -115,6 +121,9 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     app.add_flag("--band", options.band,
                  "Also write out-band.mid, the song played by a band with every role of the report");
     app.add_option("--genre", options.genre, "The band's style: rock or blues (only with --band)")
+        ->capture_default_str();
+    app.add_option("--composer", options.composer,
+                   "Who writes the chords and the melody: classic or songwriter")
         ->capture_default_str();
     app.add_flag("--match-mood", options.matchMood,
                  "Set tempo, minor and harmonic from the selected emotions (not with --tempo, --minor, --harmonic)");

@@ -145,6 +145,7 @@ std::string RequestText(const SongRequest& request) {
     text << "activity";
     for (const int activity : request.melodicActivity) text << " " << activity;
     text << "\n";
+    text << "composer " << ComposerWord(request.composer) << "\n";
     return text.str();
 }
 
@@ -204,6 +205,10 @@ SongRequest ParseRequestText(std::string_view text, const std::string& source) {
             if (values.size() != request.melodicActivity.size()) reader.Fail("has not six activities");
             for (std::size_t i = 0; i < values.size(); ++i)
                 request.melodicActivity[i] = reader.Number(values[i], kMinActivity, kMaxActivity, "an activity");
+        } else if (word == "composer") {
+            const std::optional<Composer> composer = ComposerFromName(value);
+            if (!composer) reader.Fail("names '" + std::string(value) + "', not a composer (classic or songwriter)");
+            request.composer = *composer;
         }
     }
     if (first) Reader(source, 1).Fail("is missing: the text is empty");

@@ -25,6 +25,7 @@ namespace vorella {
 ///     keep-chords verse,chorus  kinds whose keep box is ticked; empty: none
 ///     keep-melody
 ///     activity 35 40 35 35 32 34  melodic activity Intro .. Outro, each 25 .. 50
+///     composer classic          classic | songwriter; a text without it reads as classic
 ///
 /// A field that is left out keeps its default (SongRequest{}); rows that are
 /// left out are empty ("- None -", count "0"). Words not listed are skipped,
