@@ -142,14 +142,19 @@ public:
         return above == 0 || above == 2 || above == 4;
     }
 
-    // The chord tone nearest to position inside the register; toward rising
-    // first when the line rises.
-    int NearestChordTone(int position, int chord, bool rising) const {
-        for (int distance = 0; distance <= kDegrees; ++distance)
-            for (const int sign : {rising ? 1 : -1, rising ? -1 : 1}) {
+    // The chord tone nearest to position inside the register; of two as near,
+    // the one nearer the note before (previous, 0 for none), so the line keeps
+    // to steps.
+    int NearestChordTone(int position, int chord, int previous) const {
+        for (int distance = 0; distance <= kDegrees; ++distance) {
+            int best = 0;
+            for (const int sign : {-1, 1}) {
                 const int p = position + sign * distance;
-                if (p >= m_register.lowest && p <= m_register.highest && IsChordTone(p, chord)) return p;
+                if (p < m_register.lowest || p > m_register.highest || !IsChordTone(p, chord)) continue;
+                if (best == 0 || (previous > 0 && std::abs(p - previous) < std::abs(best - previous))) best = p;
             }
+            if (best != 0) return best;
+        }
         return Clamp(position);
     }
 
@@ -162,7 +167,7 @@ public:
                     m_degrees[static_cast<std::size_t>(p)] == chord)
                     return p;
             }
-        return NearestChordTone(position, chord, false);
+        return NearestChordTone(position, chord, 0);
     }
 
     int Clamp(int position) const { return std::clamp(position, m_register.lowest, m_register.highest); }
@@ -179,10 +184,10 @@ public:
                 const int leap = out[count - 1].position - out[count - 2].position;
                 if (std::abs(leap) >= 3) target = Clamp(out[count - 1].position + (leap > 0 ? -1 : 1));
             }
-            const bool rising = count > 0 && target > out.back().position;
+            const int previous = count > 0 ? out.back().position : 0;
             const bool peak = peakFree && target == m_register.highest;
             int position = target;
-            if (start % kStrongBeat == 0 && !peak) position = NearestChordTone(target, m_clock.DegreeAt(start), rising);
+            if (start % kStrongBeat == 0 && !peak) position = NearestChordTone(target, m_clock.DegreeAt(start), previous);
             out.push_back(UnitNote{start, n.lengthSixteenths, position});
         }
     }

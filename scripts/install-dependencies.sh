@@ -9,7 +9,7 @@ packages=(
   musescore3
   libcli11-dev googletest libgtest-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  python3 python3-mido midicsv
+  python3 python3-mido midicsv mma
   xvfb xauth fonts-dejavu-core hyperfine
   desktop-file-utils appstream man-db
 )
