@@ -192,6 +192,27 @@ public:
         }
     }
 
+    // The phrase lands on the root of the chord it ends on, from that chord's
+    // start at the latest, and leaves a beat's rest before the bar ends; the
+    // note before steps into it when it falls on a weak beat.
+    void Land(std::vector<UnitNote>& out, int barStart) const {
+        const int barEnd = barStart + kBar;
+        const int chord = m_clock.DegreeAt(barEnd - 1);
+        int chordStart = barEnd - 1;
+        while (chordStart > barStart && m_clock.DegreeAt(chordStart - 1) == chord) --chordStart;
+        UnitNote& last = out.back();
+        if (last.start < chordStart) {
+            const int end = std::min(std::max(last.start + last.length, chordStart + 4), barEnd - 4);
+            last.length = chordStart - last.start;
+            out.push_back(UnitNote{chordStart, std::max(1, end - chordStart), last.position});
+        }
+        const int landing = NearestRoot(out[out.size() - 2].position, chord);
+        out.back().position = landing;
+        UnitNote& before = out[out.size() - 2];
+        if (before.start >= barStart && before.start % kStrongBeat != 0 && std::abs(before.position - landing) > 2)
+            before.position = Clamp(landing + (before.position > landing ? 1 : -1));
+    }
+
     // A two-bar unit starting at start (sixteenths), of the given shape.
     std::vector<UnitNote> Unit(const Motif& motif, UnitShape shape, int start, bool peakFree) const {
         std::vector<UnitNote> out;
@@ -202,14 +223,7 @@ public:
             case UnitShape::Contrast: Bar(motif.contrast, second, out, peakFree); break;
             case UnitShape::Ending: {
                 Bar(motif.ending, second, out, false);
-                // The phrase lands on the root of the chord it ends on, and the
-                // note before steps into it.
-                const int landing = NearestRoot(out.back().position, m_clock.DegreeAt(second + kBar - 1));
-                out.back().position = landing;
-                if (motif.ending.size() >= 2) {
-                    UnitNote& before = out[out.size() - 2];
-                    if (std::abs(before.position - landing) > 2) before.position = Clamp(landing + 1);
-                }
+                Land(out, second);
                 break;
             }
             case UnitShape::Last: {

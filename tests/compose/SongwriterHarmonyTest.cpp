@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/RandomSource.h"
+#include "compose/SongwriterHarmony.h"
+#include "harmony/ChordLayout.h"
+#include "harmony/ChordProgression.h"
+
+namespace vorella {
+namespace {
+
+struct RunCase {
+    std::string name;
+    std::array<int, 4> loop;
+    ScaleMode mode;
+    int chordsPerBar;
+    SectionKind kind;
+    int blocks;
+    Cadence cadence;
+    std::vector<int> degrees;  // one per chord, each a bar or half a bar long
+};
+
+class RunChordsTest : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(RunChordsTest, PhrasesEndAsTheirCadenceAsks) {
+    const RunCase& c = GetParam();
+    const KindHarmony harmony{Progression{"test", c.loop, 50}, c.chordsPerBar};
+    const std::vector<ChordEntry> chords = RunChords(harmony, c.kind, c.blocks, c.cadence);
+    std::vector<int> degrees;
+    int total = 0;
+    for (const ChordEntry& chord : chords) {
+        degrees.push_back(chord.degree);
+        EXPECT_EQ(chord.lengthSixteenths, 16 / c.chordsPerBar);
+        total += chord.lengthSixteenths;
+        // Every chord the songwriter plays is a major or minor triad of the mode.
+        const std::string_view quality = ChordQualityWord(chord.degree, c.mode);
+        EXPECT_TRUE(quality == "Maj" || quality == "min") << chord.degree << " is " << quality;
+    }
+    EXPECT_EQ(degrees, c.degrees);
+    EXPECT_EQ(total, c.blocks * kSixteenthsPerBlock);
+}
+
+using K = SectionKind;
+INSTANTIATE_TEST_SUITE_P(
+    Cadences, RunChordsTest,
+    ::testing::Values(
+        // A verse starts on the tonic: vi-IV-I-V turns round to I-V-vi-IV.
+        RunCase{"VerseStartsOnTheTonic", {5, 3, 0, 4}, ScaleMode::Major, 1, K::Verse, 2, Cadence::Open, {0, 4, 5, 3}},
+        // Before a chorus the phrase ends on V.
+        RunCase{"HalfCadenceBeforeAChorus", {0, 3, 4, 3}, ScaleMode::Major, 1, K::PreChorus, 1, Cadence::Half, {0, 4}},
+        // ... and when V is already there, the chord before it makes room as IV.
+        RunCase{"HalfCadenceAfterV", {0, 3, 4, 3}, ScaleMode::Major, 1, K::Verse, 2, Cadence::Half, {0, 3, 3, 4}},
+        // A chorus closes every four-bar phrase on I from IV or V.
+        RunCase{"ChorusClosesEveryPhrase", {0, 4, 5, 3}, ScaleMode::Major, 1, K::Chorus, 4, Cadence::Close,
+                {0, 4, 3, 0, 0, 4, 3, 0}},
+        // A minor key's V (major in harmonic minor) leads into its last i.
+        RunCase{"MinorKeysVAtTheCadence", {0, 3, 5, 4}, ScaleMode::HarmonicMinor, 1, K::Chorus, 2, Cadence::Close,
+                {0, 3, 4, 0}},
+        // The song's last bar is the tonic throughout, after V.
+        RunCase{"FinalCadenceFillsTheLastBar", {0, 4, 5, 3}, ScaleMode::Major, 2, K::Outro, 1, Cadence::Final,
+                {0, 4, 0, 0}},
+        // Nothing asked: the loop plays on, in natural minor's i-bVI-bIII-bVII.
+        RunCase{"OpenRunPlaysTheLoop", {0, 5, 2, 6}, ScaleMode::NaturalMinor, 2, K::Bridge, 2, Cadence::Open,
+                {0, 5, 2, 6, 0, 5, 2, 6}}),
+    [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.name; });
+
+TEST(SongwriterProgressions, NoLoopPlaysADiminishedOrAugmentedTriad) {
+    for (const ScaleMode mode : {ScaleMode::Major, ScaleMode::NaturalMinor, ScaleMode::HarmonicMinor})
+        for (const Progression& progression : ProgressionsOf(mode))
+            for (const int degree : progression.degrees) {
+                const std::string_view quality = ChordQualityWord(degree, mode);
+                EXPECT_TRUE(quality == "Maj" || quality == "min") << progression.name << ": " << quality;
+            }
+}
+
+// A plan of rows with every block picking the same emotion.
+struct Plan {
+    SectionTable sections;
+    BlockPlan plan;
+};
+
+Plan PlanOf(const std::vector<ArrangementRow>& rows, int pick) {
+    std::array<ArrangementRow, kArrangementRows> all{};
+    for (std::size_t i = 0; i < rows.size(); ++i) all[i] = rows[i];
+    Plan made;
+    ExpandArrangement(all, made.sections, made.plan);
+    made.plan.picks.assign(made.plan.kinds.size(), BlockPicks{pick, pick, pick, pick, pick, pick, pick});
+    return made;
+}
+
+TEST(ComposeChords, KeptPatternReplaysAndTheFirstWrittenRunIsKept) {
+    const Plan made =
+        PlanOf({{"2", K::Verse}, {"2", K::Chorus}, {"2", K::Verse}, {"2", K::Chorus}, {"1", K::Outro}}, 100);
+    SongRequest request;
+    KeptFiles keep;
+    // A kept verse of one block, I for a bar and IV for a bar.
+    keep[K::Verse].bytes = {2, 1, 0, 16, 3, 16};
+    MersenneSource random(7);
+    const ChordTimeline chords = ComposeChords(request, made.sections, made.plan, random, keep);
+
+    const std::vector<ChordEntry> keptVerse = {{0, 16}, {3, 16}, {0, 16}, {3, 16}};
+    ASSERT_GE(chords.entries.size(), 8u);
+    EXPECT_EQ(std::vector<ChordEntry>(chords.entries.begin(), chords.entries.begin() + 4), keptVerse);
+    // The kept verse stays as it was; the chorus's keep file holds its first run.
+    EXPECT_FALSE(keep[K::Verse].written);
+    ASSERT_TRUE(keep[K::Chorus].written);
+    const std::optional<ChordPattern> chorus = ReadKeptPattern(keep[K::Chorus].bytes, 2);
+    ASSERT_TRUE(chorus);
+    EXPECT_EQ(chorus->patternBlocks, 2);
+    // Both choruses play the same chords, ending on I from V or IV.
+    const std::size_t chorusChords = chorus->chords.size();
+    const std::size_t secondChorus = 4 + chorusChords + 4;
+    ASSERT_LE(secondChorus + chorusChords, chords.entries.size());
+    for (std::size_t i = 0; i < chorusChords; ++i) {
+        EXPECT_EQ(chords.entries[4 + i], chorus->chords[i]);
+        EXPECT_EQ(chords.entries[secondChorus + i], chorus->chords[i]);
+    }
+    EXPECT_EQ(chorus->chords.back().degree, 0);
+    const int lead = chorus->chords[chorusChords - 2].degree;
+    EXPECT_TRUE(lead == 3 || lead == 4) << lead;
+}
+
+}  // namespace
+}  // namespace vorella

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "base/RandomSource.h"
+#include "compose/SongwriterHarmony.h"
+#include "compose/SongwriterMelody.h"
+#include "melody/MelodyGenerator.h"
+#include "melody/ScaleTable.h"
+
+namespace vorella {
+namespace {
+
+using K = SectionKind;
+
+// What a melody plays, relative to where a stretch starts: onset, pitch and length.
+using Played = std::vector<std::tuple<int, int, int>>;
+
+Played Stretch(const std::vector<MelodyNote>& notes, int from, int length) {
+    Played played;
+    for (const MelodyNote& note : notes)
+        if (note.startSixteenths >= from && note.startSixteenths < from + length)
+            played.emplace_back(note.startSixteenths - from, note.note, note.lengthSixteenths);
+    return played;
+}
+
+// Onsets and pitches only: a final note may be held longer than the same note earlier.
+std::vector<std::pair<int, int>> OnsetsAndPitches(const Played& played) {
+    std::vector<std::pair<int, int>> pairs;
+    for (const auto& [onset, pitch, length] : played) pairs.emplace_back(onset, pitch);
+    return pairs;
+}
+
+struct Composed {
+    SectionTable sections;
+    BlockPlan plan;
+    ChordTimeline chords;
+    ScaleTable scale;
+    RangeTable range;
+    MelodyOutput melody;
+    std::vector<int> starts;  // where each section starts, in sixteenths
+};
+
+Composed Compose(const std::vector<ArrangementRow>& rows, ScaleMode mode, int key, int vocalRange,
+                 std::uint32_t seed) {
+    SongRequest request;
+    request.key = key;
+    request.minor = mode != ScaleMode::Major;
+    request.harmonic = mode == ScaleMode::HarmonicMinor;
+    request.vocalRange = vocalRange;
+    request.rows = {};
+    for (std::size_t i = 0; i < rows.size(); ++i) request.rows[i] = rows[i];
+    Composed c;
+    ExpandArrangement(request.rows, c.sections, c.plan);
+    MersenneSource random(seed);
+    for (std::size_t b = 0; b < c.plan.kinds.size(); ++b) {
+        const int pick = random.Draw(151);
+        c.plan.picks.push_back(BlockPicks{pick, pick, pick, pick, pick, pick, pick});
+    }
+    KeptFiles chordKeep;
+    c.chords = ComposeChords(request, c.sections, c.plan, random, chordKeep);
+    BuildScaleTable(key, mode, vocalRange, c.scale, c.range);
+    ComposeMelody(request, c.sections, c.plan, c.chords, c.scale, c.range, random, c.melody);
+    int start = 0;
+    for (int k = 0; k < c.sections.sectionCount; ++k) {
+        c.starts.push_back(start);
+        start += c.sections.sections[static_cast<std::size_t>(k)].blocks * kSixteenthsPerBlock;
+    }
+    return c;
+}
+
+// The chord degree sounding at a sixteenth.
+int DegreeAt(const ChordTimeline& chords, int at) {
+    int start = 0;
+    for (const ChordEntry& chord : chords.entries) {
+        if (at < start + chord.lengthSixteenths) return chord.degree % 7;
+        start += chord.lengthSixteenths;
+    }
+    return 0;
+}
+
+bool IsChordTone(const ScaleTable& scale, int note, int degree) {
+    for (const int third : {0, 2, 4})
+        if (scale.notes[static_cast<std::size_t>(degree + third)] % 12 == note % 12) return true;
+    return false;
+}
+
+struct SongCase {
+    std::string name;
+    ScaleMode mode;
+    int key;
+    int vocalRange;
+    std::uint32_t seed;
+};
+
+class SongwriterMelodyTest : public ::testing::TestWithParam<SongCase> {};
+
+// Verse, chorus, verse and a final chorus a block longer: the later chorus
+// repeats the first, its extra block brings the hook back, and the song ends
+// on the tonic held for its last bar.
+TEST_P(SongwriterMelodyTest, HookReturnsAndTheSongEndsOnTheTonic) {
+    const SongCase& c = GetParam();
+    const Composed song =
+        Compose({{"2", K::Verse}, {"2", K::Chorus}, {"2", K::Verse}, {"3", K::Chorus}}, c.mode, c.key, c.vocalRange,
+                c.seed);
+    const std::vector<MelodyNote>& notes = song.melody.notes;
+    ASSERT_FALSE(notes.empty());
+    const int block = kSixteenthsPerBlock;
+
+    const Played firstChorus = Stretch(notes, song.starts[1], 2 * block);
+    ASSERT_FALSE(firstChorus.empty());
+    EXPECT_EQ(OnsetsAndPitches(Stretch(notes, song.starts[3], 2 * block)), OnsetsAndPitches(firstChorus));
+    // The tag's first bar is the hook's rhythm and contour, its strong beats
+    // fitted to the cadence's chords.
+    const Played tag = Stretch(notes, song.starts[3] + 2 * block, 16);
+    const Played hook = Stretch(notes, song.starts[1], 16);
+    ASSERT_EQ(tag.size(), hook.size());
+    for (std::size_t i = 0; i < tag.size(); ++i) {
+        EXPECT_EQ(std::get<0>(tag[i]), std::get<0>(hook[i]));
+        EXPECT_EQ(std::get<2>(tag[i]), std::get<2>(hook[i]));
+        EXPECT_LE(std::abs(std::get<1>(tag[i]) - std::get<1>(hook[i])), 2);
+    }
+
+    const MelodyNote& last = notes.back();
+    EXPECT_EQ(last.note % 12, song.scale.notes[0] % 12);
+    EXPECT_GE(last.lengthSixteenths, 16);
+    EXPECT_EQ(last.startSixteenths + last.lengthSixteenths, 9 * block);
+
+    const int lowest = VocalRangeLowest(c.vocalRange);
+    const int highest = VocalRangeHighest(c.vocalRange);
+    for (const MelodyNote& note : notes) {
+        EXPECT_GE(note.note, lowest);
+        EXPECT_LE(note.note, highest);
+    }
+    // Every section but the last ends on a chord tone, then breathes for a beat or more.
+    for (int k = 0; k + 1 < song.sections.sectionCount; ++k) {
+        const int end = song.starts[static_cast<std::size_t>(k) + 1];
+        const auto before = std::find_if(notes.rbegin(), notes.rend(),
+                                         [&](const MelodyNote& n) { return n.startSixteenths < end; });
+        ASSERT_NE(before, notes.rend());
+        EXPECT_LE(before->startSixteenths + before->lengthSixteenths, end - 4) << "section " << k;
+        EXPECT_TRUE(IsChordTone(song.scale, before->note, DegreeAt(song.chords, before->startSixteenths)))
+            << "section " << k << " ends on " << before->note;
+    }
+    // The chorus holds the song's highest note.
+    const auto top = std::max_element(notes.begin(), notes.end(),
+                                      [](const MelodyNote& a, const MelodyNote& b) { return a.note < b.note; });
+    EXPECT_EQ(song.sections.sections[static_cast<std::size_t>(top->section)].kind, K::Chorus);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SongwriterMelodyTest,
+    ::testing::Values(SongCase{"CMajorTenor", ScaleMode::Major, 3, 2, 1},
+                      SongCase{"GMajorSoprano", ScaleMode::Major, 10, 0, 2},
+                      SongCase{"ANaturalMinorAlto", ScaleMode::NaturalMinor, 0, 1, 3},
+                      SongCase{"EHarmonicMinorBass", ScaleMode::HarmonicMinor, 7, 3, 4}),
+    [](const ::testing::TestParamInfo<SongCase>& info) { return info.param.name; });
+
+// The first chorus is kept with its rests, and replaying the keep file gives
+// the same notes at the same places.
+TEST(SongwriterMelodyKeep, KeptChorusReplaysWithItsRests) {
+    const Composed song = Compose({{"1", K::Intro}, {"2", K::Chorus}, {"1", K::Outro}}, ScaleMode::Major, 3, 2, 9);
+    const std::optional<StoredMelody> stored = ReadMelodyKeepFile(song.melody.keepFiles, K::Chorus);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->blockCount, 2);
+    EXPECT_TRUE(std::any_of(stored->records.begin(), stored->records.end(),
+                            [](const MelodyRecord& r) { return r.note == kRestRecordNote; }));
+
+    MelodyOutput replayed;
+    ReplayStoredMelody(replayed, *stored, 2 * kSixteenthsPerBlock);
+    EXPECT_EQ(Stretch(replayed.notes, 0, 2 * kSixteenthsPerBlock),
+              Stretch(song.melody.notes, song.starts[1], 2 * kSixteenthsPerBlock));
+    EXPECT_EQ(replayed.EndSixteenths(), 2 * kSixteenthsPerBlock);
+}
+
+TEST(SongwriterMelodyKeep, IntroIsSparse) {
+    const Composed song = Compose({{"2", K::Intro}, {"2", K::Verse}, {"1", K::Outro}}, ScaleMode::Major, 3, 2, 5);
+    int sounding = 0;
+    for (const MelodyNote& note : song.melody.notes)
+        if (note.section == 0) sounding += note.lengthSixteenths;
+    EXPECT_LE(sounding, 2 * kSixteenthsPerBlock * 3 / 4);
+}
+
+}  // namespace
+}  // namespace vorella
