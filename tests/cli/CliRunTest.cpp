@@ -52,6 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "--row", "Verse:1", "--row", "Verse:1", "--row", "Verse:1", "--row", "Verse:1", "--row", "Verse:1",
                  "--row", "Verse:1", "--row", "Verse:1", "--row", "Verse:1"},
                 kExitUsage, "--row: at most 26 rows.", false},
+        RunCase{"Songwriter", {"--dir", "@DIR", "--seed", "1", "--quiet", "--composer", "Songwriter"}, kExitSong, "",
+                true},
+        RunCase{"UnknownComposer", {"--dir", "@DIR", "--composer", "bach"}, kExitUsage,
+                "--composer: 'bach' is not a composer; use classic or songwriter.", false},
         RunCase{"TempoOutOfRange", {"--dir", "@DIR", "--tempo", "20"}, kExitUsage, "--tempo", false},
         RunCase{"UnknownOption", {"--dir", "@DIR", "--colour", "blue"}, kExitUsage, "--help", false},
         RunCase{"Version", {"--version"}, kExitSong, "", false}),
@@ -61,6 +65,27 @@ TEST(CliRunTest, VersionGoesToStandardOutput) {
     const testing::CliResult result = testing::RunCli({"--version"});
     EXPECT_EQ(result.status, kExitSong);
     EXPECT_EQ(result.out.rfind("vorella-cli ", 0), 0u) << result.out;
+}
+
+// Classic is the default: naming it changes no byte; Songwriter writes other
+// chords and melody over the same drums.
+TEST(CliRunTest, ComposerChoiceReachesTheSong) {
+    const auto make = [](const testing::TempFolder& folder, const std::vector<std::string>& more) {
+        std::vector<std::string> words = {"--patterns", VORELLA_SOURCE_PATTERNS_DIR, "--dir", folder.Path().string(),
+                                          "--seed", "4", "--quiet"};
+        words.insert(words.end(), more.begin(), more.end());
+        const testing::CliResult result = testing::RunCli(words);
+        EXPECT_EQ(result.status, kExitSong) << result.err;
+    };
+    testing::TempFolder plain, classic, songwriter;
+    make(plain, {});
+    make(classic, {"--composer", "classic"});
+    make(songwriter, {"--composer", "songwriter"});
+    for (const char* name : {"out.mid", "drum.dat", "chords.dat", "melody.dat", "prev-chorus.dat", "m_prev-verse.dat"})
+        EXPECT_EQ(classic.Read(name), plain.Read(name)) << name;
+    EXPECT_EQ(songwriter.Read("drum.dat"), plain.Read("drum.dat"));
+    EXPECT_NE(songwriter.Read("chords.dat"), plain.Read("chords.dat"));
+    EXPECT_NE(songwriter.Read("melody.dat"), plain.Read("melody.dat"));
 }
 
 // ---------------------------------------------------------------------------

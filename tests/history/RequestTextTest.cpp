@@ -27,7 +27,8 @@ TEST(RequestText, TheDefaultRequestReadsLikeThis) {
     expected +=
         "keep-chords \n"
         "keep-melody \n"
-        "activity 35 40 35 35 32 34\n";
+        "activity 35 40 35 35 32 34\n"
+        "composer classic\n";
     EXPECT_EQ(RequestText(SongRequest{}), expected);
 }
 
@@ -46,6 +47,7 @@ void ExpectSameRequest(const SongRequest& read, const SongRequest& written) {
     EXPECT_EQ(read.keepChords, written.keepChords);
     EXPECT_EQ(read.keepMelody, written.keepMelody);
     EXPECT_EQ(read.melodicActivity, written.melodicActivity);
+    EXPECT_EQ(read.composer, written.composer);
 }
 
 TEST(RequestText, EveryFieldComesBackAsItWasWritten) {
@@ -65,7 +67,19 @@ TEST(RequestText, EveryFieldComesBackAsItWasWritten) {
     request.keepChords = {true, false, false, false, false, true};
     request.keepMelody = {false, false, false, true, false, false};
     request.melodicActivity = {25, 26, 27, 48, 49, 50};
+    request.composer = Composer::Songwriter;
     ExpectSameRequest(ParseRequestText(RequestText(request), "request"), request);
+}
+
+TEST(RequestText, AnOlderTextWithoutTheComposerReadsAsClassic) {
+    SongRequest songwriter;
+    songwriter.composer = Composer::Songwriter;
+    std::string text = RequestText(songwriter);
+    ASSERT_NE(text.find("composer songwriter\n"), std::string::npos);
+    EXPECT_EQ(ParseRequestText(text, "request").composer, Composer::Songwriter);
+    text.erase(text.find("composer songwriter\n"));
+    EXPECT_EQ(ParseRequestText(text, "request").composer, Composer::Classic);
+    EXPECT_EQ(ParseRequestText(text + "composer SongWriter\n", "request").composer, Composer::Songwriter);
 }
 
 TEST(RequestText, NothingSelectedStaysNothingSelected) {
@@ -127,6 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"CountWithoutQuotes", WithLine("row verse 2"), "not in double quotes"},
                       DamagedCase{"UnknownEscape", WithLine("row verse \"\\q\""), "unknown escape"},
                       DamagedCase{"FiveActivities", WithLine("activity 30 30 30 30 30"), "not six activities"},
+                      DamagedCase{"UnknownComposer", WithLine("composer bach"), "line 2 names 'bach', not a composer"},
                       DamagedCase{"KeepNone", WithLine("keep-chords none"), "'none', not a section kind"},
                       DamagedCase{"TooManyRows", TwentySevenRows(), "line 28 is row 27; a request has at most 26"}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });

@@ -360,6 +360,14 @@ TEST(ReplayStoredMelodyTest, RepeatsCutsAndStampsTheCurrentSection) {
     }
 }
 
+TEST(ReplayStoredMelodyTest, ARecordOfNoteZeroIsARest) {
+    MelodyOutput output;
+    const StoredMelody melody{1, {{62, 6}, {kRestRecordNote, 2}, {64, 6}, {kRestRecordNote, 2}}};
+    ReplayStoredMelody(output, melody, 30);
+    EXPECT_EQ(output.notes, (std::vector<MelodyNote>{{62, 0, 6, 0}, {64, 8, 6, 0}, {62, 16, 6, 0}, {64, 24, 6, 0}}));
+    EXPECT_EQ(output.EndSixteenths(), 30);
+}
+
 TEST_F(MelodyFixture, NoChordsWritesNothing) {
     const auto sections = Sections({{K::Verse, 4}});
     ScriptedSource random({});

@@ -49,6 +49,24 @@ TEST(WriteMelodyNoteTest, EachNoteStartsWhereThePreviousEndedInTheCurrentSection
     EXPECT_EQ(output.EndSixteenths(), 105);
 }
 
+// A rest moves the next note on, is kept as a record of note 0, and becomes
+// silent units in the stream, long ones cut to fit the two-byte delta.
+TEST(WriteMelodyRestTest, RestsReachTheStreamAndTheKeepFile) {
+    MelodyOutput output;
+    WriteMelodyNote(output, 60, 4);
+    WriteKeptRest(output, 8, K::Chorus);
+    EXPECT_EQ(output.EndSixteenths(), 12);
+    WriteMelodyNote(output, 67, 4);
+    EXPECT_EQ(output.notes, (std::vector<MelodyNote>{{60, 0, 4, 0}, {67, 12, 4, 0}}));
+    EXPECT_EQ(output.keepFiles[K::Chorus].bytes, (Bytes{0, 8}));
+    EXPECT_EQ(MelodyScratchBytes(output.notes, 100),
+              Hex("3C 7F 87 40 3C 00 00 00 00 8F 00 00 00 00 43 7F 87 40 43 00 00 "
+                  "00 00 F8 00 00 00 00 00 00 A5 40 00 00 00"));
+    // With no end given, or one before the last note's end, the stream stops at the last note.
+    EXPECT_EQ(MelodyScratchBytes(output.notes), MelodyScratchBytes(output.notes, 10));
+    EXPECT_EQ(MelodyScratchBytes(output.notes).size(), 3 * kMelodyUnitBytes);
+}
+
 TEST(MelodyScratchBytesTest, OneUnitPerNoteInOrder) {
     const std::vector<MelodyNote> notes = {{60, 0, 4, 0}, {81, 4, 68, 2}, {48, 72, 1, 2}};
     Bytes expected;

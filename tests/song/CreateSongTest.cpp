@@ -2,6 +2,8 @@
 
 #include <map>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "base/VorellaError.h"
@@ -327,6 +329,67 @@ TEST(CreateSong, KeptSectionsCarryIntoTheNextSongThroughTheFiles) {
     EXPECT_EQ(first.chordKeepFiles[SectionKind::Chorus].bytes, second.chordKeepFiles[SectionKind::Chorus].bytes);
     EXPECT_NE(first.report, second.report);
 }
+
+struct ComposerPair {
+    const char* name;
+    Composer first;
+    Composer second;
+};
+
+class KeptAcrossComposersTest : public ::testing::TestWithParam<ComposerPair> {};
+
+// A kept chorus, its chords and its melody with the songwriter's rests, is
+// carried from one composer's song into the other's and back unchanged.
+TEST_P(KeptAcrossComposersTest, ChorusCarriesIntoTheOtherComposerAndBack) {
+    TempFolder folder;
+    SongState state;
+    SongRequest request;
+    request.keepChords[KindIndex(SectionKind::Chorus)] = true;
+    request.keepMelody[KindIndex(SectionKind::Chorus)] = true;
+    // Every chorus 4 blocks long, so each replays what was kept and none
+    // writes a new keep file (a 6-block final chorus would, with either composer).
+    ASSERT_EQ(request.rows[12].kind, SectionKind::Chorus);
+    request.rows[12].countText = "4";
+    const auto make = [&](Composer composer, std::uint32_t seed) {
+        SongRequest asked = request;
+        asked.composer = composer;
+        MersenneSource random(seed);
+        Song song;
+        CreateSong(asked, state, random, FoldersIn(folder), song);
+        EXPECT_TRUE(song.complete);
+        return song;
+    };
+    // The first chorus is section 5 (4 blocks) of the default arrangement.
+    const auto chorus = [](const Song& song) {
+        std::vector<std::tuple<int, int, int>> played;
+        int start = -1;
+        for (const MelodyNote& note : song.melody)
+            if (note.section == 5) {
+                if (start < 0) start = note.startSixteenths;
+                played.emplace_back(note.startSixteenths - start, note.note, note.lengthSixteenths);
+            }
+        std::vector<ChordEntry> chords;
+        for (std::size_t c = 0; c < song.chords.entries.size(); ++c)
+            if (song.chordSections[c] == 5) chords.push_back(song.chords.entries[c]);
+        return std::make_pair(played, chords);
+    };
+    const Song first = make(GetParam().first, 21);
+    const Song second = make(GetParam().second, 22);
+    const Song third = make(GetParam().first, 23);
+    ASSERT_EQ(first.sections.sections[5].kind, SectionKind::Chorus);
+    ASSERT_FALSE(chorus(first).first.empty());
+    EXPECT_EQ(chorus(second), chorus(first));
+    EXPECT_EQ(chorus(third), chorus(first));
+    EXPECT_EQ(folder.Read("prev-chorus.dat"), first.chordKeepFiles[SectionKind::Chorus].bytes);
+    EXPECT_EQ(folder.Read("m_prev-chorus.dat"), first.melodyKeepFiles[SectionKind::Chorus].bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Composers, KeptAcrossComposersTest,
+    ::testing::Values(ComposerPair{"SongwriterIntoClassic", Composer::Songwriter, Composer::Classic},
+                      ComposerPair{"ClassicIntoSongwriter", Composer::Classic, Composer::Songwriter},
+                      ComposerPair{"SongwriterIntoSongwriter", Composer::Songwriter, Composer::Songwriter}),
+    [](const ::testing::TestParamInfo<ComposerPair>& info) { return std::string(info.param.name); });
 
 struct BadKeepFileCase {
     const char* name;
