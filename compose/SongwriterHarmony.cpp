@@ -81,8 +81,6 @@ void EndPhrase(std::vector<int>& slots, std::size_t first, std::size_t end, int 
     }
 }
 
-KeptFile& KeepOf(KeptFiles& files, SectionKind kind) { return files[kind]; }
-
 ChordPattern PatternOf(const std::vector<ChordEntry>& chords, int blocks) {
     ChordPattern pattern;
     pattern.patternBlocks = blocks;
@@ -115,11 +113,10 @@ KindHarmony DrawKindHarmony(SectionKind kind, ScaleMode mode, int chordsPick, Ra
         weights.push_back(weight);
         total += weight;
     }
-    const int progressionDraw = random.Draw(1000) * total / 1000;
+    // The draw lands in one loop's share of the total weight.
+    int landing = random.Draw(1000) * total / 1000;
     std::size_t chosen = 0;
-    for (int below = weights[0]; progressionDraw >= below && chosen + 1 < table.size();
-         below += weights[++chosen]) {
-    }
+    while (chosen + 1 < table.size() && landing >= weights[chosen]) landing -= weights[chosen++];
     KindHarmony harmony;
     harmony.loop = table[chosen];
     const int twoChordsChance = 10 + brightness / 2 + (kind == SectionKind::Chorus ? 15 : 0);
@@ -199,7 +196,7 @@ ChordTimeline ComposeChords(const SongRequest& request, const SectionTable& sect
             cadence = Cadence::Half;
         const std::vector<ChordEntry> chords = RunChords(*harmonies[k], run.kind, run.blocks, cadence);
         timeline.entries.insert(timeline.entries.end(), chords.begin(), chords.end());
-        if (!stored[k]) KeepOf(keepFiles, run.kind).Replace(KeptPatternBytes(PatternOf(chords, run.blocks)));
+        if (!stored[k]) keepFiles[run.kind].Replace(KeptPatternBytes(PatternOf(chords, run.blocks)));
         stored[k] = true;
     }
     return timeline;

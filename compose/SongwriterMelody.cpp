@@ -290,7 +290,9 @@ KindRegister RegisterOf(SectionKind kind, int noteCount) {
 }
 
 Motif DrawMotif(SectionKind kind, int activity, int melodyPick, RandomSource& random) {
-    const int busyness = std::clamp((2 * (activity - kMinActivity) * 4 + Brightness(melodyPick)) / 3, 0, 100);
+    // The console's activity counts twice as much as the mood: 25 .. 50 spans 0 .. 100.
+    const int activityShare = (activity - kMinActivity) * 100 / (kMaxActivity - kMinActivity);
+    const int busyness = std::clamp((2 * activityShare + Brightness(melodyPick)) / 3, 0, 100);
     Motif motif;
     if (kind == SectionKind::Intro) {
         // The intro leaves the band room: one held tone a bar.
