@@ -15,6 +15,16 @@ report. When Debian's mma is installed, it also renders a 76-bar song of the
 common I-V-vi-IV progression over the same form in its 8Beat groove; its chord
 figures come from that progression, its key from all its pitched notes, and it
 has no melody. Classic songs' bytes are guarded by the corpus test, not here.
+
+How the figures read: chord time is the chord track's note time, a chord's
+root and quality from the pitch classes of the notes that start together;
+"ending on I from V or IV" takes the section's chord roots with repeats
+merged; overlaps are the Jaccard index of (onset from the stretch's start,
+pitch) pairs, a later chorus "repeats" the first when it reaches 0.9 over
+their common length; a rest is a gap of a beat or more between melody notes
+(the song's start and end count as edges); steps are intervals of 0 to 2
+semitones; a bar "repeats" when its notes (onset, length, pitch) equal the
+bar before.
 Exits 1 when a figure fails, 2 when a run fails. Needs mido (/usr/bin/python3
 with python3-mido).
 """

@@ -26,6 +26,8 @@ steps=(
   "short|--seed 23 --row Chorus:1"
   "empty|--seed 6 --row None:4"
   "tempo|--seed 27 --tempo 320 --key G#/Ab"
+  "songwriter|--seed 7 --composer songwriter --minor --key D"
+  "songwriter|--seed 8 --composer songwriter --keep-chords chorus --keep-melody chorus"
 )
 
 failures=0
