@@ -4,11 +4,12 @@ measured on files vorella-cli makes, each printed with its target and PASS or
 FAIL (judged on the Songwriter column).
 
 usage: /usr/bin/python3 tools/composer-analysis.py VORELLA_CLI [--seeds N] [--first-seed S]
-           [--moods K] [--no-mma]
+           [--moods K] [--no-mma] [--row KIND:COUNT ...]
 
 For every seed and each of K mood requests (default 6: two in major, two in
 natural and two in harmonic minor, each with its own key and vocal range) it
-makes the default song with --composer songwriter and with --composer classic
+makes the default song (or the arrangement of the --row options, passed on
+to vorella-cli) with --composer songwriter and with --composer classic
 and reads out.mid with mido: the chord track (track 2: one triad of nine notes
 per chord), the melody track (track 3), and the block kinds from the printed
 report. When Debian's mma is installed, it also renders a 76-bar song of the
@@ -163,9 +164,9 @@ class Song:
                 self.runs.append([kind, block * BLOCK, (block + 1) * BLOCK])
 
 
-def vorella_song(cli, folder, seed, mood, composer):
+def vorella_song(cli, folder, seed, mood, composer, rows):
     emotion, key, mode, voice = mood
-    args = ["--dir", folder, "--seed", str(seed), "--emotions", emotion, "--key", key, "--range", voice,
+    args = [*(word for row in rows for word in ("--row", row)), "--dir", folder, "--seed", str(seed), "--emotions", emotion, "--key", key, "--range", voice,
             "--composer", composer]
     if mode != "major":
         args.append("--minor")
@@ -350,6 +351,7 @@ def main():
     parser.add_argument("--first-seed", type=int, default=1)
     parser.add_argument("--moods", type=int, default=len(MOODS))
     parser.add_argument("--no-mma", action="store_true")
+    parser.add_argument("--row", action="append", default=[], help="an arrangement row, as vorella-cli takes it")
     options = parser.parse_args()
 
     work = tempfile.mkdtemp(prefix="composer-analysis-")
@@ -361,7 +363,7 @@ def main():
                 for composer, songs in columns.items():
                     folder = os.path.join(work, composer)
                     os.makedirs(folder, exist_ok=True)
-                    song = vorella_song(options.cli, folder, seed, mood, composer)
+                    song = vorella_song(options.cli, folder, seed, mood, composer, options.row)
                     songs.append(song)
                     kinds = kinds or [k for k, st, e in song.runs for _ in range((e - st) // BLOCK)]
         measured = {name: figures(songs) for name, songs in columns.items()}
@@ -375,9 +377,12 @@ def main():
         failed = False
         for name, text, target, test, unit in ROWS:
             value = measured["songwriter"].get(name)
-            passed = value is not None and test(value)
+            # A form without the stretch a figure reads (no 8-bar section, no
+            # second chorus) leaves that figure without a value, and unjudged.
+            passed = value is None or test(value)
             failed |= not passed
-            print(f"{'PASS' if passed else 'FAIL':<6}{text:<54}{shown(value, unit):>12}"
+            verdict = "n/a" if value is None else ("PASS" if passed else "FAIL")
+            print(f"{verdict:<6}{text:<54}{shown(value, unit):>12}"
                   f"{shown(measured['classic'].get(name), unit):>10}{shown(measured['mma'].get(name), unit):>8}"
                   f"   {target}")
         return 1 if failed else 0
