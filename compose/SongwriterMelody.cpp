@@ -48,13 +48,14 @@ const std::vector<Cell>& AnswerCells() {
     return cells;
 }
 
-// Phrase endings: the last note is the one that lands, then one or two beats' rest.
+// Phrase endings: the last note is the one that lands, then two beats' rest
+// (one, when the landing waits for a chord that comes at the half bar).
 const std::vector<Cell>& EndingCells() {
     static const std::vector<Cell> cells = {
         {{{0, 8, 0}}, 0},
-        {{{0, 12, 0}}, 10},
-        {{{0, 4, 0}, {4, 8, 0}}, 40},
-        {{{0, 2, 0}, {2, 2, 0}, {4, 8, 0}}, 70},
+        {{{0, 4, 0}, {4, 4, 0}}, 40},
+        {{{0, 6, 0}, {6, 2, 0}}, 55},
+        {{{0, 2, 0}, {2, 2, 0}, {4, 4, 0}}, 70},
     };
     return cells;
 }
