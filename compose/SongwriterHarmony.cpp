@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "compose/internal/FirstBlockPicks.h"
 #include "harmony/ChordProgression.h"
 
 namespace vorella {
@@ -155,22 +156,13 @@ ChordTimeline ComposeChords(const SongRequest& request, const SectionTable& sect
     const std::vector<SectionRun> runs = SectionRuns(plan.kinds, sections.sectionCount);
     const KeptFiles kept = keepFiles;  // the patterns kept from the song before
 
-    // The kinds' harmonies, drawn in the order of the kinds from the pick of
-    // each kind's first block.
+    // The kinds' harmonies, drawn in the order of the kinds from the chords
+    // pick of each kind's first block.
+    const auto firstPicks = FirstBlockPicks(plan);
     std::array<std::optional<KindHarmony>, kSectionKindCount> harmonies;
-    std::array<int, kSectionKindCount> firstPick{};
-    std::array<bool, kSectionKindCount> present{};
-    int block = 0;
-    for (const SectionRun& run : runs) {
-        const auto k = static_cast<std::size_t>(KindIndex(run.kind));
-        if (!present[k] && block < static_cast<int>(plan.picks.size()))
-            firstPick[k] = plan.picks[static_cast<std::size_t>(block)].chords;
-        present[k] = true;
-        block += run.blocks;
-    }
     for (const SectionKind kind : kSectionKinds) {
         const auto k = static_cast<std::size_t>(KindIndex(kind));
-        if (present[k]) harmonies[k] = DrawKindHarmony(kind, request.Mode(), firstPick[k], random);
+        if (firstPicks[k]) harmonies[k] = DrawKindHarmony(kind, request.Mode(), firstPicks[k]->chords, random);
     }
 
     ChordTimeline timeline;

@@ -6,6 +6,7 @@
 #include <span>
 #include <stdexcept>
 
+#include "compose/internal/FirstBlockPicks.h"
 #include "melody/MelodyGenerator.h"
 
 namespace vorella {
@@ -338,25 +339,15 @@ void ComposeMelody(const SongRequest& request, const SectionTable& sections, con
 
     // The kinds' motifs, drawn in the order of the kinds from the melody pick
     // of each kind's first block.
+    const auto firstPicks = FirstBlockPicks(plan);
     std::array<std::optional<Motif>, kSectionKindCount> motifs;
-    std::array<int, kSectionKindCount> firstPick{};
-    std::array<bool, kSectionKindCount> present{};
-    int lastSung = -1;
-    for (int k = 0, block = 0; k < sectionCount; ++k) {
-        const Section& section = sections.sections[static_cast<std::size_t>(k)];
-        const auto kind = static_cast<std::size_t>(KindIndex(section.kind));
-        if (section.blocks <= 0) continue;
-        if (!present[kind] && block < static_cast<int>(plan.picks.size()))
-            firstPick[kind] = plan.picks[static_cast<std::size_t>(block)].melody;
-        present[kind] = true;
-        lastSung = k;
-        block += section.blocks;
-    }
     for (const SectionKind kind : kSectionKinds) {
         const auto k = static_cast<std::size_t>(KindIndex(kind));
-        if (present[k])
-            motifs[k] = DrawMotif(kind, request.melodicActivity[k], firstPick[k], random);
+        if (firstPicks[k]) motifs[k] = DrawMotif(kind, request.melodicActivity[k], firstPicks[k]->melody, random);
     }
+    int lastSung = -1;
+    for (int k = 0; k < sectionCount; ++k)
+        if (sections.sections[static_cast<std::size_t>(k)].blocks > 0) lastSung = k;
 
     const ChordClock clock(chords);
     const std::vector<int> degrees = PositionDegrees(scale, range);
