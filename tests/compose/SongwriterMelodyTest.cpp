@@ -145,9 +145,16 @@ TEST_P(SongwriterMelodyTest, HookReturnsAndTheSongEndsOnTheTonic) {
         EXPECT_TRUE(IsChordTone(song.scale, before->note, DegreeAt(song.chords, before->startSixteenths)))
             << "section " << k << " ends on " << before->note;
     }
-    // The chorus holds the song's highest note.
+    // Strong beats land on chord tones; only the chorus's climb to the top
+    // of the voice may pass over one.
     const auto top = std::max_element(notes.begin(), notes.end(),
                                       [](const MelodyNote& a, const MelodyNote& b) { return a.note < b.note; });
+    for (const MelodyNote& note : notes) {
+        if (note.startSixteenths % 8 != 0 || note.note == top->note) continue;
+        EXPECT_TRUE(IsChordTone(song.scale, note.note, DegreeAt(song.chords, note.startSixteenths)))
+            << "note " << note.note << " at " << note.startSixteenths;
+    }
+    // The chorus holds the song's highest note.
     EXPECT_EQ(song.sections.sections[static_cast<std::size_t>(top->section)].kind, K::Chorus);
 }
 
