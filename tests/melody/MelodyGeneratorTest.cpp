@@ -562,8 +562,8 @@ TEST(KeptMelodyTest, ASecondSongReplaysTheKeptVerse) {
     // melody needs to line up with); every other keep file is emptied.
     for (const SectionKind kind : kSectionKinds) {
         if (kind == K::Verse) continue;
-        EmptyFile(folder / std::string(MelodyKeepFileName(kind)));
-        EmptyFile(folder / std::string(ChordKeepFileName(kind)));
+        WriteBytes(folder / std::string(MelodyKeepFileName(kind)), {});
+        WriteBytes(folder / std::string(ChordKeepFileName(kind)), {});
     }
     std::array<ArrangementRow, kArrangementRows> rows{};
     rows[0] = {"4", K::Verse};

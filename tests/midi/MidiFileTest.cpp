@@ -235,7 +235,7 @@ TEST(ByteFiles, AFolderWithoutWriteAccessGivesAClearError) {
 TEST(ByteFiles, AFullDiskIsNoticedWhenTheFileIsClosed) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     try {
-        AppendBytes("/dev/full", Bytes{0xFF, 0x2F, 0x00});
+        WriteBytes("/dev/full", Bytes{0xFF, 0x2F, 0x00});
         FAIL() << "no error";
     } catch (const VorellaError& e) {
         EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
@@ -256,7 +256,7 @@ TEST(ByteFiles, AFolderInPlaceOfTheFileGivesAClearError) {
 TEST(ByteFiles, AMissingFolderGivesAClearError) {
     TempFolder folder;
     try {
-        AppendBytes(folder / "no-such-folder" / "out.mid", Bytes{0xFF, 0x2F, 0x00});
+        WriteBytes(folder / "no-such-folder" / "out.mid", Bytes{0xFF, 0x2F, 0x00});
         FAIL() << "no error";
     } catch (const VorellaError& e) {
         EXPECT_NE(std::string(e.what()).find("no-such-folder/out.mid"), std::string::npos) << e.what();
