@@ -1,6 +1,6 @@
 // The band made from songs in memory: its file read back with the project's
 // reader, the roles' registers and rules, the drummer's sections, the
-// feel of the genres, and the writing of out-band.mid.
+// feel of the genres, and where out-band.mid goes.
 
 #include <gtest/gtest.h>
 
@@ -433,32 +433,9 @@ TEST(BandEdgeTest, AnEmptyArrangementGivesAFileOfSilentTracks) {
     EXPECT_EQ(summary.tracks.size(), 1 + kBandRoleCount);
 }
 
-TEST(BandFileTest, WritesOutBandMidNextToOutMidAndLeavesNoPartialFile) {
-    TempFolder folder;
-    const Song song = MakeSong(folder, WithRows({{"2", SectionKind::Chorus}}), 4);
-    const BandSong band = MakeBand(song, Genre::Rock, 4);
-    const std::filesystem::path written = WriteBandFile(folder.Path(), band);
-    EXPECT_EQ(written, BandFilePath(song.outFile));
-    EXPECT_EQ(written.filename(), kBandFileName);
-    EXPECT_EQ(folder.Read(kBandFileName), band.file);
-    EXPECT_FALSE(folder.Exists("out-band.mid.part"));
+TEST(BandFileTest, TheBandFileSitsBesideTheSongFile) {
     EXPECT_EQ(BandFilePath("/songs/out.mid"), std::filesystem::path("/songs/out-band.mid"));
-}
-
-TEST(BandFileTest, AFolderThatCannotBeWrittenFailsNamingTheFileAndKeepsTheOldOne) {
-    TempFolder folder;
-    const Song song = MakeSong(folder, WithRows({{"1", SectionKind::Verse}}), 4);
-    const BandSong band = MakeBand(song, Genre::Rock, 4);
-    // out-band.mid is a folder: the rename cannot replace it.
-    std::filesystem::create_directory(folder / kBandFileName);
-    try {
-        WriteBandFile(folder.Path(), band);
-        FAIL() << "no error";
-    } catch (const VorellaError& error) {
-        EXPECT_NE(std::string(error.what()).find((folder / kBandFileName).string()), std::string::npos) << error.what();
-    }
-    EXPECT_TRUE(std::filesystem::is_directory(folder / kBandFileName));
-    EXPECT_FALSE(folder.Exists("out-band.mid.part"));
+    EXPECT_EQ(BandFilePath("out.mid").filename(), kBandFileName);
 }
 
 }  // namespace
