@@ -9,7 +9,7 @@ build="$1"
 window="${2:-1}"
 prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
-fail() { echo "install_tree: $*" >&2; exit 1; }
+fail() { echo "install.tree: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix/usr" > "$prefix/install.log" || { cat "$prefix/install.log"; fail "cmake --install failed"; }
 usr="$prefix/usr"
@@ -57,4 +57,4 @@ if [ "$window" = "1" ]; then
     fail "the installed window did not start"
   [ -d "$prefix/elsewhere/window-songs" ] || fail "vorella --dir made no working folder"
 fi
-echo "install_tree: the installed tree is complete"
+echo "install.tree: the installed tree is complete"
