@@ -18,6 +18,7 @@
 #include "base/VorellaError.h"
 #include "midi/MidiReader.h"
 #include "song/CreateSong.h"
+#include "support/CaseName.h"
 #include "support/TempFolder.h"
 
 namespace vorella {
@@ -213,8 +214,6 @@ struct VoiceCase {
     int highest;
 };
 
-void PrintTo(const VoiceCase& c, std::ostream* out) { *out << c.name; }
-
 class BandVoiceTest : public ::testing::TestWithParam<VoiceCase> {};
 
 TEST_P(BandVoiceTest, TheLeadUsesTheVoiceAndStepsMoreThanItLeaps) {
@@ -244,7 +243,7 @@ TEST_P(BandVoiceTest, TheLeadUsesTheVoiceAndStepsMoreThanItLeaps) {
 INSTANTIATE_TEST_SUITE_P(Voices, BandVoiceTest,
                          ::testing::Values(VoiceCase{"Soprano", 0, 60, 81}, VoiceCase{"Alto", 1, 55, 74},
                                            VoiceCase{"Tenor", 2, 48, 67}, VoiceCase{"Bass", 3, 40, 60}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName{});
 
 // ---------------------------------------------------------------------------
 // Mood and genre
@@ -379,8 +378,6 @@ struct FillCase {
     bool tomsOnTheLastBlock;  ///< the pattern's own fill is played where the section ends
 };
 
-void PrintTo(const FillCase& c, std::ostream* out) { *out << c.name; }
-
 class BandFillTest : public ::testing::TestWithParam<FillCase> {};
 
 TEST_P(BandFillTest, ThePatternsFillPlaysOnlyWhereTheSectionEnds) {
@@ -409,7 +406,7 @@ TEST_P(BandFillTest, ThePatternsFillPlaysOnlyWhereTheSectionEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Markers, BandFillTest,
                          ::testing::Values(FillCase{"Marked", true, true}, FillCase{"Unmarked", false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName{});
 
 // ---------------------------------------------------------------------------
 // Songs at the edges, and the band file on disk

@@ -7,6 +7,7 @@
 
 #include "base/VorellaError.h"
 #include "midi/MidiFile.h"
+#include "support/CaseName.h"
 #include "support/TempFolder.h"
 
 namespace vorella {
@@ -111,8 +112,6 @@ struct PrologueCase {
     std::string prologue;  // the bytes behind the length field
 };
 
-void PrintTo(const PrologueCase& c, std::ostream* out) { *out << c.name; }
-
 class TrackChunkTest : public ::testing::TestWithParam<PrologueCase> {};
 
 TEST_P(TrackChunkTest, LengthCountsEverythingBehindIt) {
@@ -155,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                      std::string("\x00\xFF\x03\x06" "Chords\x00\xC0\x00\x00\x90", 15)},
         PrologueCase{"Melody", InstrumentTrack::Melody, 15,
                      std::string("\x00\xFF\x03\x06" "Melody\x00\xC1\x0B\x00\x91", 15)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST(SongFile, AssemblesHeaderAndTheThreeTracksInOrder) {
     const Bytes drums = {0x24, 0x64, 0xBC, 0x00, 0x24, 0x00, 0x00};
@@ -192,8 +191,6 @@ struct VariableLengthCase {
     std::size_t size;
 };
 
-void PrintTo(const VariableLengthCase& c, std::ostream* out) { *out << c.name; }
-
 class ReadVariableLengthTest : public ::testing::TestWithParam<VariableLengthCase> {};
 
 TEST_P(ReadVariableLengthTest, ReadsSevenBitsAByteUpToFourBytes) {
@@ -216,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VariableLengthCase{"FiveBytesIsTooLong", {0x81, 0x80, 0x80, 0x80, 0x00}, 0, std::nullopt, 0},
                       VariableLengthCase{"RunsPastTheEnd", {0x81, 0x80}, 0, std::nullopt, 0},
                       VariableLengthCase{"OffsetAtTheEnd", {0x00}, 1, std::nullopt, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST(ByteFiles, AFolderWithoutWriteAccessGivesAClearError) {
     if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
