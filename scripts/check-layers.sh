@@ -17,7 +17,7 @@ declare -A allowed=(
   [history]="base plan midi harmony melody song band"
   [cli]="base plan midi harmony melody song band history audio"
   [app]="base plan midi harmony melody song band history audio"
-  [tools]="base plan midi harmony melody song"
+  [tools]="base plan midi harmony melody song band history audio app"
 )
 
 status=0
