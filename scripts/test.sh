@@ -13,6 +13,8 @@ cmake --build "$build"
 release="${VORELLA_RELEASE_BUILD:-$here/build-release}"
 cmake -S "$here" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORELLA_WERROR=ON
 cmake --build "$release"
+# The optimized program writes the same bytes: the song corpus, in seconds.
+ctest --test-dir "$release" --output-on-failure -R '^corpus\.'
 # The fuzzers for about 30 seconds each (scripts/fuzz.sh 3600 for a long run).
 bash "$here/scripts/fuzz.sh" "${VORELLA_FUZZ_SECONDS:-30}"
 export QT_QPA_PLATFORM=offscreen
