@@ -81,8 +81,6 @@ struct SpanCase {
     SpanPartLengths parts;
 };
 
-void PrintTo(const SpanCase& c, std::ostream* out) { *out << "length " << c.length; }
-
 class SpanPartsTest : public ::testing::TestWithParam<SpanCase> {};
 
 TEST_P(SpanPartsTest, HalvesAndQuarters) { EXPECT_EQ(SpanParts(GetParam().length), GetParam().parts); }

@@ -21,8 +21,6 @@ struct DeltaCase {
     std::uint8_t second;
 };
 
-void PrintTo(const DeltaCase& c, std::ostream* out) { *out << c.lengthSixteenths << " sixteenths"; }
-
 class EncodeDeltaTest : public ::testing::TestWithParam<DeltaCase> {};
 
 TEST_P(EncodeDeltaTest, GivesTheTwoByteQuantityOfTheTicks) {
@@ -58,8 +56,6 @@ struct TempoCase {
     int tempo;
     std::uint8_t high, middle, low;
 };
-
-void PrintTo(const TempoCase& c, std::ostream* out) { *out << c.tempo << " b.p.m."; }
 
 class TempoBytesTest : public ::testing::TestWithParam<TempoCase> {};
 
