@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "midi/MidiFile.h"
 #include "plan/SectionKind.h"
 #include "plan/SongRequest.h"
 
@@ -50,11 +51,6 @@ struct SketchChord {
 
     bool operator==(const SketchChord&) const = default;
 };
-
-/// Ticks of one block: 32 sixteenths of 240 ticks.
-inline constexpr long kTicksPerBlock = 32 * 240;
-/// Ticks of one 4/4 bar.
-inline constexpr long kTicksPerBar = kTicksPerBlock / 2;
 
 /// Everything the song view shows of one song, taken from the song in
 /// memory or from a kept song file.

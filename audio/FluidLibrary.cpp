@@ -61,8 +61,6 @@ LoadedLibrary Load() {
 
 }  // namespace
 
-const char* FluidLibraryName() { return VORELLA_FLUIDSYNTH_SONAME; }
-
 const FluidApi& Fluid() {
     // A function-local static: opened on the first call, never at start-up,
     // and exactly once even when the first calls come from several threads

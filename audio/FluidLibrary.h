@@ -61,10 +61,6 @@ struct FluidApi {
 #undef VORELLA_FLUID_POINTER
 };
 
-/// The file name FluidSynth is opened by, e.g. "libfluidsynth.so.3": the
-/// SONAME of the library found when Vorella was configured.
-const char* FluidLibraryName();
-
 /// FluidSynth's functions. The first call, from any thread, opens the library
 /// and looks up every function; later calls return the same table at once.
 /// The outcome of that first attempt holds for the life of the process.

@@ -24,7 +24,7 @@ constexpr int kLowTom = 43;
 constexpr int kFloorTom = 41;
 constexpr std::uint8_t kDrumStatus = 0x99;
 /// Strokes are read on a grid of thirty-seconds: the pattern's swing is the
-/// described song's; the band plays the genre's feel instead.
+/// plain song's; the band plays the genre's feel instead.
 constexpr int kGrid = 120;
 constexpr int kLastBeat = kTicksPerBlock - kTicksPerBeat;  // 6720
 constexpr int kTimingTicks = 12;

@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <system_error>
 #include <vector>
 
-#include "base/FolderFiles.h"
-#include "base/VorellaError.h"
 #include "midi/MidiFile.h"
 
 namespace vorella {
@@ -125,16 +122,6 @@ Bytes BandFileBytes(const BandSong& band) {
         AppendChunk(file, track);
     }
     return file;
-}
-
-std::filesystem::path WriteBandFile(const std::filesystem::path& folder, const BandSong& band) {
-    FolderWriter writer(folder);
-    writer.Add(kBandFileName, band.file);
-    writer.Commit();
-    const std::filesystem::path target = folder / kBandFileName;
-    std::error_code error;
-    std::filesystem::path written = std::filesystem::absolute(target, error);
-    return error ? target : written;
 }
 
 }  // namespace vorella

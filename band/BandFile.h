@@ -1,7 +1,5 @@
 #pragma once
 
-#include <filesystem>
-
 #include "band/BandSong.h"
 #include "base/ByteFile.h"
 
@@ -14,11 +12,5 @@ namespace vorella {
 /// pan, reverb and chorus controllers. Every track ends at the song's end, or
 /// at the last note's end when a note rings on past it.
 Bytes BandFileBytes(const BandSong& band);
-
-/// Writes band.file as out-band.mid into folder: under a temporary name first,
-/// then renamed, so a failed write leaves an earlier out-band.mid as it was.
-/// Throws VorellaError naming the file when it cannot be written.
-/// @return the file written
-std::filesystem::path WriteBandFile(const std::filesystem::path& folder, const BandSong& band);
 
 }  // namespace vorella

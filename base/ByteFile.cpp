@@ -41,16 +41,8 @@ void WriteAndClose(FileHandle handle, const std::filesystem::path& file,
 
 }  // namespace
 
-void EmptyFile(const std::filesystem::path& file) {
-    WriteAndClose(Open(file, "wb", "create"), file, {}, "create");
-}
-
 void WriteBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
     WriteAndClose(Open(file, "wb", "create"), file, bytes, "write to");
-}
-
-void AppendBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
-    WriteAndClose(Open(file, "ab", "append to"), file, bytes, "append to");
 }
 
 std::optional<Bytes> ReadBytes(const std::filesystem::path& file, std::size_t maxBytes) {

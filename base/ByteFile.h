@@ -15,14 +15,8 @@ using Bytes = std::vector<std::uint8_t>;
 // the file, does its work and closes it again. A failure throws VorellaError
 // naming the file and the system's reason.
 
-/// Creates the file or empties it.
-void EmptyFile(const std::filesystem::path& file);
-
 /// Creates the file or empties it, then writes bytes.
 void WriteBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
-
-/// Appends bytes to the end of the file, creating it when missing.
-void AppendBytes(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
 
 /// Reads at most maxBytes from the start of the file; std::nullopt when the
 /// file does not exist. A file that exists but cannot be read throws.

@@ -39,9 +39,9 @@ struct ChordStep {
     int interval = 0;
     int low = 0;
     int high = 0;
-    int idx = 0;
-    int e = 0;
-    int f = 0;
+    int position = 0;      ///< the range position the chord's notes start from: low or high
+    int figureDraw = 0;    ///< 0 .. 99; 80 and above plays a random figure instead
+    int neighbourDraw = 0; ///< 0 .. 99; below the activity an upper neighbour, below twice it a lower one
 };
 
 void WriteGeneratedSpan(MelodyOutput& output, const RangeTable& range,
@@ -51,10 +51,10 @@ void WriteGeneratedSpan(MelodyOutput& output, const RangeTable& range,
         WriteKeptNote(output, MelodyRangeNote(range, position), partLength, kind);
     };
     if (length < 4) {
-        write(step.idx, length);
+        write(step.position, length);
         return;
     }
-    if (step.e >= 80) {
+    if (step.figureDraw >= 80) {
         WriteRandomFigure(output, range, length, step.high, step.low, kind, random);
         return;
     }
@@ -63,23 +63,23 @@ void WriteGeneratedSpan(MelodyOutput& output, const RangeTable& range,
     if (step.interval == 0) {
         // A tone shared with the next chord: a neighbour figure as often as the
         // section's activity asks, held otherwise.
-        if (step.f < activity) {
-            write(step.idx, parts.longHalf);
-            write(step.idx + 1, parts.longQuarter);
-            write(step.idx, parts.shortQuarter);
-        } else if (step.f < 2 * activity) {
-            write(step.idx, parts.longHalf);
-            write(step.idx - 1, parts.longQuarter);
-            write(step.idx, parts.shortQuarter);
+        if (step.neighbourDraw < activity) {
+            write(step.position, parts.longHalf);
+            write(step.position + 1, parts.longQuarter);
+            write(step.position, parts.shortQuarter);
+        } else if (step.neighbourDraw < 2 * activity) {
+            write(step.position, parts.longHalf);
+            write(step.position - 1, parts.longQuarter);
+            write(step.position, parts.shortQuarter);
         } else {
-            write(step.idx, length);
+            write(step.position, length);
         }
     } else if (magnitude >= 3) {
         // A third to the next chord: a passing note toward it.
-        write(step.idx, parts.longHalf);
-        write(step.interval < 0 ? step.idx - 1 : step.idx + 1, parts.shortHalf);
+        write(step.position, parts.longHalf);
+        write(step.interval < 0 ? step.position - 1 : step.position + 1, parts.shortHalf);
     } else {
-        write(step.idx, length);
+        write(step.position, length);
     }
 }
 
@@ -134,8 +134,8 @@ void GenerateMelody(const SectionTable& sections, const ChordTimeline& chords, c
                 throw std::logic_error("chord degree " + std::to_string(chord.degree) + " is outside 0 .. 7");
             const int nextDegree = c + 1 < entries.size() ? entries[c + 1].degree : 0;
 
-            const int h = random.Draw(kDrawModulus);
-            const int third = h < 55 ? 0 : (h < 85 ? 2 : 4);
+            const int toneDraw = random.Draw(kDrawModulus);
+            const int third = toneDraw < 55 ? 0 : (toneDraw < 85 ? 2 : 4);
             const int tone = scale.notes[static_cast<std::size_t>(chord.degree + third)];
 
             ChordStep step;
@@ -144,9 +144,9 @@ void GenerateMelody(const SectionTable& sections, const ChordTimeline& chords, c
             step.high = HighPosition(range, tone);
             step.interval = ChordInterval(scale, tone, nextDegree);
             output.stepIntervals.push_back(step.interval);
-            step.idx = random.Draw(kDrawModulus) == 0 ? step.high : step.low;
-            step.e = random.Draw(kDrawModulus);
-            step.f = random.Draw(kDrawModulus);
+            step.position = random.Draw(kDrawModulus) == 0 ? step.high : step.low;
+            step.figureDraw = random.Draw(kDrawModulus);
+            step.neighbourDraw = random.Draw(kDrawModulus);
 
             if (!keepFileChecked) {
                 // Nothing else touches the keep file while a section is written, so

@@ -106,28 +106,28 @@ void WriteKeptNote(MelodyOutput& output, int note, int lengthSixteenths, Section
 void WriteRandomFigure(MelodyOutput& output, const RangeTable& range,
                        int chordLengthSixteenths, int high, int low, SectionKind kind,
                        RandomSource& random) {
-    const int a = random.Draw(100);
-    const int b = random.Draw(100);
-    const int c = random.Draw(100);
-    const int idx = a < 50 ? low : high;
+    const int registerDraw = random.Draw(100);
+    const int figureDraw = random.Draw(100);
+    const int directionDraw = random.Draw(100);
+    const int position = registerDraw < 50 ? low : high;
     const int length = chordLengthSixteenths;
     if (length < 4) {
-        WriteMainNote(output, range, idx, length, kind);
+        WriteMainNote(output, range, position, length, kind);
         return;
     }
     const SpanPartLengths parts = SpanParts(length);
-    if (b < 50) {
-        WriteMainNote(output, range, idx, parts.longHalf, kind);
-        WriteMainNote(output, range, c < 50 ? idx - 1 : idx + 1, parts.shortHalf, kind);
-    } else if (b < 85) {
-        WriteMainNote(output, range, idx, length, kind);
-    } else if (c < 50) {
-        WriteMainNote(output, range, idx, parts.longHalf, kind);
-        WriteMainNote(output, range, idx + 1, parts.longQuarter, kind);
-        WriteMainNote(output, range, idx - 1, parts.shortQuarter, kind);
+    if (figureDraw < 50) {
+        WriteMainNote(output, range, position, parts.longHalf, kind);
+        WriteMainNote(output, range, directionDraw < 50 ? position - 1 : position + 1, parts.shortHalf, kind);
+    } else if (figureDraw < 85) {
+        WriteMainNote(output, range, position, length, kind);
+    } else if (directionDraw < 50) {
+        WriteMainNote(output, range, position, parts.longHalf, kind);
+        WriteMainNote(output, range, position + 1, parts.longQuarter, kind);
+        WriteMainNote(output, range, position - 1, parts.shortQuarter, kind);
     } else {
-        WriteMainNote(output, range, idx - 1, parts.longHalf, kind);
-        WriteMainNote(output, range, idx + 1, parts.shortHalf, kind);
+        WriteMainNote(output, range, position - 1, parts.longHalf, kind);
+        WriteMainNote(output, range, position + 1, parts.shortHalf, kind);
     }
 }
 

@@ -16,7 +16,6 @@ constexpr std::size_t kHeaderChunkBytes = 14;  // "MThd", length 6, format, trac
 constexpr std::size_t kChunkHeadBytes = 8;     // "MTrk" and the length
 constexpr std::uint8_t kMetaTempo = 0x51;
 constexpr std::uint8_t kMetaMarker = 0x06;
-constexpr long kBlockTicks = 7680;
 
 }  // namespace
 
@@ -40,8 +39,8 @@ std::optional<Bytes> DrumUnit(std::span<const std::uint8_t> fileBytes, std::stri
     // delta) would break the running status of every block behind this one.
     const std::optional<long> ticks = DrumUnitTicks(unit);
     if (!ticks) return refuse("other events than drum notes");
-    if (*ticks != kDrumUnitTicks)
-        return refuse(std::to_string(*ticks) + " ticks long instead of one block of " + std::to_string(kDrumUnitTicks));
+    if (*ticks != kTicksPerBlock)
+        return refuse(std::to_string(*ticks) + " ticks long instead of one block of " + std::to_string(kTicksPerBlock));
     return unit;
 }
 
@@ -72,7 +71,7 @@ DrumPatternHints ReadDrumPatternHints(std::span<const std::uint8_t> fileBytes) {
                 const char* first = text.data() + kFillMarkerPrefix.size();
                 const char* last = text.data() + text.size();
                 const auto read = std::from_chars(first, last, tick);
-                if (read.ec == std::errc{} && read.ptr == last && first != last && tick >= 0 && tick < kBlockTicks)
+                if (read.ec == std::errc{} && read.ptr == last && first != last && tick >= 0 && tick < kTicksPerBlock)
                     hints.fillStartTicks = tick;
             }
         }

@@ -10,8 +10,12 @@
 
 namespace vorella {
 
+/// The tick lengths of every song file: the header's division is 960 ticks
+/// per quarter; songs are in 4/4, and a block is two measures.
 inline constexpr int kTicksPerQuarter = 960;
-inline constexpr int kTicksPerSixteenth = 240;
+inline constexpr int kTicksPerSixteenth = kTicksPerQuarter / 4;  ///< 240
+inline constexpr int kTicksPerBar = 4 * kTicksPerQuarter;        ///< 3840, one 4/4 measure
+inline constexpr int kTicksPerBlock = 2 * kTicksPerBar;          ///< 7680, one block of two measures
 inline constexpr int kMaxDeltaSixteenths = 68;  ///< the largest length a two-byte delta holds
 
 /// The scratch files of the three instrument tracks, in the working folder.

@@ -18,7 +18,7 @@ declare -A allowed=(
   [history]="base plan midi harmony melody compose song band"
   [cli]="base plan midi harmony melody compose song band history audio"
   [app]="base plan midi harmony melody compose song band history audio"
-  [tools]="base plan midi harmony melody compose song"
+  [tools]="base plan midi harmony melody compose song band history audio app"
 )
 
 status=0

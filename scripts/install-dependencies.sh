@@ -8,7 +8,7 @@ packages=(
   libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont libebur128-dev
   musescore3
   libcli11-dev googletest libgtest-dev libbenchmark-dev
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format
   python3 python3-mido midicsv mma
   xvfb xauth fonts-dejavu-core hyperfine
   desktop-file-utils appstream man-db

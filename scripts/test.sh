@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer and warnings as errors, runs the fuzzers briefly
-# and then every test.
+# UndefinedBehaviorSanitizer and warnings as errors, builds Release with
+# warnings as errors beside it, runs the fuzzers briefly and then every test.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VORELLA_TEST_BUILD:-$here/build-test}"
@@ -9,6 +9,12 @@ bash "$here/scripts/install-dependencies.sh"
 bash "$here/scripts/check-layers.sh" "$here"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORELLA_SANITIZE=ON -DVORELLA_WERROR=ON
 cmake --build "$build"
+# The optimized build (what scripts/run.sh makes) must be clean under -Werror too.
+release="${VORELLA_RELEASE_BUILD:-$here/build-release}"
+cmake -S "$here" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORELLA_WERROR=ON
+cmake --build "$release"
+# The optimized program writes the same bytes: the song corpus, in seconds.
+ctest --test-dir "$release" --output-on-failure -R '^corpus\.'
 # The fuzzers for about 30 seconds each (scripts/fuzz.sh 3600 for a long run).
 bash "$here/scripts/fuzz.sh" "${VORELLA_FUZZ_SECONDS:-30}"
 export QT_QPA_PLATFORM=offscreen

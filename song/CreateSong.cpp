@@ -90,7 +90,7 @@ BlockPicks PickBlock(const SongRequest& request, const std::vector<int>& selecti
     return picks;
 }
 
-void Report(const SongObserver& observer, int percent) {
+void ReportProgress(const SongObserver& observer, int percent) {
     if (observer.progress) observer.progress(percent);
 }
 
@@ -131,7 +131,7 @@ void MakeSong(const SongRequest& request, SongState& state, RandomSource& random
     song.drumScratch.reserve(static_cast<std::size_t>(blockCount) * 512);
     song.report.reserve(static_cast<std::size_t>(blockCount) * (kBlockLineBytes + 4 * kChordLineBytes) + 256);
     for (int k = 0; k < blockCount; ++k) {
-        Report(observer, blockCount > 1 ? 100 * k / (blockCount - 1) : 0);
+        ReportProgress(observer, blockCount > 1 ? 100 * k / (blockCount - 1) : 0);
         const SectionKind kind = song.plan.kinds[static_cast<std::size_t>(k)];
         const BlockPicks picks = PickBlock(request, selection, averageEmotion, random);
         song.plan.picks.push_back(picks);
@@ -214,7 +214,7 @@ void CreateSong(const SongRequest& request, SongState& state, RandomSource& rand
     if (folders.alsoWrite) more = folders.alsoWrite(song);
     song.outFile = WriteSongFiles(work, song, more);
     song.complete = true;
-    Report(observer, 100);
+    ReportProgress(observer, 100);
 }
 
 }  // namespace vorella

@@ -86,8 +86,9 @@ Role RoleOf(Drum drum) {
 constexpr int kStepsPerMeasure = 16;
 constexpr int kMeasures = 2;
 constexpr int kSteps = kStepsPerMeasure * kMeasures;
-constexpr int kTicksPerStep = 240;  // a sixteenth at 960 ticks per quarter
-constexpr int kBlockTicks = kSteps * kTicksPerStep;  // 7680
+constexpr int kTicksPerStep = vorella::kTicksPerSixteenth;
+constexpr int kBlockTicks = vorella::kTicksPerBlock;
+static_assert(kSteps * kTicksPerStep == kBlockTicks, "a pattern's steps fill one block");
 constexpr int kRollTicks = kTicksPerStep / 2;        // a thirty-second
 
 /// How long a struck drum is held before its note-off, in ticks. Skins are

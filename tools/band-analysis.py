@@ -6,10 +6,10 @@ usage: /usr/bin/python3 tools/band-analysis.py VORELLA_CLI [--seeds N] [--first-
            [--mood-seeds K] [--render K] [--soundfont SF2] [--musescore]
 
 For every seed it makes the default song twice, with and without --band, and
-compares every described file and the printed report; then reads out-band.mid
+compares every one of the song's own files and the printed report; then reads out-band.mid
 (and, for the chords and sections, out.mid) with mido. For the first K seeds
 (--mood-seeds, default 10) it also makes the band at emotion 10 and 140 and in
-Blues. --render K renders the band and the described song of the first K seeds
+Blues. --render K renders the band and the plain song of the first K seeds
 with --wav and measures them with libebur128 (BS.1770 loudness, true peak);
 --musescore imports the first band file into MuseScore 3. Exits 1 when a
 figure fails, 2 when a run fails. Needs mido (/usr/bin/python3 with
@@ -100,7 +100,7 @@ class Band:
                 self.tempo = message.tempo
         self.length = sum(m.time for m in song.tracks[1])
         self.section_ends = [s for s, _ in self.sections[1:]] + [self.length]
-        # The described chords: every chord's start, end, root and tones.
+        # The plain song's chords: every chord's start, end, root and tones.
         chord_notes = notes_of(song.tracks[2])
         by_start = {}
         for start, end, pitch, _, _ in chord_notes:
@@ -260,7 +260,7 @@ def share(part, whole):
     return 100.0 * part / whole if whole else 0.0
 
 
-def described_files_equal(with_band, without):
+def own_files_equal(with_band, without):
     names = sorted(n for n in os.listdir(without))
     band_names = sorted(n for n in os.listdir(with_band) if n != "out-band.mid")
     if names != band_names:
@@ -361,7 +361,7 @@ def main():
             report_band = run(cli, with_band, "--seed", str(seed), "--band", *env_args[1:])
             report_plain = run(cli, without, "--seed", str(seed), *env_args[1:])
             tried += 1
-            unchanged += described_files_equal(with_band, without) and report_band == report_plain
+            unchanged += own_files_equal(with_band, without) and report_band == report_plain
             measure_song(Band(with_band), VOICES[options.voice], totals)
 
         ratios, program_changes, shifts = [], [], []
@@ -375,7 +375,7 @@ def main():
                 if label != "blues":
                     report_plain = run(cli, plain, "--seed", str(seed), *args, *env_args[1:])
                     tried += 1
-                    unchanged += described_files_equal(folder, plain) and report_band == report_plain
+                    unchanged += own_files_equal(folder, plain) and report_band == report_plain
                 folders[label] = Band(folder)
             dark, bright, blues = folders["dark"], folders["bright"], folders["blues"]
             ratios.append(bass_per_bar(bright) / max(bass_per_bar(dark), 1e-9))
@@ -389,7 +389,7 @@ def main():
         song_figure = skipped if options.skip_song_figures else figure
         print(f"Band figures over {len(seeds)} seeds of the default request ({options.voice}, Rock), "
               f"mood and genre over {min(len(seeds), options.mood_seeds)} seeds")
-        song_figure("described files and report unchanged by --band", share(unchanged, tried), "100%",
+        song_figure("song's own files and report unchanged by --band", share(unchanged, tried), "100%",
                unchanged == tried, "%")
         song_figure("songs in which all seven roles sound", share(t["all_roles"], t["songs"]), "100%",
                t["all_roles"] == t["songs"], "%")
@@ -439,10 +439,10 @@ def main():
         if options.render:
             loudness = Loudness()
             lifts = []
-            described_lifts = []
+            plain_lifts = []
             for seed in seeds[:options.render]:
                 band_of_seed = None
-                for label, args in (("band", ["--band"]), ("described song", [])):
+                for label, args in (("band", ["--band"]), ("plain song", [])):
                     folder = os.path.join(work, f"render-{label.split()[0]}-{seed}")
                     wav = os.path.join(folder, "song.wav")
                     environment = dict(os.environ)
@@ -465,15 +465,15 @@ def main():
                         if lift is not None:
                             lifts.append(lift)
                     elif band_of_seed is not None:
-                        # The described song has the band's sections and tempo.
+                        # The plain song has the band's sections and tempo.
                         lift = section_lift(loudness, frames, channels, rate, band_of_seed)
                         if lift is not None:
-                            described_lifts.append(lift)
+                            plain_lifts.append(lift)
             if lifts:
                 figure("rendered band: choruses over verses (median per song, lowest)", min(lifts), ">= 1.5 dB",
                        min(lifts) >= 1.5, " dB")
-            if described_lifts:
-                print(f"info  rendered described song: choruses louder than verses by {min(described_lifts):.2f} dB "
+            if plain_lifts:
+                print(f"info  rendered plain song: choruses louder than verses by {min(plain_lifts):.2f} dB "
                       "(its drums are the only part that follows the section)")
 
         if options.musescore:

@@ -2,7 +2,11 @@
 # Takes screenshots of the vorella window after two "Create My New Song",
 # under a virtual X display.
 #
-#   tools/screenshot-window.sh [path/to/vorella] [out.png]
+#   tools/screenshot-window.sh [path/to/vorella-screenshot-tour] [out.png]
+#
+# The tour program is the window with a scripted tour (tools/ScreenshotTour);
+# given the window itself (build/app/vorella), the tour of the same build
+# (build/tools/vorella-screenshot-tour) runs instead.
 #
 # The program runs in a temporary working folder (it writes out.mid there)
 # and a temporary home (its song history and settings) with a fixed seed,
@@ -16,8 +20,11 @@
 # VORELLA_SCREENSHOT_BAND=1 makes the songs with the band on.
 set -euo pipefail
 
-program="${1:-build/app/vorella}"
+program="${1:-build/tools/vorella-screenshot-tour}"
 output="${2:-vorella-window.png}"
+if [[ "$(basename "$program")" == vorella ]]; then
+  program="$(dirname "$program")/../tools/vorella-screenshot-tour"
+fi
 
 for tool in xvfb-run xauth; do
   if ! command -v "$tool" >/dev/null; then
@@ -26,7 +33,7 @@ for tool in xvfb-run xauth; do
   fi
 done
 if [[ ! -x "$program" ]]; then
-  echo "screenshot-window.sh: no program at $program; build it first or pass its path" >&2
+  echo "screenshot-window.sh: no program at $program; build it first (cmake --build build --target vorella-screenshot-tour) or pass its path" >&2
   exit 1
 fi
 

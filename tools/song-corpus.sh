@@ -3,7 +3,7 @@
 # run leaves behind: "case step file sha256". Every step of a case runs in the
 # same fresh folder, so keep files carry from one step to the next.
 #
-# A change that must not move the described files compares this listing with
+# A change that must not move the song's own files compares this listing with
 # tests/corpus/songs.sha256 (the test "corpus" does that):
 #   tools/song-corpus.sh build/cli/vorella-cli > /tmp/now.sha256
 #   diff tests/corpus/songs.sha256 /tmp/now.sha256

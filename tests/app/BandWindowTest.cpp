@@ -15,6 +15,7 @@
 #include "WindowFixture.h"
 #include "app/SongView.h"
 #include "band/MoodMatch.h"
+#include "support/CaseName.h"
 #include "support/RunCli.h"
 
 namespace vorella::testing {
@@ -98,8 +99,6 @@ struct MoodCase {
     std::vector<int> emotions;
 };
 
-void PrintTo(const MoodCase& c, std::ostream* out) { *out << c.name; }
-
 class MatchMoodTest : public BandWindowTest, public ::testing::WithParamInterface<MoodCase> {};
 
 TEST_P(MatchMoodTest, SetsTempoMinorAndHarmonicOnly) {
@@ -125,7 +124,7 @@ TEST_P(MatchMoodTest, SetsTempoMinorAndHarmonicOnly) {
 INSTANTIATE_TEST_SUITE_P(Moods, MatchMoodTest,
                          ::testing::Values(MoodCase{"Dark", {10}}, MoodCase{"Fearful", {28}},
                                            MoodCase{"Bright", {140}}, MoodCase{"Mixed", {0, 150}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName{});
 
 }  // namespace
 }  // namespace vorella::testing

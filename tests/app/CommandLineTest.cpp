@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "support/CaseName.h"
 
 namespace vorella {
 namespace {
@@ -22,8 +23,6 @@ struct OptionCase {
     const char* printed;  ///< the start of what is printed
     const char* folder = "";  ///< the working folder asked for
 };
-
-void PrintTo(const OptionCase& c, std::ostream* out) { *out << c.name; }
 
 class InfoOptionTest : public ::testing::TestWithParam<OptionCase> {
 protected:
@@ -65,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{"WorkingFolderWithEquals", {"-style", "x", "--dir=rel/a"}, std::nullopt, "", "rel/a"},
                       OptionCase{"WorkingFolderInTheHome", {"--dir", "~/Vorella"}, std::nullopt, "", "/home/me/Vorella"},
                       OptionCase{"WorkingFolderMissing", {"--dir"}, 2, "vorella: --dir needs a folder"}),
-    [](const ::testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST(InfoOptions, TheHelpNamesTheHistoryAndTheEnvironment) {
     const std::string help = WindowUsageText();

@@ -83,8 +83,6 @@ struct TempoCase {
     const char* label;
 };
 
-void PrintTo(const TempoCase& tempo, std::ostream* out) { *out << tempo.position; }
-
 class TempoTest : public WorkFolderTest, public ::testing::WithParamInterface<TempoCase> {};
 
 TEST_P(TempoTest, LabelFollowsTheBar) {

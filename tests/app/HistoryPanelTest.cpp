@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/HistoryPanel.h"
+#include "support/CaseName.h"
 
 namespace vorella {
 namespace {
@@ -21,8 +22,6 @@ struct ListingCase {
     std::vector<std::vector<std::string>> listings;  ///< given one after another
     std::string current;                             ///< the song in view; empty: none
 };
-
-void PrintTo(const ListingCase& c, std::ostream* out) { *out << c.name; }
 
 class HistoryPanelTest : public ::testing::TestWithParam<ListingCase> {};
 
@@ -55,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ListingCase{"AnotherOrder", {{"c", "b", "a"}, {"a", "c", "b"}}, "c"},
                       ListingCase{"TheSameAgain", {{"b", "a"}, {"b", "a"}}, ""},
                       ListingCase{"EmptiedOut", {{"b", "a"}, {}}, ""}),
-    [](const ::testing::TestParamInfo<ListingCase>& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 }  // namespace
 }  // namespace vorella

@@ -17,6 +17,7 @@
 
 #include "app/ReportView.h"
 #include "plan/Emotions.h"
+#include "support/CaseName.h"
 
 namespace vorella {
 namespace {
@@ -133,8 +134,6 @@ struct ColumnsCase {
     QString report;
 };
 
-void PrintTo(const ColumnsCase& c, std::ostream* out) { *out << c.name; }
-
 class ReportColumnsTest : public ::testing::TestWithParam<ColumnsCase> {};
 
 TEST_P(ReportColumnsTest, AreTheStopsAndWidthCountedInCharacters) {
@@ -157,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         ColumnsCase{"AChordLineWithOneTab", "->127(G\?\?\?)   \t 2/4"},
         ColumnsCase{"TabsPastTheLastStop", "Measure: 1 & 2\tx\nabcdefghijklmnopqrstuvwxyz\t\t\tz\n"},
         ColumnsCase{"ErrorText", "ERROR!  Please select an Emotion."}, ColumnsCase{"Empty", QString()}),
-    [](const ::testing::TestParamInfo<ColumnsCase>& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST(ReportEdit, FitsTheWidestLineByItsCharacters) {
     ReportEdit edit;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/RunProgress.h"
+#include "support/CaseName.h"
 
 namespace vorella {
 namespace {
@@ -35,8 +36,6 @@ struct ProgressCase {
     int paints;     ///< while the steps run
     int lastValue;  ///< on the bar once the run is over
 };
-
-void PrintTo(const ProgressCase& c, std::ostream* out) { *out << c.name; }
 
 std::vector<std::pair<std::chrono::milliseconds, int>> Steps(int count, std::chrono::milliseconds apart) {
     std::vector<std::pair<std::chrono::milliseconds, int>> steps;
@@ -83,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProgressCase{"AStepJustShortOfAFrameWaits", {{0ms, 10}, {15ms, 20}, {16ms, 30}, {20ms, 40}}, 2, 40},
         // A value the bar shows already is not painted again.
         ProgressCase{"TheSameValueAgain", {{0ms, 50}, {100ms, 50}, {200ms, 50}}, 1, 50}),
-    [](const ::testing::TestParamInfo<ProgressCase>& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 }  // namespace
 }  // namespace vorella

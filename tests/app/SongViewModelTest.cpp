@@ -16,6 +16,7 @@
 #include "base/RandomSource.h"
 #include "base/VorellaError.h"
 #include "song/CreateSong.h"
+#include "support/CaseName.h"
 #include "support/TempFolder.h"
 
 namespace vorella {
@@ -102,8 +103,6 @@ struct FileCase {
     int vocalRange;
 };
 
-void PrintTo(const FileCase& file, std::ostream* out) { *out << file.name; }
-
 class SketchOfFileTest : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(SketchOfFileTest, AKeptSongFileGivesTheSketchOfTheSongInMemory) {
@@ -129,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, SketchOfFileTest,
                                            FileCase{"ANaturalMinorSoprano", true, false, 0, 0},
                                            FileCase{"GSharpHarmonicMinorBass", true, true, 11, 3},
                                            FileCase{"FMajorAlto", false, false, 8, 1}),
-                         [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+                         testing::CaseName{});
 
 TEST(SongSketch, AFileThatIsNoSongIsRefused) {
     EXPECT_THROW(SketchOfSongFile(SongRequest{}, Bytes{'n', 'o'}), VorellaError);
@@ -225,8 +224,6 @@ struct PlayheadCase {
     double x;
 };
 
-void PrintTo(const PlayheadCase& c, std::ostream* out) { *out << c.name; }
-
 class PlayheadTest : public ::testing::TestWithParam<PlayheadCase> {};
 
 constexpr long kSongTicks = 38 * kTicksPerBlock;
@@ -244,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlayheadCase{"LeftOfTheView", 7680, 0.1, 0, -668},
                       PlayheadCase{"PastTheEndStaysAtTheEnd", 0, 0.001, kSongTicks + 5000, 100 + kSongTicks * 0.001},
                       PlayheadCase{"BeforeTheStartStaysAtTheStart", 0, 0.01, -40, 100}),
-    [](const ::testing::TestParamInfo<PlayheadCase>& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 struct ClickCase {
     const char* name;
@@ -253,8 +250,6 @@ struct ClickCase {
     double x;
     long tick;
 };
-
-void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.name; }
 
 class ClickTest : public ::testing::TestWithParam<ClickCase> {};
 
@@ -271,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClickCase{"Scrolled", 3840, 0.1, 100 + 1, 3840},
                       ClickCase{"InTheGutter", 3840, 0.1, 20, 3840},
                       ClickCase{"PastTheEnd", 0, 0.01, 5000, kSongTicks}),
-    [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST(TimeAxis, AClickAtThePlayheadGivesItsTickBack) {
     const TimeAxis axis{104, 1234, 0.0371};

@@ -14,6 +14,7 @@
 #include "app/FirstFrame.h"
 #include "app/Startup.h"
 #include "base/VorellaError.h"
+#include "support/CaseName.h"
 
 namespace vorella::testing {
 namespace {
@@ -55,8 +56,6 @@ struct StartupCase {
     int status;  ///< RunWindow's result
     const char* error;  ///< the one error box's text, or null for none
 };
-
-void PrintTo(const StartupCase& start, std::ostream* out) { *out << start.name; }
 
 class StartupTest : public WorkFolderTest, public ::testing::WithParamInterface<StartupCase> {};
 
@@ -103,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartupCase{"FirstFrameQuitsWithZero", "1", true, SetupStep::Works, 2, 10000, 0, nullptr},
         // Without the variable painting ends nothing: the loop's own status comes back.
         StartupCase{"LoopStatusWithoutTheVariable", "1", false, SetupStep::Works, 7, 300, 7, nullptr}),
-    [](const ::testing::TestParamInfo<StartupCase>& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 }  // namespace
 }  // namespace vorella::testing

@@ -18,6 +18,7 @@
 #include "app/SongView.h"
 #include "app/SoundPanel.h"
 #include "base/VorellaError.h"
+#include "support/CaseName.h"
 
 namespace vorella::testing {
 namespace {
@@ -275,8 +276,6 @@ struct SeekCase {
     Transport::State after;
 };
 
-void PrintTo(const SeekCase& seek, std::ostream* out) { *out << seek.name; }
-
 class SeekTest : public TransportTest, public ::testing::WithParamInterface<SeekCase> {};
 
 TEST_P(SeekTest, AClickInTheSongViewMovesPlaybackThere) {
@@ -303,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SeekCase{"Playing", {"PlayBut"}, {"Seek"}, Transport::State::Playing},
                       SeekCase{"Paused", {"PlayBut", "PauseBut"}, {"Seek"}, Transport::State::Paused},
                       SeekCase{"Stopped", {"PlayBut", "StopBut"}, {"Open", "Seek", "Play"}, Transport::State::Playing}),
-    [](const ::testing::TestParamInfo<SeekCase>& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST_F(TransportTest, SpacePlaysPausesAndResumes) {
     auto window = MakeRecordedWindow();

@@ -27,6 +27,7 @@
 #include <sstream>
 
 #include "WindowFixture.h"
+#include "support/CaseName.h"
 #include "support/RunCli.h"
 #include "app/AdjustConsole.h"
 #include "app/HistoryPanel.h"
@@ -260,8 +261,6 @@ struct MakeAgainCase {
     std::vector<std::string> options;
 };
 
-void PrintTo(const MakeAgainCase& c, std::ostream* out) { *out << c.name; }
-
 class MakeAgainTest : public WorkFolderTest, public ::testing::WithParamInterface<MakeAgainCase> {
 protected:
     MakeAgainTest() {
@@ -324,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
                           Find<QSlider>(w.Console(), "TrackBar2").setValue(50);
                       },
                       {"--row", "Verse:3", "--row", "Chorus:2.5", "--activity", "35,50,35,35,32,34"}}),
-    [](const ::testing::TestParamInfo<MakeAgainCase>& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST_F(WindowSongTest, MakeAgainWithoutASeedSaysWhatToType) {
     auto window = MakeQuietWindow();
@@ -363,8 +362,6 @@ struct ReturnCase {
     Qt::KeyboardModifiers modifiers;
 };
 
-void PrintTo(const ReturnCase& c, std::ostream* out) { *out << c.name; }
-
 class ReturnTest : public KeyboardTest, public ::testing::WithParamInterface<ReturnCase> {};
 
 TEST_P(ReturnTest, MakesASong) {
@@ -383,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReturnCase{"EnterInACountField", "Edit3", Qt::Key_Enter, Qt::KeypadModifier},
                       ReturnCase{"ReturnOnAKeepBox", "verseredo", Qt::Key_Return, {}},
                       ReturnCase{"CtrlNInTheTempoNumber", "TempoSpin", Qt::Key_N, Qt::ControlModifier}),
-    [](const ::testing::TestParamInfo<ReturnCase>& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST_F(KeyboardTest, ReturnOnAnotherButtonPressesThatButton) {
     auto window = ActiveWindow();

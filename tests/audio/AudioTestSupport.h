@@ -159,8 +159,6 @@ inline Bytes OneTrack(const Bytes& body) {
     return file;
 }
 
-inline void PrintTo(const BadSongCase& badSong, std::ostream* out) { *out << badSong.name; }
-
 inline const std::vector<BadSongCase>& BadSongCases() {
     static const std::vector<BadSongCase> cases = {
         {"Missing", [](const std::filesystem::path&) {}, "is missing. Create a song first."},

@@ -25,6 +25,7 @@
 #include "AudioTestSupport.h"
 #include "audio/SongPlayer.h"
 #include "base/VorellaError.h"
+#include "support/CaseName.h"
 #include "support/TempFolder.h"
 
 namespace vorella {
@@ -78,8 +79,6 @@ struct EntryPointCase {
     bool needsSound;  ///< whether the call has to load FluidSynth
 };
 
-void PrintTo(const EntryPointCase& entryPoint, std::ostream* out) { *out << entryPoint.name; }
-
 void SettingsFromTheEnvironment(const std::filesystem::path&) { (void)PlayerSettings::FromEnvironment(); }
 
 void SoundFontChosenByTheEnvironment(const std::filesystem::path&) { (void)FindSoundFont(); }
@@ -120,7 +119,6 @@ std::vector<EntryPointCase> CallsThatNeedSound() {
     return calls;
 }
 
-std::string EntryPointName(const ::testing::TestParamInfo<EntryPointCase>& info) { return info.param.name; }
 
 class AudioLibraryLoadTest : public ::testing::TestWithParam<EntryPointCase> {};
 
@@ -142,7 +140,7 @@ TEST_P(AudioLibraryLoadTest, FluidSynthIsLoadedByTheFirstCallThatNeedsSoundAndNo
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(EntryPoints, AudioLibraryLoadTest, ::testing::ValuesIn(kEntryPoints), EntryPointName);
+INSTANTIATE_TEST_SUITE_P(EntryPoints, AudioLibraryLoadTest, ::testing::ValuesIn(kEntryPoints), testing::CaseName{});
 
 /// What LD_LIBRARY_PATH offers under FluidSynth's SONAME instead of FluidSynth.
 struct StandInCase {
@@ -152,8 +150,6 @@ struct StandInCase {
     const char* reason;
     bool opens;  ///< whether the system loader opens it (and it then stays mapped)
 };
-
-void PrintTo(const StandInCase& standIn, std::ostream* out) { *out << standIn.name; }
 
 const StandInCase kStandIns[] = {
     {"NotALibrary", VORELLA_UNLOADABLE_FLUIDSYNTH_DIR, "", false},

@@ -17,6 +17,7 @@
 #include "AudioTestSupport.h"
 #include "audio/SongPlayer.h"
 #include "base/VorellaError.h"
+#include "support/CaseName.h"
 #include "support/TempFolder.h"
 
 namespace vorella {
@@ -34,8 +35,6 @@ struct GainCase {
     double gain;
 };
 
-void PrintTo(const GainCase& c, std::ostream* out) { *out << c.name; }
-
 class NormalizingGainTest : public ::testing::TestWithParam<GainCase> {};
 
 TEST_P(NormalizingGainTest, ReachesMinusSixteenUnlessThePeakWouldPassMinusOne) {
@@ -49,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GainCase{"PeakyHeldAtTheCeiling", -20.0, -3.0, 1.95},
                       GainCase{"PeakAboveTheCeilingLowered", -16.0, 0.5, -1.55},
                       GainCase{"SilenceUntouched", -HUGE_VAL, -HUGE_VAL, 0.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 void Put(Bytes& out, std::uint32_t value, int size) {
     for (int i = 0; i < size; ++i) out.push_back(static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF));
@@ -136,8 +135,6 @@ struct NormalizeCase {
     bool peakLimited;  ///< the true peak, not the loudness, sets the gain
 };
 
-void PrintTo(const NormalizeCase& c, std::ostream* out) { *out << c.name; }
-
 class NormalizeWavTest : public ::testing::TestWithParam<NormalizeCase> {};
 
 TEST_P(NormalizeWavTest, WritesSixteenBitsAtMinusSixteenLufsBelowMinusOneDbtp) {
@@ -170,15 +167,13 @@ INSTANTIATE_TEST_SUITE_P(
                       NormalizeCase{"LoudTone", Tone(4.0, 0.9), false, false},
                       NormalizeCase{"ExtensibleFormat", Tone(4.0, 0.05), true, false},
                       NormalizeCase{"QuietToneWithLoudClicks", Tone(4.0, 0.01, 1.4), false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 struct BrokenCase {
     const char* name;
     Bytes file;
     const char* expected;
 };
-
-void PrintTo(const BrokenCase& c, std::ostream* out) { *out << c.name; }
 
 class BrokenRenderTest : public ::testing::TestWithParam<BrokenCase> {};
 
@@ -204,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"SixteenBitSamples", SixteenBitWav(), "not 32-bit floats"},
                       BrokenCase{"NoData", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'},
                                  "it has no audio data"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST(NormalizeWavFileTest, AnOutputThatCannotBeWrittenNamesIt) {
     testing::TempFolder folder;

@@ -7,6 +7,7 @@
 #include "AudioTestSupport.h"
 #include "audio/SongPlayer.h"
 #include "base/VorellaError.h"
+#include "support/CaseName.h"
 #include "support/TempFolder.h"
 
 namespace vorella {
@@ -103,7 +104,7 @@ TEST_P(RefusedRenderSongTest, FailsAndLeavesTheOldWavAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SongFiles, RefusedRenderSongTest, ::testing::ValuesIn(testing::BadSongCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName{});
 
 struct UnwritableCase {
     const char* name;
@@ -111,8 +112,6 @@ struct UnwritableCase {
     std::filesystem::path (*make)(const testing::TempFolder& folder);
     const char* reason;
 };
-
-void PrintTo(const UnwritableCase& unwritable, std::ostream* out) { *out << unwritable.name; }
 
 class UnwritableWavTest : public RenderWavTest, public ::testing::WithParamInterface<UnwritableCase> {};
 
@@ -147,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                            return f / "song.wav";
                        },
                        "it is a folder"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST_F(RenderWavTest, AProgressCallbackThatThrowsCancelsAndKeepsTheOldWav) {
     m_folder.Write("song.mid", SmallSong(8));

@@ -17,6 +17,7 @@
 #include "audio/SongPlayer.h"
 #include "audio/SoundFonts.h"
 #include "base/VorellaError.h"
+#include "support/CaseName.h"
 #include "support/TempFolder.h"
 
 namespace vorella {
@@ -35,8 +36,6 @@ struct SeekCase {
     std::function<void(SongPlayer&)> before;  ///< brings the player into the state to seek in
     std::function<void(SongPlayer&)> after;   ///< makes it sound again after the seek
 };
-
-void PrintTo(const SeekCase& seek, std::ostream* out) { *out << seek.name; }
 
 void PlayHalfASecond(SongPlayer& player) {
     player.Play();
@@ -85,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_TRUE(WaitFor([&] { return !p.IsPlaying(); }, 10s));
                  },
                  [](SongPlayer& p) { p.Play(); }}),
-    [](const ::testing::TestParamInfo<SeekCase>& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST(SeekErrors, NothingOpenIsAnError) {
     SongPlayer player;

@@ -9,6 +9,7 @@
 
 #include "AudioTestSupport.h"
 #include "base/VorellaError.h"
+#include "support/CaseName.h"
 #include "support/TempFolder.h"
 
 namespace vorella {
@@ -148,8 +149,6 @@ struct SilencingCase {
     void (*silence)(SongPlayer& player, const std::filesystem::path& silentSong);
 };
 
-void PrintTo(const SilencingCase& silencing, std::ostream* out) { *out << silencing.name; }
-
 class HeldNoteTest : public SongPlayerTest, public ::testing::WithParamInterface<SilencingCase> {};
 
 TEST_P(HeldNoteTest, NothingKeepsSounding) {
@@ -182,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         PlaySilence(p, silent);
                                     }},
                       SilencingCase{"OpenAndPlayAnother", PlaySilence}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 class RefusedSongTest : public SongPlayerTest, public ::testing::WithParamInterface<testing::BadSongCase> {};
 
@@ -214,7 +213,7 @@ TEST_P(RefusedSongTest, OpenFailsOnAClosedPlayerAndItStaysClosed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SongFiles, RefusedSongTest, ::testing::ValuesIn(testing::BadSongCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName{});
 
 TEST_F(SongPlayerTest, OpenStillWorksAfterTheSongFileIsDeletedWhilePlaying) {
     SongPlayer player;
@@ -235,8 +234,6 @@ struct SoundFontCase {
     bool throughEnvironment;  ///< named by VORELLA_SOUNDFONT rather than PlayerSettings
     const char* expected;
 };
-
-void PrintTo(const SoundFontCase& soundFont, std::ostream* out) { *out << soundFont.name; }
 
 class SoundFontTest : public SongPlayerTest, public ::testing::WithParamInterface<SoundFontCase> {};
 
@@ -282,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SoundFontCase{"MissingInSettings", MissingSoundFont, false, "does not exist"},
                       SoundFontCase{"NotASoundFont", TextSoundFont, true, "is not a SoundFont"},
                       SoundFontCase{"CutShort", DamagedSoundFont, false, "could not be loaded"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST_F(SongPlayerTest, FindSoundFontTakesTheEnvironmentsChoice) {
     testing::ScopedEnvironment chosen("VORELLA_SOUNDFONT", (m_folder / "gone.sf2").string());

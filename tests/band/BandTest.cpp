@@ -1,6 +1,6 @@
 // The band made from songs in memory: its file read back with the project's
 // reader, the roles' registers and rules, the drummer's sections, the
-// feel of the genres, and the writing of out-band.mid.
+// feel of the genres, and where out-band.mid goes.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "base/VorellaError.h"
 #include "midi/MidiReader.h"
 #include "song/CreateSong.h"
+#include "support/CaseName.h"
 #include "support/TempFolder.h"
 
 namespace vorella {
@@ -213,8 +214,6 @@ struct VoiceCase {
     int highest;
 };
 
-void PrintTo(const VoiceCase& c, std::ostream* out) { *out << c.name; }
-
 class BandVoiceTest : public ::testing::TestWithParam<VoiceCase> {};
 
 TEST_P(BandVoiceTest, TheLeadUsesTheVoiceAndStepsMoreThanItLeaps) {
@@ -244,7 +243,7 @@ TEST_P(BandVoiceTest, TheLeadUsesTheVoiceAndStepsMoreThanItLeaps) {
 INSTANTIATE_TEST_SUITE_P(Voices, BandVoiceTest,
                          ::testing::Values(VoiceCase{"Soprano", 0, 60, 81}, VoiceCase{"Alto", 1, 55, 74},
                                            VoiceCase{"Tenor", 2, 48, 67}, VoiceCase{"Bass", 3, 40, 60}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName{});
 
 // ---------------------------------------------------------------------------
 // Mood and genre
@@ -379,8 +378,6 @@ struct FillCase {
     bool tomsOnTheLastBlock;  ///< the pattern's own fill is played where the section ends
 };
 
-void PrintTo(const FillCase& c, std::ostream* out) { *out << c.name; }
-
 class BandFillTest : public ::testing::TestWithParam<FillCase> {};
 
 TEST_P(BandFillTest, ThePatternsFillPlaysOnlyWhereTheSectionEnds) {
@@ -409,7 +406,7 @@ TEST_P(BandFillTest, ThePatternsFillPlaysOnlyWhereTheSectionEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Markers, BandFillTest,
                          ::testing::Values(FillCase{"Marked", true, true}, FillCase{"Unmarked", false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName{});
 
 // ---------------------------------------------------------------------------
 // Songs at the edges, and the band file on disk
@@ -433,32 +430,9 @@ TEST(BandEdgeTest, AnEmptyArrangementGivesAFileOfSilentTracks) {
     EXPECT_EQ(summary.tracks.size(), 1 + kBandRoleCount);
 }
 
-TEST(BandFileTest, WritesOutBandMidNextToOutMidAndLeavesNoPartialFile) {
-    TempFolder folder;
-    const Song song = MakeSong(folder, WithRows({{"2", SectionKind::Chorus}}), 4);
-    const BandSong band = MakeBand(song, Genre::Rock, 4);
-    const std::filesystem::path written = WriteBandFile(folder.Path(), band);
-    EXPECT_EQ(written, BandFilePath(song.outFile));
-    EXPECT_EQ(written.filename(), kBandFileName);
-    EXPECT_EQ(folder.Read(kBandFileName), band.file);
-    EXPECT_FALSE(folder.Exists("out-band.mid.part"));
+TEST(BandFileTest, TheBandFileSitsBesideTheSongFile) {
     EXPECT_EQ(BandFilePath("/songs/out.mid"), std::filesystem::path("/songs/out-band.mid"));
-}
-
-TEST(BandFileTest, AFolderThatCannotBeWrittenFailsNamingTheFileAndKeepsTheOldOne) {
-    TempFolder folder;
-    const Song song = MakeSong(folder, WithRows({{"1", SectionKind::Verse}}), 4);
-    const BandSong band = MakeBand(song, Genre::Rock, 4);
-    // out-band.mid is a folder: the rename cannot replace it.
-    std::filesystem::create_directory(folder / kBandFileName);
-    try {
-        WriteBandFile(folder.Path(), band);
-        FAIL() << "no error";
-    } catch (const VorellaError& error) {
-        EXPECT_NE(std::string(error.what()).find((folder / kBandFileName).string()), std::string::npos) << error.what();
-    }
-    EXPECT_TRUE(std::filesystem::is_directory(folder / kBandFileName));
-    EXPECT_FALSE(folder.Exists("out-band.mid.part"));
+    EXPECT_EQ(BandFilePath("out.mid").filename(), kBandFileName);
 }
 
 }  // namespace

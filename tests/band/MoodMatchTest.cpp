@@ -9,6 +9,7 @@
 
 #include "base/VorellaError.h"
 #include "song/DrumPatternSearch.h"
+#include "support/CaseName.h"
 #include "support/TempFolder.h"
 
 namespace vorella {
@@ -22,8 +23,6 @@ struct MoodCase {
     bool minor;
     bool harmonic;
 };
-
-void PrintTo(const MoodCase& c, std::ostream* out) { *out << c.name; }
 
 class MatchMoodTest : public ::testing::TestWithParam<MoodCase> {};
 
@@ -59,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MoodCase{"AverageOfTheSelection", {0, 150}, 75, 97, false, false},
                       MoodCase{"AverageRoundsDown", {10, 11}, 10, 65, true, false},
                       MoodCase{"RepeatsAndOutsidersAreIgnored", {140, 140, 151, -1}, 140, 130, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 /// A verse pattern with the given tempo meta event bytes (microseconds per quarter).
 Bytes VersePattern(std::uint32_t micros) {
@@ -76,8 +75,6 @@ struct HintCase {
     int tempo;
 };
 
-void PrintTo(const HintCase& c, std::ostream* out) { *out << c.name; }
-
 class TempoHintTest : public ::testing::TestWithParam<HintCase> {};
 
 TEST_P(TempoHintTest, TheFoundPatternsTempoWithinTheTempoRange) {
@@ -92,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Hints, TempoHintTest,
                                            HintCase{"FasterThanTheSlider", 100000, 320},
                                            HintCase{"SlowerThanTheSlider", 2000000, 40},
                                            HintCase{"NoPatternTakesTheLibrarysRule", 0, 105}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName{});
 
 TEST(MatchMoodErrorTest, NothingSelectedSaysWhatToDo) {
     const std::vector<std::filesystem::path> shipped{VORELLA_SOURCE_PATTERNS_DIR};

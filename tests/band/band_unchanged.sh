@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a table of requests twice, with --band (Rock and Blues) and without, and
-# fails when any described file (out.mid, drum.dat, chords.dat, melody.dat, the
+# fails when any of the song's own files (out.mid, drum.dat, chords.dat, melody.dat, the
 # keep files) or the printed report differs, or when out-band.mid is missing.
 # Every step of a case runs in the same folder as the case's earlier steps, so
 # keep files carry from one song to the next on both sides.
@@ -52,7 +52,7 @@ for genre in rock blues; do
       failures=$((failures + 1))
     fi
     if ! diff -r -q -x out-band.mid "$work/plain" "$work/band" >"$work/diff.txt"; then
-      echo "$genre $name ${args[*]}: described files differ with --band:"
+      echo "$genre $name ${args[*]}: the song's own files differ with --band:"
       cat "$work/diff.txt"
       failures=$((failures + 1))
     fi

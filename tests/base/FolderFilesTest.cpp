@@ -16,6 +16,7 @@
 
 #include "base/Printable.h"
 #include "base/VorellaError.h"
+#include "support/CaseName.h"
 #include "support/SmallDisk.h"
 #include "support/TempFolder.h"
 
@@ -47,8 +48,6 @@ struct ReadCase {
     bool present;          ///< a value comes back
     const char* refusal;   ///< "" when read; otherwise in the message
 };
-
-void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
 
 class ReadFolderFileTest : public ::testing::TestWithParam<ReadCase> {};
 
@@ -82,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"FifoDoesNotHang", Thing::Fifo, false, "a FIFO (named pipe)"},
                       ReadCase{"Folder", Thing::Folder, false, "a folder"},
                       ReadCase{"LinkToADevice", Thing::LinkToDevice, false, "a symbolic link"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST(ReadFolderFileTest, ReadsAtMostTheFormatsSizeOrRefusesALongerFile) {
     TempFolder folder;
@@ -119,8 +118,6 @@ struct WriteCase {
     Thing inTheWay;       ///< at the second file's place
     const char* refusal;  ///< "" when the set is written
 };
-
-void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
 
 class FolderWriterTest : public ::testing::TestWithParam<WriteCase> {};
 
@@ -166,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"DanglingLink", Thing::DanglingLink, "a symbolic link"},
                       WriteCase{"Fifo", Thing::Fifo, "a FIFO (named pipe)"},
                       WriteCase{"Folder", Thing::Folder, "a folder"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST(FolderWriterTest, AMissingFolderIsNamed) {
     TempFolder folder;
@@ -256,8 +253,6 @@ struct PrintableCase {
     std::string shown;
 };
 
-void PrintTo(const PrintableCase& c, std::ostream* out) { *out << c.name; }
-
 class PrintableTest : public ::testing::TestWithParam<PrintableCase> {};
 
 TEST_P(PrintableTest, EscapesControlCharacters) { EXPECT_EQ(Printable(GetParam().text), GetParam().shown); }
@@ -269,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PrintableCase{"EscapeSequence", "\x1b[31mred", "\\x1B[31mred"},
                       PrintableCase{"NulAndDel", std::string("x\0y\x7f", 4), "x\\x00y\\x7F"},
                       PrintableCase{"Utf8IsKept", "gr\xC3\xBC\xC3\x9F", "gr\xC3\xBC\xC3\x9F"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 }  // namespace
 }  // namespace vorella

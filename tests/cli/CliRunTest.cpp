@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/CaseName.h"
 #include "support/RunCli.h"
 #include "support/TempFolder.h"
 
@@ -20,8 +21,6 @@ struct RunCase {
     const char* inErr;                   ///< a text standard error must hold; "" for none
     bool songWritten;
 };
-
-void PrintTo(const RunCase& c, std::ostream* out) { *out << c.name; }
 
 class CliRunTest : public ::testing::TestWithParam<RunCase> {};
 
@@ -59,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"TempoOutOfRange", {"--dir", "@DIR", "--tempo", "20"}, kExitUsage, "--tempo", false},
         RunCase{"UnknownOption", {"--dir", "@DIR", "--colour", "blue"}, kExitUsage, "--help", false},
         RunCase{"Version", {"--version"}, kExitSong, "", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST(CliRunTest, VersionGoesToStandardOutput) {
     const testing::CliResult result = testing::RunCli({"--version"});
@@ -99,8 +98,6 @@ struct BandRunCase {
     bool bandWritten;
 };
 
-void PrintTo(const BandRunCase& c, std::ostream* out) { *out << c.name; }
-
 class CliBandTest : public ::testing::TestWithParam<BandRunCase> {};
 
 TEST_P(CliBandTest, ExitStatusMessageAndBandFile) {
@@ -133,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "cannot be combined with --tempo.", false},
         BandRunCase{"MatchMoodAgainstMinorAndHarmonic", {"--match-mood", "--minor", "--harmonic"}, kExitUsage,
                     "cannot be combined with --minor, --harmonic.", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 }  // namespace
 }  // namespace vorella::cli

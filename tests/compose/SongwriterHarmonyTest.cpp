@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/CaseName.h"
 #include "base/RandomSource.h"
 #include "compose/SongwriterHarmony.h"
 #include "harmony/ChordLayout.h"
@@ -64,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing asked: the loop plays on, in natural minor's i-bVI-bIII-bVII.
         RunCase{"OpenRunPlaysTheLoop", {0, 5, 2, 6}, ScaleMode::NaturalMinor, 2, K::Bridge, 2, Cadence::Open,
                 {0, 5, 2, 6, 0, 5, 2, 6}}),
-    [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.name; });
+    vorella::testing::CaseName{});
 
 TEST(SongwriterProgressions, NoLoopPlaysADiminishedOrAugmentedTriad) {
     for (const ScaleMode mode : {ScaleMode::Major, ScaleMode::NaturalMinor, ScaleMode::HarmonicMinor})

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "support/CaseName.h"
 #include "base/RandomSource.h"
 #include "compose/SongwriterHarmony.h"
 #include "compose/SongwriterMelody.h"
@@ -164,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SongCase{"GMajorSoprano", ScaleMode::Major, 10, 0, 2},
                       SongCase{"ANaturalMinorAlto", ScaleMode::NaturalMinor, 0, 1, 3},
                       SongCase{"EHarmonicMinorBass", ScaleMode::HarmonicMinor, 7, 3, 4}),
-    [](const ::testing::TestParamInfo<SongCase>& info) { return info.param.name; });
+    vorella::testing::CaseName{});
 
 // The first chorus is kept with its rests, and replaying the keep file gives
 // the same notes at the same places.

@@ -10,6 +10,7 @@
 
 #include "base/VorellaError.h"
 #include "midi/DrumUnit.h"
+#include "support/CaseName.h"
 #include "support/TempFolder.h"
 
 namespace vorella {
@@ -162,15 +163,13 @@ struct Placed {
 };
 
 struct FoundCase {
-    std::string label;
+    std::string name;
     int kind;
     int emotion;
     std::vector<Placed> files;
     std::size_t usedIndex;  // into files
     std::size_t namesTried;
 };
-
-void PrintTo(const FoundCase& c, std::ostream* out) { *out << c.label; }
 
 class DrumFoundTest : public DrumSearchTest, public ::testing::WithParamInterface<FoundCase> {};
 
@@ -228,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{false, "drum2-60.mid", Content::HalfBlock}, {false, "drum2-61.mid"}}, 1, 2},
         FoundCase{"FolderOfThatNameIsSkipped", 2, 60,
                   {{true, "drum2-60.mid", Content::Folder}, {false, "drum2-75.mid"}}, 1, 16}),
-    [](const auto& info) { return info.param.label; });
+    testing::CaseName{});
 
 // ---------------------------------------------------------------------------
 // What reaches drum.dat
@@ -309,14 +308,12 @@ TEST_F(DrumSearchTest, ALibraryReadsEachPatternOnceAndANewLibrarySeesNewFiles) {
 // Searches that find nothing
 
 struct FailureCase {
-    std::string label;
+    std::string name;
     int kind;
     int emotion;
     std::vector<Placed> files;
     std::vector<std::string> inMessage;
 };
-
-void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
 
 class DrumFailureTest : public DrumSearchTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -372,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"EmotionBelow0", 1, -1, {{false, "drum1-75.mid"}}, {"0 .. 150"}},
         FailureCase{"KindAbove5", 6, 75, {{false, "drum6-75.mid"}}, {"0 .. 5"}},
         FailureCase{"KindBelow0", -1, 75, {{false, "drum-1-75.mid"}}, {"0 .. 5"}}),
-    [](const auto& info) { return info.param.label; });
+    testing::CaseName{});
 
 TEST_F(DrumSearchTest, TheMessageSaysWhichFileToAddWhere) {
     try {
@@ -389,12 +386,10 @@ TEST_F(DrumSearchTest, TheMessageSaysWhichFileToAddWhere) {
 // The unit reader
 
 struct TicksCase {
-    std::string label;
+    std::string name;
     Bytes unit;
     std::optional<long> ticks;
 };
-
-void PrintTo(const TicksCase& c, std::ostream* out) { *out << c.label; }
 
 class DrumUnitTicksTest : public ::testing::TestWithParam<TicksCase> {};
 
@@ -415,7 +410,7 @@ INSTANTIATE_TEST_SUITE_P(
         TicksCase{"OtherStatus", {0x24, 0x64, 0x00, 0x89, 0x24, 0x00, 0x00}, std::nullopt},
         TicksCase{"MetaEvent", {0x24, 0x64, 0x00, 0xFF, 0x06, 0x00, 0x00}, std::nullopt},
         TicksCase{"StatusWithoutData", {0x24, 0x64, 0x00, 0x99}, std::nullopt}),
-    [](const auto& info) { return info.param.label; });
+    testing::CaseName{});
 
 // ---------------------------------------------------------------------------
 // The hints in front of the drums
@@ -451,13 +446,11 @@ Bytes Joined(std::initializer_list<Bytes> parts) {
 const Bytes kTempo96 = {0x00, 0xFF, 0x51, 0x03, 0x09, 0x89, 0x68};  // 625000 us: 96 per minute
 
 struct HintsCase {
-    std::string label;
+    std::string name;
     Bytes file;
     std::optional<int> tempoBpm;
     std::optional<int> fillStartTicks;
 };
-
-void PrintTo(const HintsCase& c, std::ostream* out) { *out << c.label; }
 
 class DrumPatternHintsTest : public ::testing::TestWithParam<HintsCase> {};
 
@@ -491,7 +484,7 @@ INSTANTIATE_TEST_SUITE_P(
         HintsCase{"MetaRunningIntoTheDrums", FileWithPrologue(Joined({kTempo96, {0x00, 0xFF, 0x06, 0x40}})), 96,
                   std::nullopt},
         HintsCase{"NotAFileAtAll", Bytes{0x99}, std::nullopt, std::nullopt}),
-    [](const auto& info) { return info.param.label; });
+    testing::CaseName{});
 
 }  // namespace
 }  // namespace vorella

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "midi/DrumUnit.h"
+#include "midi/MidiFile.h"
 #include "song/DrumPatternSearch.h"
 #include "support/TempFolder.h"
 
@@ -24,7 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kShipped = VORELLA_SOURCE_PATTERNS_DIR;
-constexpr int kBlockTicks = 7680;
 
 std::vector<std::string> LibraryNames() {
     std::vector<std::string> names;
@@ -169,7 +169,7 @@ TEST_P(ShippedPatternTest, MeetsEveryRuleThePatternReaderReliesOn) {
     EXPECT_EQ(hints.fillStartTicks, fillTicks);
     if (fillTicks) {
         EXPECT_GE(*fillTicks, 0);
-        EXPECT_LT(*fillTicks, kBlockTicks);
+        EXPECT_LT(*fillTicks, kTicksPerBlock);
         EXPECT_EQ(*fillTicks % 240, 0) << "a fill starts on a sixteenth";
     }
 
@@ -199,7 +199,7 @@ TEST_P(ShippedPatternTest, MeetsEveryRuleThePatternReaderReliesOn) {
         if (in.Peek() == 0xFF) break;
     }
     EXPECT_EQ(lastDelta, 0u) << "the end of track follows delta 0";
-    EXPECT_EQ(tick, kBlockTicks) << "one block of two 4/4 measures";
+    EXPECT_EQ(tick, kTicksPerBlock) << "one block of two 4/4 measures";
     ASSERT_EQ(in.Byte(), 0xFF);
     ASSERT_EQ(in.Byte(), 0x2F);
     ASSERT_EQ(in.Byte(), 0x00);
@@ -215,7 +215,7 @@ TEST_P(ShippedPatternTest, MeetsEveryRuleThePatternReaderReliesOn) {
     ASSERT_TRUE(unit);
     EXPECT_TRUE(std::equal(unit->begin(), unit->end(), bytes.begin() + static_cast<std::ptrdiff_t>(firstStatus) + 1));
     EXPECT_EQ(unit->size(), bytes.size() - firstStatus - 1 - 3);
-    EXPECT_EQ(DrumUnitTicks(*unit), kBlockTicks);
+    EXPECT_EQ(DrumUnitTicks(*unit), kTicksPerBlock);
 }
 
 INSTANTIATE_TEST_SUITE_P(Library, ShippedPatternTest, ::testing::ValuesIn(LibraryNames()),

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "midi/DrumUnit.h"
+#include "midi/MidiFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<vorella::Bytes> unit = vorella::DrumUnit(bytes, &fault);
     if (unit) {
         if (!fault.empty() || unit->empty() || unit->front() == 0x99) std::abort();
-        if (vorella::DrumUnitTicks(*unit) != vorella::kDrumUnitTicks) std::abort();
+        if (vorella::DrumUnitTicks(*unit) != vorella::kTicksPerBlock) std::abort();
         if (unit->back() != 0x00 || size > vorella::kMaxPatternBytes) std::abort();
     } else if (fault.empty()) {
         std::abort();  // a refusal always says why

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "harmony/ChordVoicing.h"
+#include "support/CaseName.h"
 
 namespace vorella {
 namespace {
@@ -120,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"CMajorSubmediant", kCMajor, ScaleMode::Major, 5, "->21(Amin)"},
                       NameCase{"CMajorDominant", kCMajor, ScaleMode::Major, 4, "->19(GMaj)"},
                       NameCase{"SharpName", kAMajor, ScaleMode::Major, 2, "->13(C#min)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 struct QualityCase {
     ScaleMode mode;
@@ -206,8 +207,6 @@ struct OwnerCase {
     std::vector<int> owners;
 };
 
-void PrintTo(const OwnerCase& c, std::ostream* out) { *out << c.name; }
-
 class SectionOfEachChordTest : public ::testing::TestWithParam<OwnerCase> {};
 
 TEST_P(SectionOfEachChordTest, SectionsTakeTheChordsThatStartInside) {
@@ -236,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
         OwnerCase{"ChordsRunOutBeforeTheSections", Sections({{K::Verse, 2}, {K::Chorus, 1}}), {32}, {0}},
         OwnerCase{"NoSections", Sections({}), {32, 32}, {-1, -1}},
         OwnerCase{"NoChords", Sections({{K::Verse, 1}}), {}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 struct LayoutCase {
     const char* name;
@@ -249,8 +248,6 @@ struct LayoutCase {
     const char* lines;
     const char* lastAfter;
 };
-
-void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
 
 class AddChordLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -283,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "\n        * VERSE * \n->12(CMaj)   \t7 2/4   \t\n->21(Amin)   \t8 2/4   \t\n", "VERSE"},
         LayoutCase{"NoChordsAddNothing", Sections({{K::Bridge, 2}}), Timeline({}), {}, kCMajor, ScaleMode::Major,
                    "CHORUS", "", "CHORUS"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 }  // namespace
 }  // namespace vorella

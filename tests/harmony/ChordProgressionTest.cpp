@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "plan/BlockPlan.h"
+#include "support/CaseName.h"
 #include "support/ChordPrinting.h"
 #include "support/Hex.h"
 
@@ -146,8 +147,6 @@ struct DrawCase {
     std::vector<ChordEntry> chords;
 };
 
-void PrintTo(const DrawCase& c, std::ostream* out) { *out << c.name; }
-
 class DrawChordPatternTest : public ::testing::TestWithParam<DrawCase> {};
 
 TEST_P(DrawChordPatternTest, FollowsTheKindsTables) {
@@ -202,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{"VerseOneChordKeepsItsDegree", K::Verse, 1,
                  {950, 420, 0, 0},
                  1, 1, Chords({{2, 32}})}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 // How the lengths fit the pattern: a drawn length is kept while it leaves at
 // least one sixteenth for every chord after it; otherwise it becomes 4, or
@@ -227,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{"LengthCutToWhatTheLaterChordsLeave", K::Intro, 1,
                  {980, 0, 0, 0, 0, 0, 0, 999, 900, 900, 500, 500, 0, 0},
                  6, 1, Chords({{0, 12}, {3, 12}, {0, 4}, {3, 2}, {0, 1}, {3, 1}})}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 // The ladder tables: each row lists draws on both sides of every threshold
 // of one ladder, with the value the ladder gives for each.
@@ -237,8 +236,6 @@ struct ChordsPerBlockCase {
     SectionKind kind;
     DrawResults chordsPerBlock;
 };
-
-void PrintTo(const ChordsPerBlockCase& c, std::ostream* out) { *out << c.name; }
 
 class ChordsPerBlockTest : public ::testing::TestWithParam<ChordsPerBlockCase> {};
 
@@ -277,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChordsPerBlockCase{"Outro", K::Outro,
                            {{0, 3}, {499, 3}, {500, 2}, {749, 2}, {750, 4}, {899, 4}, {900, 6}, {949, 6},
                             {950, 1}, {979, 1}, {980, 2}, {999, 2}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 struct PatternBlocksCase {
     const char* name;
@@ -286,8 +283,6 @@ struct PatternBlocksCase {
     int chordsPerBlock;
     DrawResults patternBlocks;  ///< by the second draw, for a run of two blocks
 };
-
-void PrintTo(const PatternBlocksCase& c, std::ostream* out) { *out << c.name; }
 
 class PatternBlocksTest : public ::testing::TestWithParam<PatternBlocksCase> {};
 
@@ -324,15 +319,13 @@ INSTANTIATE_TEST_SUITE_P(
         PatternBlocksCase{"Chorus", K::Chorus, 0, 3, {{0, 1}, {749, 1}, {750, 2}, {999, 2}}},
         PatternBlocksCase{"Bridge", K::Bridge, 0, 3, {{0, 1}, {749, 1}, {750, 2}, {999, 2}}},
         PatternBlocksCase{"Outro", K::Outro, 0, 3, {{0, 1}, {50, 1}, {51, 2}, {999, 2}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 struct FirstDegreeCase {
     const char* name;
     SectionKind kind;
     DrawResults degrees;
 };
-
-void PrintTo(const FirstDegreeCase& c, std::ostream* out) { *out << c.name; }
 
 class FirstDegreeTest : public ::testing::TestWithParam<FirstDegreeCase> {};
 
@@ -367,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FirstDegreeCase{"Chorus", K::Chorus, kFirstDegreeIntroChorusBridge},
                       FirstDegreeCase{"Bridge", K::Bridge, kFirstDegreeIntroChorusBridge},
                       FirstDegreeCase{"Outro", K::Outro, kFirstDegreeVerseOutro}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 struct NextDegreeCase {
     const char* name;
@@ -377,8 +370,6 @@ struct NextDegreeCase {
     int lastSplit;               ///< where the last two columns split
     std::array<int, 6> columns;  ///< the next degree below 300, 600, 750, 900, lastSplit, and from lastSplit
 };
-
-void PrintTo(const NextDegreeCase& c, std::ostream* out) { *out << c.name; }
 
 class NextDegreeTest : public ::testing::TestWithParam<NextDegreeCase> {};
 
@@ -441,7 +432,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Chorus and Bridge share Intro's rows.
         NextDegreeCase{"ChorusAfterDegree6", K::Chorus, 970, 6, 950, {4, 0, 3, 5, 1, 2}},
         NextDegreeCase{"BridgeAfterDegree4", K::Bridge, 420, 4, 980, {3, 0, 1, 5, 2, 6}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 struct LastChordCase {
     const char* name;
@@ -450,8 +441,6 @@ struct LastChordCase {
     std::vector<int> degrees;   ///< the degrees those draw, before the rule
     DrawResults lastDegree;     ///< the last chord's degree by the rule's draw
 };
-
-void PrintTo(const LastChordCase& c, std::ostream* out) { *out << c.name; }
 
 class LastChordRuleTest : public ::testing::TestWithParam<LastChordCase> {};
 
@@ -493,7 +482,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {{0, 0}, {499, 0}, {500, 3}, {699, 3}, {700, 4}, {899, 4}, {900, 1}, {999, 1}}},
         LastChordCase{"OutroOneChord", K::Outro, {950, 210}, {5},
                       {{499, 0}, {500, 3}, {699, 3}, {700, 4}, {899, 4}, {900, 5}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 struct LadderCase {
     const char* name;
@@ -503,8 +492,6 @@ struct LadderCase {
     int chords;
     DrawResults firstLength;  ///< the first chord's length by its length draw
 };
-
-void PrintTo(const LadderCase& c, std::ostream* out) { *out << c.name; }
 
 class LengthLadderTest : public ::testing::TestWithParam<LadderCase> {};
 
@@ -585,7 +572,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{0, 8}, {499, 8}, {500, 4}, {799, 4}, {800, 12}, {899, 12}, {900, 16}, {999, 16}}},
         LadderCase{"OutroTwelveChords", K::Outro, 2, {900, 51}, 12,
                    {{599, 4}, {600, 8}, {899, 8}, {900, 12}, {969, 12}, {970, 2}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 struct KeptCase {
     const char* name;
@@ -624,7 +611,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeptCase{"LengthsSumTo31", "04 01 00 08 04 04 03 0C 05 07", 1, false},
         KeptCase{"LengthsSumTo33", "04 01 00 08 04 04 03 0C 05 09", 1, false},
         KeptCase{"OneBlockLengthsInTwoBlockPattern", "02 02 00 10 04 10 00 10 04 0F", 2, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST(ReadKeptPatternTest, ReadsBackWhatKeptPatternBytesWrites) {
     ChordPattern pattern{4, 2, Chords({{5, 16}, {3, 16}, {5, 16}, {4, 4}, {6, 4}, {1, 4}, {2, 3}, {4, 1}})};
@@ -708,8 +695,6 @@ struct RunsCase {
     std::vector<std::pair<SectionKind, int>> runs;
 };
 
-void PrintTo(const RunsCase& c, std::ostream* out) { *out << c.name; }
-
 class SectionRunsTableTest : public ::testing::TestWithParam<RunsCase> {};
 
 TEST_P(SectionRunsTableTest, CutsBlocksIntoRuns) {
@@ -729,7 +714,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunsCase{"SectionCountBoundsTheWalk", {K::Intro, K::Verse, K::Chorus}, 2, {{K::Intro, 1}, {K::Verse, 1}}},
         RunsCase{"NoBlocks", {}, 3, {}},
         RunsCase{"NoSections", {K::Intro}, 0, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST(GenerateChordsTest, NoBlocksTouchesNoKeepFile) {
     ScriptedSource random({});

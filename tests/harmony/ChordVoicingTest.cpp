@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/CaseName.h"
 #include "support/Hex.h"
 
 namespace vorella {
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         VoicingCase{"HighestChordGSharpMajor", 7, 11, ScaleMode::Major, {80, 84, 87, 68, 72, 75, 56, 60, 63}},
         VoicingCase{"LowestChordKeyA", 0, 0, ScaleMode::Major, {57, 61, 64, 45, 49, 52, 33, 37, 40}},
         VoicingCase{"MajorSupertonic", 1, 3, ScaleMode::Major, {62, 65, 69, 50, 53, 57, 38, 41, 45}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 Bytes Concatenated(std::initializer_list<Bytes> units) {
     Bytes all;

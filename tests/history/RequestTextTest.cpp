@@ -8,6 +8,7 @@
 
 #include "base/VorellaError.h"
 #include "history/RequestText.h"
+#include "support/CaseName.h"
 
 namespace vorella {
 namespace {
@@ -106,8 +107,6 @@ struct DamagedCase {
     const char* expected;  ///< part of the message
 };
 
-void PrintTo(const DamagedCase& damaged, std::ostream* out) { *out << damaged.name; }
-
 class DamagedRequestTest : public ::testing::TestWithParam<DamagedCase> {};
 
 TEST_P(DamagedRequestTest, IsRefusedNamingTheLine) {
@@ -144,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"UnknownComposer", WithLine("composer bach"), "line 2 names 'bach', not a composer"},
                       DamagedCase{"KeepNone", WithLine("keep-chords none"), "'none', not a section kind"},
                       DamagedCase{"TooManyRows", TwentySevenRows(), "line 28 is row 27; a request has at most 26"}),
-    [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 }  // namespace
 }  // namespace vorella

@@ -14,6 +14,7 @@
 #include "base/VorellaError.h"
 #include "history/RequestText.h"
 #include "history/SongHistory.h"
+#include "support/CaseName.h"
 #include "support/TempFolder.h"
 #include "support/UnwritableFolder.h"
 
@@ -210,8 +211,6 @@ struct UnwritableCase {
     std::filesystem::path (*folder)(const TempFolder& temp);
 };
 
-void PrintTo(const UnwritableCase& unwritable, std::ostream* out) { *out << unwritable.name; }
-
 class UnwritableHistoryTest : public ::testing::TestWithParam<UnwritableCase> {
 protected:
     TempFolder m_temp;
@@ -244,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      }},
                       UnwritableCase{"ReadOnlyItself",
                                      [](const TempFolder& temp) { return testing::UnwritableFolder(temp); }}),
-    [](const ::testing::TestParamInfo<UnwritableCase>& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST_F(SongHistoryTest, ADamagedSeedOrRequestIsNamedWhenRead) {
     SongHistory history(Folder(), kHistoryCapacity, m_clock.Clock());
@@ -298,8 +297,6 @@ struct MoodCase {
     const char* word;
 };
 
-void PrintTo(const MoodCase& mood, std::ostream* out) { *out << mood.name; }
-
 class MoodWordTest : public ::testing::TestWithParam<MoodCase> {};
 
 TEST_P(MoodWordTest, IsTheAverageEmotionInLowerCase) {
@@ -314,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MoodCase{"Hyphenated", {32}, "self-destructive"},
                       MoodCase{"AverageOfTwo", {10, 13}, "sadness"},
                       MoodCase{"RepeatsCountOnce", {10, 13, 13}, "sadness"}),
-    [](const ::testing::TestParamInfo<MoodCase>& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST(EntryName, IsTheTimeTheMoodAndASequenceAfterTheFirst) {
     std::tm when{};

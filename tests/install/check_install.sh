@@ -9,7 +9,7 @@ build="$1"
 window="${2:-1}"
 prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
-fail() { echo "install_tree: $*" >&2; exit 1; }
+fail() { echo "install.tree: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix/usr" > "$prefix/install.log" || { cat "$prefix/install.log"; fail "cmake --install failed"; }
 usr="$prefix/usr"
@@ -48,6 +48,9 @@ if [ "$window" = "1" ]; then
     head -c 24 "$png" | od -An -tu1 | tr -s ' ' | grep -q "^ 137 80 78 71" || fail "$png is no PNG"
   done
   man_page "$usr/share/man/man1/vorella.1"
+  # The screenshot tour is a tool of the source tree, not part of the window.
+  [ ! -e "$usr/bin/vorella-screenshot-tour" ] || fail "the screenshot tour was installed"
+  ! grep -q "VORELLA_SCREENSHOT" "$usr/bin/vorella" || fail "the installed vorella carries the screenshot tour"
   "$usr/bin/vorella" --version | grep -q "^vorella " || fail "vorella --version"
   "$usr/bin/vorella" --help | grep -q "^Usage: vorella" || fail "vorella --help"
   # The installed window starts from another folder and draws its first frame.
@@ -57,4 +60,4 @@ if [ "$window" = "1" ]; then
     fail "the installed window did not start"
   [ -d "$prefix/elsewhere/window-songs" ] || fail "vorella --dir made no working folder"
 fi
-echo "install_tree: the installed tree is complete"
+echo "install.tree: the installed tree is complete"

@@ -14,6 +14,7 @@
 #include "harmony/ChordProgression.h"
 #include "harmony/ChordVoicing.h"
 #include "midi/MidiFile.h"
+#include "support/CaseName.h"
 #include "support/ChordPrinting.h"
 #include "support/Hex.h"
 #include "support/KeptFolder.h"
@@ -173,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(CMajor, ChordIntervalTest,
                                            IntervalCase{"FDownToE", 17, 0, -1},
                                            // The tie at -3 is not smaller: the root's +2 stays.
                                            IntervalCase{"GUpToAOnATie", 19, 5, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName{});
 
 struct CommonToneCase {
     const char* name;
@@ -221,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CommonToneCase{"Chordal49", 25, 49, kLowerFigure},
                       CommonToneCase{"Chordal50Held", 25, 50, kHeld},
                       CommonToneCase{"Chordal99Held", 25, 99, kHeld}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST_F(MelodyFixture, ShortSpansAreOneNoteEvenForARandomFigure) {
     const auto sections = Sections({{K::Chorus, 1}});
@@ -273,7 +274,7 @@ TEST_P(MainNotePlaceTest, HighPlaceOnlyForADrawOfZero) {
 INSTANTIATE_TEST_SUITE_P(Draws, MainNotePlaceTest,
                          ::testing::Values(PlaceCase{"Zero", 0, 60}, PlaceCase{"One", 1, 48},
                                            PlaceCase{"NinetyNine", 99, 48}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName{});
 
 TEST_F(MelodyFixture, EveryChordIsReportedUnderItsSection) {
     const auto sections = Sections({{K::Intro, 1}, {K::Verse, 0}, {K::Outro, 1}});
@@ -404,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(Files, UnusableKeepFileTest,
                                            UnusableCase{"LengthZero", "04 3C 00"},
                                            UnusableCase{"BlockCountZero", "00 3C 20"},
                                            UnusableCase{"NegativeNote", "04 BC 20"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName{});
 
 TEST_F(MelodyFixture, MissingKeepFileIsCreated) {
     const auto sections = Sections({{K::Bridge, 1}});
@@ -433,8 +434,6 @@ struct ArrangementCase {
     SectionTable sections;
     std::vector<int> chordLengths;
 };
-
-void PrintTo(const ArrangementCase& c, std::ostream* out) { *out << c.name; }
 
 class NoteSectionTest : public MelodyFixture, public ::testing::WithParamInterface<ArrangementCase> {};
 
@@ -467,7 +466,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The second Verse and the Chorus of two blocks replay what the first ones kept.
         ArrangementCase{"ReplayedSections", Sections({{K::Verse, 1}, {K::Chorus, 1}, {K::Verse, 1}, {K::Chorus, 2}}),
                         {16, 16, 32, 8, 8, 16, 32, 32}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 /// One song through the chord and melody stages, as the song pipeline runs
 /// them: the keep files are read from work when it starts, and the scratch
@@ -570,8 +569,8 @@ TEST(KeptMelodyTest, ASecondSongReplaysTheKeptVerse) {
     // melody needs to line up with); every other keep file is emptied.
     for (const SectionKind kind : kSectionKinds) {
         if (kind == K::Verse) continue;
-        EmptyFile(folder / std::string(MelodyKeepFileName(kind)));
-        EmptyFile(folder / std::string(ChordKeepFileName(kind)));
+        WriteBytes(folder / std::string(MelodyKeepFileName(kind)), {});
+        WriteBytes(folder / std::string(ChordKeepFileName(kind)), {});
     }
     std::array<ArrangementRow, kArrangementRows> rows{};
     rows[0] = {"4", K::Verse};

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/CaseName.h"
 #include "support/Hex.h"
 #include "ScratchUnits.h"
 
@@ -98,8 +99,6 @@ struct SpanCase {
     SpanPartLengths parts;
 };
 
-void PrintTo(const SpanCase& c, std::ostream* out) { *out << "length " << c.length; }
-
 class SpanPartsTest : public ::testing::TestWithParam<SpanCase> {};
 
 TEST_P(SpanPartsTest, HalvesAndQuarters) { EXPECT_EQ(SpanParts(GetParam().length), GetParam().parts); }
@@ -146,8 +145,6 @@ struct FigureCase {
     std::vector<MelodyRecord> notes;
 };
 
-void PrintTo(const FigureCase& c, std::ostream* out) { *out << c.name; }
-
 class WriteRandomFigureTest : public ::testing::TestWithParam<FigureCase> {};
 
 TEST_P(WriteRandomFigureTest, WritesTheFigureAndKeepsIt) {
@@ -185,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         FigureCase{"LengthTwo", 2, 8, 1, {0, 0, 0}, {{48, 2}}},
         FigureCase{"LengthThree", 3, 8, 1, {60, 99, 99}, {{60, 3}}},
         FigureCase{"LengthOne", 1, 12, 1, {50, 90, 0}, {{67, 1}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 struct StoredCase {
     const char* name;
@@ -213,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredCase{"LengthNegative", "04 3C F0", false},
                       StoredCase{"LengthTooLongForADelta", "04 3C 45", false},
                       StoredCase{"NoteNegative", "04 BC 10", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST(ReadStoredMelodyTest, RecordsInOrder) {
     const auto stored = ReadStoredMelody(Hex("02 3C 10 40 08 43 44"));

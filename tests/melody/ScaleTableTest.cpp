@@ -1,4 +1,5 @@
 #include "melody/ScaleTable.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,6 @@ struct ScaleCase {
     std::vector<int> firstTwelve;  ///< scale entries 0 .. 11; empty when the case does not list them
     std::vector<int> rangeNotes;
 };
-
-void PrintTo(const ScaleCase& c, std::ostream* out) { *out << c.name; }
 
 class BuildScaleTableTest : public ::testing::TestWithParam<ScaleCase> {};
 
@@ -55,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {40, 41, 44, 45, 47, 48, 50, 52, 53, 56, 57, 59, 60}},
         ScaleCase{"GSharpMajorAlto", 11, ScaleMode::Major, 1, {},
                   {55, 56, 58, 60, 61, 63, 65, 67, 68, 70, 72, 73}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST(BuildScaleTableTest, EveryKeyModeAndRangeLeavesElevenToFourteenNotes) {
     for (int key = 0; key < 12; ++key)

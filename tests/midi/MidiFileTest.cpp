@@ -7,6 +7,7 @@
 
 #include "base/VorellaError.h"
 #include "midi/MidiFile.h"
+#include "support/CaseName.h"
 #include "support/TempFolder.h"
 
 namespace vorella {
@@ -19,8 +20,6 @@ struct DeltaCase {
     std::uint8_t first;
     std::uint8_t second;
 };
-
-void PrintTo(const DeltaCase& c, std::ostream* out) { *out << c.lengthSixteenths << " sixteenths"; }
 
 class EncodeDeltaTest : public ::testing::TestWithParam<DeltaCase> {};
 
@@ -57,8 +56,6 @@ struct TempoCase {
     int tempo;
     std::uint8_t high, middle, low;
 };
-
-void PrintTo(const TempoCase& c, std::ostream* out) { *out << c.tempo << " b.p.m."; }
 
 class TempoBytesTest : public ::testing::TestWithParam<TempoCase> {};
 
@@ -111,8 +108,6 @@ struct PrologueCase {
     std::string prologue;  // the bytes behind the length field
 };
 
-void PrintTo(const PrologueCase& c, std::ostream* out) { *out << c.name; }
-
 class TrackChunkTest : public ::testing::TestWithParam<PrologueCase> {};
 
 TEST_P(TrackChunkTest, LengthCountsEverythingBehindIt) {
@@ -155,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                      std::string("\x00\xFF\x03\x06" "Chords\x00\xC0\x00\x00\x90", 15)},
         PrologueCase{"Melody", InstrumentTrack::Melody, 15,
                      std::string("\x00\xFF\x03\x06" "Melody\x00\xC1\x0B\x00\x91", 15)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST(SongFile, AssemblesHeaderAndTheThreeTracksInOrder) {
     const Bytes drums = {0x24, 0x64, 0xBC, 0x00, 0x24, 0x00, 0x00};
@@ -192,8 +187,6 @@ struct VariableLengthCase {
     std::size_t size;
 };
 
-void PrintTo(const VariableLengthCase& c, std::ostream* out) { *out << c.name; }
-
 class ReadVariableLengthTest : public ::testing::TestWithParam<VariableLengthCase> {};
 
 TEST_P(ReadVariableLengthTest, ReadsSevenBitsAByteUpToFourBytes) {
@@ -216,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VariableLengthCase{"FiveBytesIsTooLong", {0x81, 0x80, 0x80, 0x80, 0x00}, 0, std::nullopt, 0},
                       VariableLengthCase{"RunsPastTheEnd", {0x81, 0x80}, 0, std::nullopt, 0},
                       VariableLengthCase{"OffsetAtTheEnd", {0x00}, 1, std::nullopt, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST(ByteFiles, AFolderWithoutWriteAccessGivesAClearError) {
     if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
@@ -235,7 +228,7 @@ TEST(ByteFiles, AFolderWithoutWriteAccessGivesAClearError) {
 TEST(ByteFiles, AFullDiskIsNoticedWhenTheFileIsClosed) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     try {
-        AppendBytes("/dev/full", Bytes{0xFF, 0x2F, 0x00});
+        WriteBytes("/dev/full", Bytes{0xFF, 0x2F, 0x00});
         FAIL() << "no error";
     } catch (const VorellaError& e) {
         EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
@@ -256,7 +249,7 @@ TEST(ByteFiles, AFolderInPlaceOfTheFileGivesAClearError) {
 TEST(ByteFiles, AMissingFolderGivesAClearError) {
     TempFolder folder;
     try {
-        AppendBytes(folder / "no-such-folder" / "out.mid", Bytes{0xFF, 0x2F, 0x00});
+        WriteBytes(folder / "no-such-folder" / "out.mid", Bytes{0xFF, 0x2F, 0x00});
         FAIL() << "no error";
     } catch (const VorellaError& e) {
         EXPECT_NE(std::string(e.what()).find("no-such-folder/out.mid"), std::string::npos) << e.what();

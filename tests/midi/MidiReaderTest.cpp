@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "midi/MidiFile.h"
+#include "support/CaseName.h"
 
 namespace vorella {
 namespace {
@@ -29,8 +30,6 @@ struct TrackCase {
     std::optional<std::uint64_t> endTick;  ///< std::nullopt: refused as damaged
     std::string fault;                     ///< part of the message when refused
 };
-
-void PrintTo(const TrackCase& c, std::ostream* out) { *out << c.name; }
 
 class ReadMidiTrackTest : public ::testing::TestWithParam<TrackCase> {};
 
@@ -69,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         TrackCase{"CutInsideAnEvent", {0x00, 0x90, 0x3C}, std::nullopt, "ends in the middle of an event"},
         TrackCase{"DeltaOfFiveBytes", {0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 0x3C, 0x00}, std::nullopt, "longer than four bytes"},
         TrackCase{"MetaLongerThanTheTrack", {0x00, 0xFF, 0x03, 0x40, 'x'}, std::nullopt, "ends in the middle of an event"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST(ReadMidiFileTest, TheSongFileOfTheCoreReadsBackWithTracksEndingTogether) {
     const Bytes drums = {0x24, 0x64, 0xBC, 0x00, 0x24, 0x00, 0x00};
@@ -111,8 +110,6 @@ struct NotesCase {
     std::vector<MidiNote> notes;  ///< what ReadMidiNotes finds in it
 };
 
-void PrintTo(const NotesCase& c, std::ostream* out) { *out << c.name; }
-
 class ReadMidiNotesTest : public ::testing::TestWithParam<NotesCase> {};
 
 TEST_P(ReadMidiNotesTest, PairsEveryNoteWithWhatEndsIt) {
@@ -142,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                    0xFF, 0x2F, 0x00},
                   {MidiNote{0, 0x3C, 0x10, 0, 0x60}, MidiNote{1, 0x3C, 0x20, 0, 0xC0}}},
         NotesCase{"NoNotes", {0x00, 0xFF, 0x2F, 0x00}, {}}),
-    [](const ::testing::TestParamInfo<NotesCase>& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST(ReadMidiNotes, RefusesWhatReadMidiFileRefuses) {
     EXPECT_THROW(ReadMidiNotes(FileWithTracks({{0x00, 0x90, 0x3C}})), MidiFormatError);

@@ -7,6 +7,7 @@
 
 #include "base/VorellaError.h"
 #include "plan/BlockPlan.h"
+#include "support/CaseName.h"
 
 namespace vorella {
 namespace {
@@ -58,8 +59,6 @@ struct ExpandCase {
     std::vector<std::pair<int, int>> entries;
 };
 
-void PrintTo(const ExpandCase& c, std::ostream* out) { *out << c.name; }
-
 class ExpandTest : public ::testing::TestWithParam<ExpandCase> {};
 
 TEST_P(ExpandTest, BuildsTableAndBlocks) {
@@ -85,15 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {1, 1, 1, 1, 1, 1, 1, 1},
                    {{1, 4}, {1, 4}}},
         ExpandCase{"BlanksAndPlusAreNumbers", {{" +2 ", K::Bridge}}, {4, 4}, {{4, 2}}}),
-    [](const auto& info) { return info.param.name; });
+    testing::CaseName{});
 
 struct BadRowCase {
     std::string name;
     std::string countText;
     std::string message;
 };
-
-void PrintTo(const BadRowCase& c, std::ostream* out) { *out << c.name; }
 
 class BadRowTest : public ::testing::TestWithParam<BadRowCase> {};
 
@@ -123,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadRowCase{"Letters", "abc", "Row 3 (Chorus): 'abc' is not a number."},
                       BadRowCase{"Empty", "", "Row 3 (Chorus): '' is not a number."},
                       BadRowCase{"Exponent", "1e2", "Row 3 (Chorus): '1e2' is not a number."}),
-    [](const auto& info) { return info.param.name; });
+    testing::CaseName{});
 
 TEST(ExpandArrangement, ExactlyOneThousandBlocksFit) {
     const Expansion result = Expand({{"600", K::Verse}, {"400", K::Chorus}});

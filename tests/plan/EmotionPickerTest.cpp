@@ -8,6 +8,7 @@
 #include "base/RandomSource.h"
 #include "plan/EmotionPicker.h"
 #include "plan/Emotions.h"
+#include "support/CaseName.h"
 
 namespace vorella {
 namespace {
@@ -26,8 +27,6 @@ struct PickCase {
     int expected;
     std::size_t drawsUsed;
 };
-
-void PrintTo(const PickCase& c, std::ostream* out) { *out << c.name; }
 
 class PickFromSelectionTest : public ::testing::TestWithParam<PickCase> {};
 
@@ -54,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {7000, 9999, 3333, 3333, 3333, 3333, 3333, 3333, 3333, 3333, 3333},
                  20,
                  11}),
-    [](const auto& info) { return info.param.name; });
+    testing::CaseName{});
 
 struct AverageCase {
     std::string name;
@@ -64,8 +63,6 @@ struct AverageCase {
     std::uint32_t signDraw;
     int expected;
 };
-
-void PrintTo(const AverageCase& c, std::ostream* out) { *out << c.name; }
 
 class PickNearAverageTest : public ::testing::TestWithParam<AverageCase> {};
 
@@ -91,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         AverageCase{"ClampUpward", 75, {0, 150}, 9600, 9000, 150},
         AverageCase{"ClampDownward", 75, {0, 150}, 9600, 0, 0},
         AverageCase{"ClampTierSix", 75, {0, 150}, 9999, 9000, 150}),
-    [](const auto& info) { return info.param.name; });
+    testing::CaseName{});
 
 TEST(PickNearAverage, DefaultSelectionStaysWithinSixOfNinety) {
     MersenneSource random(7);

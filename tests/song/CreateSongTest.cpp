@@ -10,6 +10,7 @@
 #include "song/CreateSong.h"
 #include "plan/Emotions.h"
 #include "plan/SectionKind.h"
+#include "support/CaseName.h"
 #include "support/TempFolder.h"
 
 namespace vorella {
@@ -120,8 +121,6 @@ struct SummaryCase {
     std::string summary;
 };
 
-void PrintTo(const SummaryCase& c, std::ostream* out) { *out << c.name; }
-
 class SummaryTest : public ::testing::TestWithParam<SummaryCase> {};
 
 TEST_P(SummaryTest, ListsTheSelectionAndItsIntegerAverage) {
@@ -142,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{"DarkestEnd", {0, 1}, "Items Selected:  0,1,\nAverage = 0\nAverage Emotion:  " + EmotionText(0)},
         SummaryCase{"RepeatsCountOnce", {150, 0, 150},
                     "Items Selected:  0,150,\nAverage = 75\nAverage Emotion:  " + EmotionText(75)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST(CreateSong, AllRowsNoneStillWritesAFourTrackSong) {
     TempFolder folder;
@@ -210,8 +209,6 @@ struct RefusedCase {
     std::string message;
 };
 
-void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
-
 class RefusedRunTest : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedRunTest, TouchesNoFileAndKeepsTheSummary) {
@@ -243,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"TooManyBlocks",
                     {{"999", SectionKind::Verse}, {"2", SectionKind::Outro}},
                     "The arrangement asks for 1001 blocks; a song holds at most 1000."}),
-    [](const auto& info) { return info.param.name; });
+    testing::CaseName{});
 
 TEST(CreateSong, AFailureAfterTheBlocksLeavesThePreviousSongInPlace) {
     TempFolder folder;
@@ -389,15 +386,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ComposerPair{"SongwriterIntoClassic", Composer::Songwriter, Composer::Classic},
                       ComposerPair{"ClassicIntoSongwriter", Composer::Classic, Composer::Songwriter},
                       ComposerPair{"SongwriterIntoSongwriter", Composer::Songwriter, Composer::Songwriter}),
-    [](const ::testing::TestParamInfo<ComposerPair>& info) { return std::string(info.param.name); });
+    vorella::testing::CaseName{});
 
 struct BadKeepFileCase {
     const char* name;
     bool ticked;
     const char* file;
 };
-
-void PrintTo(const BadKeepFileCase& c, std::ostream* out) { *out << c.name; }
 
 class BadKeepFileTest : public ::testing::TestWithParam<BadKeepFileCase> {};
 
@@ -428,7 +423,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadKeepFileCase{"TickedMelodyKeepFileIsRead", true, "m_prev-verse.dat"},
                       BadKeepFileCase{"UntickedChordKeepFileIsEmptied", false, "prev-verse.dat"},
                       BadKeepFileCase{"UntickedMelodyKeepFileIsEmptied", false, "m_prev-verse.dat"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST(CreateSong, AnUnwritableWorkFolderEndsTheRunWithTheFileNamed) {
     TempFolder folder;

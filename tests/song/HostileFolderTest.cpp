@@ -18,6 +18,7 @@
 #include "base/FolderFiles.h"
 #include "base/VorellaError.h"
 #include "song/CreateSong.h"
+#include "support/CaseName.h"
 #include "support/SmallDisk.h"
 #include "support/TempFolder.h"
 
@@ -65,8 +66,6 @@ struct HostileCase {
     std::function<void(SongRequest&)> request;  ///< may tick keep boxes; empty: the default request
     const char* inError;                         ///< "" when a complete song is expected
 };
-
-void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
 
 /// Replaces the folder's file name by a link to a file outside.
 void LinkToNotes(const Places& places, const char* name) {
@@ -191,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                         WriteBytes(p.work / "drum3-90.mid", PatternFile({0x24, 0x64, 0xFF, 0xFF, 0xFF, 0x7F, 0x24, 0x00, 0x00}));
                     },
                     {}, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST(HostileFolderTest, BrokenPatternsAreNamedWithTheirReasonsWhenNothingElseIsLeft) {
     testing::TempFolder folder;

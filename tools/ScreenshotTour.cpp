@@ -1,4 +1,4 @@
-#include "app/ScreenshotTour.h"
+#include "tools/ScreenshotTour.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -20,6 +20,7 @@
 #include "app/MainWindow.h"
 #include "app/SongView.h"
 #include "app/SoundPanel.h"
+#include "midi/MidiFile.h"
 
 namespace vorella {
 
@@ -76,7 +77,7 @@ void ScheduleScreenshotTour(MainWindow& window, const QString& file) {
          [&controls] {
              for (int i = 0; i < 4; ++i) controls.songView->ZoomIn();
              controls.songView->SetPlayhead(controls.songView->Playhead());
-             controls.songView->ScrollTo(controls.songView->Playhead() - 3 * 3840.0);
+             controls.songView->ScrollTo(controls.songView->Playhead() - 3.0 * kTicksPerBar);
          }},
         {300, [&window, stem, save] { save(window, stem + QStringLiteral("-zoomed.png")); }},
         {0, [&window] { window.HistoryEntryClick(1); }},
