@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,29 +52,69 @@ struct OutsideFile {
 std::optional<OutsideFile> ReadOutsideFile(const std::filesystem::path& file, std::size_t maxBytes);
 
 /// Replaces a set of files of one folder together. Every file is written
-/// whole to a new, unnamed file in the folder and flushed to disk; only when
-/// all are written are they moved into place, each by one rename, so a
-/// failure or a kill leaves each file either as it was or complete. A target
-/// that exists as anything but a regular file (a link, a FIFO, a folder) is
-/// refused before anything is written.
+/// whole to a new, unnamed file in the folder and flushed to disk (all
+/// flushes in one batch); only when all are written are they moved into
+/// place, each by one rename, so a failure leaves every file as it was. Before
+/// the first rename a small commit record (kCommitRecordName) lists every
+/// temporary and its target, so that a kill during the renames is finished by
+/// the next run (RecoverInterruptedCommit): a killed run leaves the whole old
+/// or, once the next run has started, the whole new set. A target that exists
+/// as anything but a regular file (a link, a FIFO, a folder), or that cannot
+/// be replaced (immutable, append-only, another user's in a sticky folder, an
+/// unwritable folder), is refused before anything is written.
+///
+/// Commit expects the folder's FolderLock to be held and
+/// RecoverInterruptedCommit to have run under it.
 class FolderWriter {
 public:
+    /// The commit record of a set being moved into place.
+    static constexpr const char* kCommitRecordName = ".vorella-commit";
+
+    /// Called at each step of Commit with the step and the file's name, in
+    /// the order the steps happen: "write", "flush" (one file after another)
+    /// or "flush-batch" (all submitted at once), "link", "record", "rename",
+    /// "sync-folder", "done". For tests that check the order of the steps.
+    using Trace = std::function<void(std::string_view step, const std::string& name)>;
+
     explicit FolderWriter(std::filesystem::path folder);
 
     /// Adds a file to write; later additions of the same name replace earlier ones.
-    void Add(std::string name, Bytes bytes);
+    /// @param onlyIfChanged leave the file in place when it holds these bytes already
+    void Add(std::string name, Bytes bytes, bool onlyIfChanged = false);
+
+    /// Sets the trace of the steps (nothing by default).
+    void SetTrace(Trace trace) { m_trace = std::move(trace); }
 
     /// Writes every added file. Throws VorellaError naming the file and the
     /// reason when one cannot be written; then no added file has been replaced.
     void Commit();
 
 private:
+    struct Entry {
+        std::string name;
+        Bytes bytes;
+        bool onlyIfChanged = false;
+    };
+    void Step(std::string_view step, const std::string& name) const {
+        if (m_trace) m_trace(step, name);
+    }
+
     std::filesystem::path m_folder;
-    std::vector<std::pair<std::string, Bytes>> m_files;
+    std::vector<Entry> m_files;
+    Trace m_trace;
 };
 
+/// Makes a folder whole after a run that was killed while it wrote its set:
+/// when a complete commit record is there, the renames it lists that have not
+/// happened yet are done (the new set wins), and the record is removed; then
+/// every temporary file FolderWriter made and never renamed is removed (the
+/// old set stays). Call it under the folder's FolderLock, before reading the
+/// folder's files. Quiet about anything it cannot remove.
+void RecoverInterruptedCommit(const std::filesystem::path& folder);
+
 /// Removes what a killed run may have left in folder: temporary files named
-/// by FolderWriter that were never renamed. Quiet about anything it cannot remove.
+/// by FolderWriter that were never renamed. Quiet about anything it cannot
+/// remove. (RecoverInterruptedCommit ends with this.)
 void RemoveStaleTemporaryFiles(const std::filesystem::path& folder);
 
 /// An exclusive lock on a working folder, held while a song is made so that

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
-  libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont libebur128-dev
+  libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont libebur128-dev liburing-dev
   musescore3
   libcli11-dev googletest libgtest-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev clang-format

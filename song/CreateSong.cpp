@@ -205,7 +205,8 @@ void CreateSong(const SongRequest& request, SongState& state, RandomSource& rand
     std::optional<FolderLock> lock;
     MakeSong(request, state, random, patterns, song, [&](Song& started) {
         lock.emplace(work);
-        RemoveStaleTemporaryFiles(work);
+        // A run killed while it wrote its set leaves it whole first.
+        RecoverInterruptedCommit(work);
         started.chordKeepFiles = ReadChordKeepFiles(work, request.keepChords);
         started.melodyKeepFiles = ReadMelodyKeepFiles(work, request.keepMelody);
     }, observer);

@@ -19,7 +19,8 @@ constexpr std::size_t kMaxMelodyKeepFileBytes = 16u << 20;
 
 void AddKeptFiles(FolderWriter& writer, const KeptFiles& files, std::string_view (*fileName)(SectionKind)) {
     for (const SectionKind kind : kSectionKinds)
-        if (files[kind].written) writer.Add(std::string(fileName(kind)), files[kind].bytes);
+        // A keep file that comes out as it went in stays in place.
+        if (files[kind].written) writer.Add(std::string(fileName(kind)), files[kind].bytes, true);
 }
 
 }  // namespace
