@@ -1,21 +1,21 @@
 """Several vorella-cli runs in one folder at once, and runs killed at random moments.
 
-    /usr/bin/python3 tests/stress/stress.py VORELLA_CLI [--rounds 200] [--kills 200] [--seed 1]
+    /usr/bin/python3 tests/stress/stress.py VORELLA_CLI VORELLA_RECOVER_FOLDER [--rounds 200] [--kills 200] [--seed 1] [--rows 26]
 
 Concurrency: each round starts four runs with different seeds in one folder at
 the same time; every run must succeed (a second run waits for the folder's
 lock), and the out.mid left behind must be exactly the song of one of the
 four seeds, readable by mido, with its three instrument tracks ending together.
 
-Kills: a long song is started over a complete earlier one and killed with
-SIGKILL after a random delay; afterwards every file of the folder must be
-either its old self or what the run would have written. A file's new version
-is written unnamed and gets a temporary name only for the moment between
-linking it into the folder and renaming it over the old one: a kill in that
-moment (microseconds, more on a machine too busy to schedule the program)
-leaves that complete temporary, which must hold exactly the new file and is
-removed by the next run; it is counted apart. Any other temporary fails. The
-delays are drawn from a fixed seed, so a failure replays.
+Kills: a long song or band run is started over a complete earlier set and
+killed with SIGKILL after a random delay, every other one with its renames
+slowed down (VORELLA_TEST_RENAME_PAUSE_MS) so that many kills land among them.
+Then the folder is recovered as the next run does first (vorella-recover-folder:
+under the lock, a set with its commit record is finished, one without is
+undone), and the folder must hold exactly the whole old set or the whole set
+the run writes when it is left alone, and nothing else of ours. At the end a
+real next run must leave no temporary behind. The delays are drawn from a
+fixed seed, so a failure replays.
 """
 
 import argparse
@@ -31,7 +31,8 @@ import time
 import mido
 
 BLOCK_TICKS = 7680
-LONG_SONG = sum((["--row", "Chorus:38"] for _ in range(26)), [])
+LONG_SONG = sum((["--row", "Chorus:38"] for _ in range(26)), [])  # 988 blocks; --rows shortens it
+RENAME_PAUSE_MS = 20
 
 
 def run(cli, folder, *args, **kwargs):
@@ -101,11 +102,11 @@ def concurrency(cli, rounds, seed, work):
     return failures
 
 
-def kills(cli, count, seed, work):
+def kills(cli, recover, count, seed, work):
     chance = random.Random(seed)
     folder = os.path.join(work, "killed")
     os.mkdir(folder)
-    first = run(cli, folder, "--seed", "1")
+    first = run(cli, folder, "--seed", "1", "--band")
     first.wait()
     # How long a whole long run takes here, to spread the kills over it.
     os.mkdir(os.path.join(work, "timing"))
@@ -113,39 +114,47 @@ def kills(cli, count, seed, work):
     run(cli, os.path.join(work, "timing"), "--seed", "2", *LONG_SONG).wait()
     span = time.monotonic() - started
     failures = 0
-    killed_mid_run = 0
-    pending = 0
+    killed = 0
+    states = {"old": 0, "new": 0}
     for number in range(count):
         song_seed = 1000 + number
-        keep = ["--keep-chords", "verse,chorus", "--keep-melody", "chorus"] if number % 2 else []
+        args = [*LONG_SONG]
+        if number % 2:
+            args += ["--keep-chords", "verse,chorus", "--keep-melody", "chorus"]
+        if number % 3 != 1:
+            args += ["--band"]
+        env = dict(os.environ)
+        # Every other kill with the renames slowed down, so that many land among them.
+        widened = number % 2 == 0
+        if widened:
+            env["VORELLA_TEST_RENAME_PAUSE_MS"] = str(RENAME_PAUSE_MS)
         before = files_of(folder)
         # What this run writes when it is left alone: the same run in a copy of the folder.
         copy = os.path.join(work, f"copy-{number}")
         shutil.copytree(folder, copy)
-        whole = run(cli, copy, "--seed", str(song_seed), *LONG_SONG, *keep)
-        whole.wait()
+        run(cli, copy, "--seed", str(song_seed), *args).wait()
         after = files_of(copy)
         shutil.rmtree(copy)
 
-        process = run(cli, folder, "--seed", str(song_seed), *LONG_SONG, *keep)
-        time.sleep(chance.uniform(0, span))
+        process = run(cli, folder, "--seed", str(song_seed), *args, env=env)
+        time.sleep(chance.uniform(0, span + (RENAME_PAUSE_MS * 20 / 1000 if widened else 0)))
         process.send_signal(signal.SIGKILL)
-        code = process.wait()
-        killed_mid_run += code == -signal.SIGKILL
+        killed += process.wait() == -signal.SIGKILL
+        # What the next run finds once it has started: it first finishes or undoes the killed set.
+        assert subprocess.run([recover, folder]).returncode == 0
         now = files_of(folder)
         problems = []
-        for name, content in now.items():
-            if name.startswith(".vorella-"):
-                target = name[len(".vorella-"):].rsplit("-", 2)[0]
-                if content == after.get(target) and name not in before:
-                    pending += 1
-                else:
-                    problems.append(f"temporary file {name} left")
-            elif content != before.get(name) and content != after.get(name):
-                problems.append(f"{name} is neither the old nor the new file ({len(content)} bytes)")
-        for name in before:
-            if name not in now and not name.startswith(".vorella-"):
-                problems.append(f"{name} vanished")
+        debris = [name for name in now if name.startswith(".vorella")]
+        if debris:
+            problems.append("left behind: " + ", ".join(debris))
+        if now == before:
+            states["old"] += 1
+        elif now == after:
+            states["new"] += 1
+        else:
+            half = [name for name in now if now[name] not in (before.get(name), after.get(name))]
+            mixed = [name for name in now if name not in half and now[name] != before.get(name)]
+            problems.append(f"a mixed set: new {sorted(mixed)}, neither old nor new {sorted(half)}")
         if "out.mid" in now:
             fault = check_song(os.path.join(folder, "out.mid"))
             if fault:
@@ -153,27 +162,36 @@ def kills(cli, count, seed, work):
         if problems:
             failures += 1
             print(f"kill {number} (seed {song_seed}): " + "; ".join(problems))
-    # The next run removes what a kill left.
+    # A killed run's leftovers are gone once the next real run has started.
+    process = run(cli, folder, "--seed", "5", *LONG_SONG, env={**os.environ, "VORELLA_TEST_RENAME_PAUSE_MS": "50"})
+    time.sleep(span + 0.4)
+    process.send_signal(signal.SIGKILL)
+    process.wait()
     final = run(cli, folder, "--seed", "3")
     final.wait()
-    if any(name.startswith(".vorella-") for name in files_of(folder)):
+    if final.returncode != 0 or any(name.startswith(".vorella-") for name in files_of(folder)):
         failures += 1
-        print("a temporary file outlived the next run")
-    print(f"kills: {count - failures} of {count} kills ({killed_mid_run} in mid-run) left every file old or new; "
-          f"{pending} left a complete temporary between link and rename, removed by the next run; no other debris")
+        print("the next run left a killed run's files behind")
+    print(f"kills: {count - failures} of {count} kills ({killed} in mid-run) of song and band runs left the whole "
+          f"old set ({states['old']}) or the whole new set ({states['new']}) once the next run started; "
+          f"no mixed set, no half-written file, no debris")
     return failures
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("cli")
+    parser.add_argument("recover", help="vorella-recover-folder: what a run does first in its folder")
     parser.add_argument("--rounds", type=int, default=200)
     parser.add_argument("--kills", type=int, default=200)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--rows", type=int, default=26, help="rows of 38 blocks in the killed runs' songs")
     options = parser.parse_args()
+    global LONG_SONG
+    LONG_SONG = LONG_SONG[:2 * options.rows]
     with tempfile.TemporaryDirectory() as work:
         failures = concurrency(options.cli, options.rounds, options.seed, work)
-        failures += kills(options.cli, options.kills, options.seed, work)
+        failures += kills(options.cli, options.recover, options.kills, options.seed, work)
     sys.exit(1 if failures else 0)
 
 
