@@ -3,10 +3,11 @@
 # both programs, the drum patterns, the manual pages, and with the window its
 # desktop entry (desktop-file-validate), metainfo (appstreamcli validate) and
 # icons; then runs the installed programs from a folder of their own.
-#   check_install.sh BUILD_DIR WITH_WINDOW(0|1)
+#   check_install.sh BUILD_DIR WITH_WINDOW(0|1) [SOURCE_PATTERNS_DIR]
 set -euo pipefail
 build="$1"
 window="${2:-1}"
+source_patterns="${3:-}"
 prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "install.tree: $*" >&2; exit 1; }
@@ -30,6 +31,24 @@ man_page "$usr/share/man/man1/vorella-cli.1"
 mkdir "$prefix/elsewhere"
 (cd "$prefix/elsewhere" && "$usr/bin/vorella-cli" --quiet --seed 1 --dir songs) || fail "installed vorella-cli failed"
 [ -s "$prefix/elsewhere/songs/out.mid" ] || fail "installed vorella-cli wrote no out.mid"
+
+# ... and they are the installed ones: with the source tree's patterns folder
+# (which a build that is not installed falls back to) hidden under an empty
+# one in a mount namespace of its own, it still makes the same song.
+if [ -n "$source_patterns" ]; then
+  hide=(unshare --mount --propagation private)
+  [ "$(id -u)" -eq 0 ] || hide+=(--map-root-user)
+  if "${hide[@]}" true 2>/dev/null; then
+    "${hide[@]}" bash -c 'mount -t tmpfs -o size=64k,mode=0555 vorella-hidden "$1" && [ -z "$(ls -A "$1")" ] &&
+                          cd "$2" && "$3" --quiet --seed 1 --dir hidden-source' \
+      hide "$source_patterns" "$prefix/elsewhere" "$usr/bin/vorella-cli" ||
+      fail "installed vorella-cli failed with the source tree's patterns hidden: it does not use its installed ones"
+    cmp -s "$prefix/elsewhere/songs/out.mid" "$prefix/elsewhere/hidden-source/out.mid" ||
+      fail "installed vorella-cli made another song with the source tree's patterns hidden"
+  else
+    echo "install_tree: no mount namespace here; the installed patterns are not told apart from the source tree's"
+  fi
+fi
 "$usr/bin/vorella-cli" --version | grep -q "^vorella-cli " || fail "vorella-cli --version"
 
 if [ "$window" = "1" ]; then
