@@ -26,6 +26,8 @@ cp "$work/song/out.mid" "$work/default.mid"
 (cd "$work/floor" && "$floor" "$work/default.mid")
 (cd "$work/long" && "$cli" --seed 1 --quiet "${long_rows[@]}" 2>/dev/null)
 { echo "Tempo 120"; echo "Groove 50sRock"; for _ in $(seq 19); do printf 'C\nAm\nF\nG7\n'; done; } >"$work/mma/song76.mma"
+(cd "$work/mma" && mma song76.mma >/dev/null 2>&1)
+[ -s "$work/mma/song76.mid" ] || { echo "measure-speed: mma wrote no song76.mid"; exit 1; }
 
 mean() { /usr/bin/python3 -c "import json,sys; print(json.load(open(sys.argv[1]))['results'][0]['mean']*1000)" "$1"; }
 time_it() {  # name folder command...
@@ -37,7 +39,8 @@ song=$(time_it song "$work/song" "$cli --seed 1 --quiet")
 floor_ms=$(time_it floor "$work/floor" "$floor $work/default.mid")
 long=$(time_it long "$work/long" "$cli --seed 1 --quiet ${long_rows[*]}")
 version=$(time_it version "$work/song" "$cli --version")
-mma_ms=$(RUNS=20 time_it mma "$work/mma" "mma -n song76.mma")
+# MMA writing its song (song76.mid): "mma -n" would stop before the file.
+mma_ms=$(RUNS=20 time_it mma "$work/mma" "mma song76.mma")
 openats=$(cd "$work/song" && strace -f -e trace=openat -o "$work/strace.txt" "$cli" --seed 1 --quiet 2>/dev/null && grep 'openat(' "$work/strace.txt" | grep -v -c 'openat(AT_FDCWD, "/' || true)
 
 /usr/bin/python3 - "$song" "$floor_ms" "$long" "$version" "$mma_ms" "$openats" "$(df -T "$parent" | awk 'NR==2 {print $2}') under $parent" <<'PY'
@@ -48,7 +51,7 @@ print("| --- | --- | --- |")
 print(f"| default song (`vorella-cli --seed 1 --quiet`) | {song:.2f} ms | |")
 print(f"| a process that only writes the same out.mid (`vorella-floor`) | {floor:.2f} ms | |")
 print(f"| default song / floor | {song / floor:.2f}x | <= 1.5x |")
-print(f"| MMA, 76 bars (`mma -n`) | {mma:.1f} ms | |")
+print(f"| MMA writing its 76-bar song (`mma song76.mma`) | {mma:.1f} ms | |")
 print(f"| default song (76 bars) / MMA | {song / mma:.3f}x | <= 0.04x |")
 print(f"| 988-block song | {long_:.2f} ms | <= 15 ms |")
 print(f"| `vorella-cli --version` | {version:.2f} ms | |")
