@@ -28,12 +28,15 @@ KeptFiles ReadChordKeepFiles(const std::filesystem::path& folder, const std::arr
 /// The melody keep files "m_prev-intro.dat" .. (whole, up to 16 MiB).
 KeptFiles ReadMelodyKeepFiles(const std::filesystem::path& folder, const std::array<bool, kSectionKindCount>& keep);
 
-/// Writes a complete song's files into folder together: drum.dat, chords.dat,
-/// melody.dat, every keep file the run wrote, and out.mid; each is written
-/// whole and flushed before any is renamed into place, so every file is
-/// either the old or the new one. Returns the full path of out.mid. Throws
-/// VorellaError naming the file that could not be written (or that is a
-/// link, FIFO or folder); the old files are then as they were.
+/// Writes a complete song's files into folder as one set (FolderWriter):
+/// drum.dat, chords.dat, melody.dat, every keep file the run wrote whose bytes
+/// differ from the file's (compared under the caller's lock), and out.mid;
+/// all are written whole and flushed before any is renamed into place, so a
+/// failed run leaves the old set and a killed one the old or, once the next
+/// run has started, the new set. Returns the full path of out.mid. Throws
+/// VorellaError naming the file that could not be written or replaced (a
+/// link, FIFO or folder, an immutable file, another user's); the old files
+/// are then as they were.
 /// @param more further files written in the same commit, before out.mid
 std::filesystem::path WriteSongFiles(const std::filesystem::path& folder, const Song& song,
                                      std::span<const SongFileBytes> more = {});

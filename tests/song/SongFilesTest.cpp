@@ -5,7 +5,10 @@
 
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <map>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -95,6 +98,33 @@ INSTANTIATE_TEST_SUITE_P(Leftovers, KilledRunLeftoverTest,
                          ::testing::Values(LeftoverCase{"TemporaryWithItsRecord", true},
                                            LeftoverCase{"TemporaryAlone", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+/// The inode of a file of the folder: a replaced file has a new one.
+ino_t InodeOf(const TempFolder& folder, const std::string& name) {
+    struct stat status {};
+    EXPECT_EQ(::stat((folder / name).c_str(), &status), 0) << name;
+    return status.st_ino;
+}
+
+TEST(SongFilesTest, KeepFilesThatComeOutAsTheyWentInAreNotReplaced) {
+    TempFolder folder;
+    const std::vector<std::string> keepFiles = {"prev-verse.dat", "prev-chorus.dat", "m_prev-verse.dat",
+                                                "m_prev-chorus.dat"};
+    std::map<std::string, ino_t> before;
+    for (int run = 0; run < 2; ++run) {
+        // The same seed again: every keep file is made anew with the same bytes.
+        SongState state;
+        Song song;
+        MersenneSource random(8);
+        CreateSong(SongRequest{}, state, random, FoldersIn(folder), song);
+        if (run == 0) {
+            for (const std::string& name : keepFiles) before[name] = InodeOf(folder, name);
+            before["out.mid"] = InodeOf(folder, "out.mid");
+        }
+    }
+    for (const std::string& name : keepFiles) EXPECT_EQ(InodeOf(folder, name), before[name]) << name << " replaced";
+    EXPECT_NE(InodeOf(folder, "out.mid"), before["out.mid"]) << "the song itself is always written";
+}
 
 // --- The check of the assembled song ----------------------------------------
 
