@@ -456,6 +456,7 @@ void FolderWriter::Commit() {
         for (const Staged& s : staged)
             if (s.named) ::unlinkat(folder.Get(), s.temporary.c_str(), 0);
     };
+    Staged recordFile{"", "", Descriptor(), false};
     bool recorded = false;
     try {
         int counter = 0;
@@ -474,7 +475,7 @@ void FolderWriter::Commit() {
         staged.push_back(Stage(folder.Get(), kCommitRecordName, TemporaryName("commit", counter++), m_folder));
         WriteAll(staged.back().file.Get(), std::span(reinterpret_cast<const std::uint8_t*>(record.data()), record.size()),
                  m_folder / kCommitRecordName);
-        Staged recordFile = std::move(staged.back());
+        recordFile = std::move(staged.back());
         staged.pop_back();
 
         // The data of every new file reaches the disk before any of them takes
@@ -500,6 +501,7 @@ void FolderWriter::Commit() {
         if (::linkat(folder.Get(), recordFile.temporary.c_str(), folder.Get(), kCommitRecordName, 0) != 0)
             Fail("write", m_folder / kCommitRecordName, errno);
         ::unlinkat(folder.Get(), recordFile.temporary.c_str(), 0);
+        recordFile.named = false;
         recorded = true;
         Step("record", kCommitRecordName);
 
@@ -515,6 +517,7 @@ void FolderWriter::Commit() {
         }
     } catch (...) {
         removeNamed();
+        if (recordFile.named) ::unlinkat(folder.Get(), recordFile.temporary.c_str(), 0);
         if (recorded) ::unlinkat(folder.Get(), kCommitRecordName, 0);
         throw;
     }
