@@ -41,11 +41,34 @@ long=$(time_it long "$work/long" "$cli --seed 1 --quiet ${long_rows[*]}")
 version=$(time_it version "$work/song" "$cli --version")
 # MMA writing its song (song76.mid): "mma -n" would stop before the file.
 mma_ms=$(RUNS=20 time_it mma "$work/mma" "mma song76.mma")
+# The flush phase of the default song: its one io_uring submission against the
+# fallback's one fdatasync after another (io_uring_setup refused as a seccomp
+# filter would); medians of interleaved runs with a new seed each (so all 16
+# files change), as strace times the calls.
+mkdir -p "$work/batch" "$work/single"
+flushes=$(/usr/bin/python3 - "$cli" "$work" <<'PY'
+import os, re, statistics, subprocess, sys
+cli, work = sys.argv[1:3]
+def phase(refused, seed):
+    folder = os.path.join(work, "single" if refused else "batch")
+    command = ["strace", "-f", "--seccomp-bpf", "-T", "-e", "trace=io_uring_setup,io_uring_enter,fdatasync"]
+    if refused:
+        command += ["-e", "inject=io_uring_setup:error=ENOSYS"]
+    calls = subprocess.run(command + [cli, "--seed", str(seed), "--quiet", "--dir", folder],
+                           capture_output=True, text=True).stderr
+    return 1000 * sum(float(m.group(2)) for m in re.finditer(r"(io_uring_enter|fdatasync)\(.*<([\d.]+)>$", calls, re.M))
+batch, single = [], []
+for seed in range(100, 130):
+    batch.append(phase(False, seed))
+    single.append(phase(True, seed))
+print(f"{statistics.median(batch):.2f} {statistics.median(single):.2f}")
+PY
+)
 openats=$(cd "$work/song" && strace -f -e trace=openat -o "$work/strace.txt" "$cli" --seed 1 --quiet 2>/dev/null && grep 'openat(' "$work/strace.txt" | grep -v -c 'openat(AT_FDCWD, "/' || true)
 
-/usr/bin/python3 - "$song" "$floor_ms" "$long" "$version" "$mma_ms" "$openats" "$(df -T "$parent" | awk 'NR==2 {print $2}') under $parent" <<'PY'
+/usr/bin/python3 - "$song" "$floor_ms" "$long" "$version" "$mma_ms" "$openats" $flushes "$(df -T "$parent" | awk 'NR==2 {print $2}') under $parent" <<'PY'
 import sys
-song, floor, long_, version, mma, openats = map(float, sys.argv[1:7])
+song, floor, long_, version, mma, openats, batch, single = map(float, sys.argv[1:9])
 print("| measure | figure | target |")
 print("| --- | --- | --- |")
 print(f"| default song (`vorella-cli --seed 1 --quiet`) | {song:.2f} ms | |")
@@ -56,6 +79,7 @@ print(f"| default song (76 bars) / MMA | {song / mma:.3f}x | <= 0.04x |")
 print(f"| 988-block song | {long_:.2f} ms | <= 15 ms |")
 print(f"| `vorella-cli --version` | {version:.2f} ms | |")
 print(f"| openat calls in the working folder, default song | {int(openats)} | <= 40 |")
+print(f"| flush phase of 16 new files: one io_uring submission / one by one | {batch:.2f} / {single:.2f} ms | |")
 print()
-print("(the working folder: " + sys.argv[7] + ")")
+print("(the working folder: " + sys.argv[9] + ")")
 PY
