@@ -116,6 +116,7 @@ def kills(cli, recover, count, seed, work):
     failures = 0
     killed = 0
     states = {"old": 0, "new": 0}
+    recorded = temporaries = 0  # kills that left a commit record (among the renames), or temporaries
     for number in range(count):
         song_seed = 1000 + number
         args = [*LONG_SONG]
@@ -140,6 +141,9 @@ def kills(cli, recover, count, seed, work):
         time.sleep(chance.uniform(0, span + (RENAME_PAUSE_MS * 20 / 1000 if widened else 0)))
         process.send_signal(signal.SIGKILL)
         killed += process.wait() == -signal.SIGKILL
+        left = os.listdir(folder)
+        recorded += ".vorella-commit" in left
+        temporaries += any(name.startswith(".vorella-") and name.endswith(".tmp") for name in left)
         # What the next run finds once it has started: it first finishes or undoes the killed set.
         assert subprocess.run([recover, folder]).returncode == 0
         now = files_of(folder)
@@ -174,6 +178,7 @@ def kills(cli, recover, count, seed, work):
         print("the next run left a killed run's files behind")
     print(f"kills: {count - failures} of {count} kills ({killed} in mid-run) of song and band runs left the whole "
           f"old set ({states['old']}) or the whole new set ({states['new']}) once the next run started; "
+          f"{temporaries} left temporaries, {recorded} among them a commit record (the next run finished the set); "
           f"no mixed set, no half-written file, no debris")
     return failures
 
