@@ -161,8 +161,8 @@ bool FlushUnsupported(int error) { return error == EINVAL || error == EOPNOTSUPP
 #ifdef VORELLA_HAVE_LIBURING
 /// Submits one fdatasync per descriptor in one io_uring submission and waits
 /// for them all. False when io_uring is not available here (not built in the
-/// kernel, refused by a seccomp filter, no memory to lock): then result is
-/// untouched except for flushes that completed.
+/// kernel, refused by a seccomp filter, no memory to lock). A flush marked
+/// done has its result in errors; the caller flushes the others itself.
 bool FlushInOneBatch(std::span<const int> descriptors, std::vector<int>& errors, std::vector<bool>& done) {
     struct io_uring ring {};
     if (::io_uring_queue_init(static_cast<unsigned>(descriptors.size()), &ring, 0) < 0) return false;
