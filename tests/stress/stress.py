@@ -178,7 +178,7 @@ def kills(cli, recover, count, seed, work):
         print("the next run left a killed run's files behind")
     print(f"kills: {count - failures} of {count} kills ({killed} in mid-run) of song and band runs left the whole "
           f"old set ({states['old']}) or the whole new set ({states['new']}) once the next run started; "
-          f"{temporaries} left temporaries, {recorded} among them a commit record (the next run finished the set); "
+          f"{temporaries} left temporaries and {recorded} a commit record (the next run finished those sets); "
           f"no mixed set, no half-written file, no debris")
     return failures
 
