@@ -18,13 +18,13 @@
 #include <cstddef>
 #include <filesystem>
 #include <map>
-#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "base/FolderFiles.h"
 #include "base/VorellaError.h"
+#include "support/CaseName.h"
 #include "support/TempFolder.h"
 
 namespace vorella {
@@ -173,8 +173,6 @@ struct LockedCase {
     const char* reason;
 };
 
-void PrintTo(const LockedCase& c, std::ostream* out) { *out << c.name; }
-
 class UnreplaceableTargetTest : public ::testing::TestWithParam<LockedCase> {};
 
 TEST_P(UnreplaceableTargetTest, StopsTheRunBeforeAnyFileChanges) {
@@ -201,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LockedCase{"ImmutableSongFile", "out.mid", FS_IMMUTABLE_FL, "it is immutable"},
                       LockedCase{"AppendOnlyKeepFile", "m_prev-verse.dat", FS_APPEND_FL, "it may only be appended to"},
                       LockedCase{"ImmutableFolder", "", FS_IMMUTABLE_FL, "its folder is immutable or append-only"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 /// Runs body as the user nobody in a child process and returns its exit
 /// status; -1 when this process cannot change its user (not root).
@@ -308,8 +306,6 @@ struct KillCase {
     const char* after;  ///< the set once the next run has started: "old" or "new"
 };
 
-void PrintTo(const KillCase& c, std::ostream* out) { *out << c.name; }
-
 class KilledCommitTest : public ::testing::TestWithParam<KillCase> {};
 
 TEST_P(KilledCommitTest, TheNextRunFindsTheWholeOldOrTheWholeNewSet) {
@@ -348,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KillCase{"BeforeTheLastRename", "rename", 3, "new"},
                       KillCase{"AfterTheLastRename", "rename", 4, "new"},
                       KillCase{"BeforeTheRecordIsRemoved", "sync-folder", 1, "new"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 /// A commit record as a killed run leaves it, with the temporaries it lists.
 void PlantRecord(const TempFolder& folder, const std::string& record) {
@@ -360,8 +356,6 @@ struct RecordCase {
     std::string record;
     const char* after;
 };
-
-void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.name; }
 
 class CommitRecordTest : public ::testing::TestWithParam<RecordCase> {};
 
@@ -400,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"AUsersFileAsTheSource", "vorella commit 1\nnotes.txt\tdrum.dat\nend\n", "old"},
         RecordCase{"ATargetOutsideTheFolder", "vorella commit 1\n.vorella-drum.dat-7-0.tmp\t../drum.dat\nend\n", "old"},
         RecordCase{"Empty", "", "old"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST(CommitRecordTest, ALinkInPlaceOfTheRecordIsRemovedAndNothingFollowsIt) {
     TempFolder folder, elsewhere;

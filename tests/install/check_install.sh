@@ -46,7 +46,7 @@ if [ -n "$source_patterns" ]; then
     cmp -s "$prefix/elsewhere/songs/out.mid" "$prefix/elsewhere/hidden-source/out.mid" ||
       fail "installed vorella-cli made another song with the source tree's patterns hidden"
   else
-    echo "install_tree: no mount namespace here; the installed patterns are not told apart from the source tree's"
+    echo "install.tree: no mount namespace here; the installed patterns are not told apart from the source tree's"
   fi
 fi
 "$usr/bin/vorella-cli" --version | grep -q "^vorella-cli " || fail "vorella-cli --version"

@@ -11,7 +11,6 @@
 #include <map>
 #include <filesystem>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "song/DrumPatternSearch.h"
 #include "song/PatternFolders.h"
 #include "song/SongFiles.h"
+#include "support/CaseName.h"
 #include "support/TempFolder.h"
 
 namespace vorella {
@@ -73,8 +73,6 @@ struct LeftoverCase {
     bool withRecord;
 };
 
-void PrintTo(const LeftoverCase& c, std::ostream* out) { *out << c.name; }
-
 class KilledRunLeftoverTest : public ::testing::TestWithParam<LeftoverCase> {};
 
 TEST_P(KilledRunLeftoverTest, TheNextRunLeavesNoneOfItBehind) {
@@ -97,7 +95,7 @@ TEST_P(KilledRunLeftoverTest, TheNextRunLeavesNoneOfItBehind) {
 INSTANTIATE_TEST_SUITE_P(Leftovers, KilledRunLeftoverTest,
                          ::testing::Values(LeftoverCase{"TemporaryWithItsRecord", true},
                                            LeftoverCase{"TemporaryAlone", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName{});
 
 /// The inode of a file of the folder: a replaced file has a new one.
 ino_t InodeOf(const TempFolder& folder, const std::string& name) {
@@ -160,8 +158,6 @@ struct BrokenSongCase {
     const char* fault;
 };
 
-void PrintTo(const BrokenSongCase& c, std::ostream* out) { *out << c.name; }
-
 class BrokenSongTest : public ::testing::TestWithParam<BrokenSongCase> {};
 
 TEST_P(BrokenSongTest, IsRefusedWithItsFaultNamed) {
@@ -186,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenSongCase{"ChordTrackShort", [](Song& s) { Reassemble(s, Short::Chords); }, "the chord track ends at tick"},
         BrokenSongCase{"MelodyTrackShort", [](Song& s) { Reassemble(s, Short::Melody); },
                        "the melody track ends at tick"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 // --- Keep files and patterns --------------------------------------------------
 
