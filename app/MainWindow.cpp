@@ -127,6 +127,7 @@ void MainWindow::FinishStart() {
     if (m_startFinished) return;
     m_startFinished = true;
     m_history->Refresh();
+    emit Started();
 }
 
 SoundPanel& MainWindow::Sound() {

@@ -121,6 +121,10 @@ public:
     /// FinishStart has run.
     bool StartFinished() const { return m_startFinished; }
 
+signals:
+    /// FinishStart has done the window's deferred work; emitted once.
+    void Started();
+
 protected:
     /// At the first paint, queues FinishStart behind it.
     bool event(QEvent* event) override;

@@ -15,6 +15,8 @@ int RunWindow(Dialogs& dialogs, const StartupSteps& steps) {
         const std::uint32_t seed = steps.seed();
         MainWindow window(seed, dialogs, steps.setup ? steps.setup() : WindowSetup{});
         if (qEnvironmentVariableIsSet(kQuitAfterFirstFrameVariable)) QuitAfterFirstFrame(window);
+        if (steps.started)
+            QObject::connect(&window, &MainWindow::Started, &window, [&window, &steps] { steps.started(window); });
         window.show();
         if (steps.shown) steps.shown(window);
         return QApplication::exec();

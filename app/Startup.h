@@ -19,6 +19,9 @@ struct StartupSteps {
     std::function<WindowSetup()> setup;
     /// Runs once the window is shown, before the event loop; may be empty.
     std::function<void(MainWindow&)> shown;
+    /// Runs once, after the window's first frame, with the work deferred
+    /// behind it (MainWindow::Started); may be empty.
+    std::function<void(MainWindow&)> started;
 };
 
 /// Starts the window in the running QApplication and runs its event loop:

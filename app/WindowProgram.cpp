@@ -75,7 +75,6 @@ int RunWindowProgram(int argc, char** argv, const WindowProgramHooks& hooks) {
     QApplication::setApplicationName(QStringLiteral("Vorella"));
     QApplication::setApplicationVersion(QStringLiteral(VORELLA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("io.github.vorella.Vorella"));
-    QApplication::setWindowIcon(WindowIcon());
 
     StartupSteps steps;
     steps.setup = [&options] {
@@ -100,6 +99,9 @@ int RunWindowProgram(int argc, char** argv, const WindowProgramHooks& hooks) {
         return setup;
     };
     steps.shown = hooks.shown;
+    // Decoding the icon's six PNGs costs about as much as laying out the
+    // whole window; the window manager shows it, not the first frame.
+    steps.started = [](MainWindow&) { QApplication::setWindowIcon(WindowIcon()); };
     return RunWindow(*dialogs, steps);
 }
 

@@ -55,6 +55,7 @@ struct StartupCase {
     int loopExitAfterMs;
     int status;  ///< RunWindow's result
     const char* error;  ///< the one error box's text, or null for none
+    int startedRuns;  ///< how often the started step runs
 };
 
 class StartupTest : public WorkFolderTest, public ::testing::WithParamInterface<StartupCase> {};
@@ -65,6 +66,8 @@ TEST_P(StartupTest, EndsWithTheStatusOfHowItStarted) {
     ScopedVariable firstFrame(kQuitAfterFirstFrameVariable, start.quitAfterFirstFrame ? "1" : nullptr);
 
     bool shown = false;
+    int startedRuns = 0;
+    bool startedAfterFrame = true;
     StartupSteps steps;
     steps.setup = [this, &start] {
         if (start.setup == SetupStep::ThrowsVorellaError) throw VorellaError("no working folder");
@@ -79,7 +82,14 @@ TEST_P(StartupTest, EndsWithTheStatusOfHowItStarted) {
                            [status = start.loopExitStatus] { QCoreApplication::exit(status); });
     };
 
+    steps.started = [&startedRuns, &startedAfterFrame](MainWindow& window) {
+        ++startedRuns;
+        startedAfterFrame = startedAfterFrame && window.StartFinished();
+    };
+
     EXPECT_EQ(RunWindow(dialogs, steps), start.status);
+    EXPECT_EQ(startedRuns, start.startedRuns);
+    EXPECT_TRUE(startedAfterFrame) << "the started step ran before the window's deferred work";
     if (start.error) {
         EXPECT_FALSE(shown);
         ASSERT_EQ(dialogs.errors.size(), 1);
@@ -94,14 +104,15 @@ INSTANTIATE_TEST_SUITE_P(
     Starts, StartupTest,
     ::testing::Values(
         StartupCase{"SeedThatIsNoNumber", "12x", false, SetupStep::Works, 0, 0, 1,
-                    "VORELLA_SEED is '12x'; set it to a whole number from 0 to 4294967295, or unset it."},
-        StartupCase{"SetupFails", "1", false, SetupStep::ThrowsVorellaError, 0, 0, 1, "no working folder"},
+                    "VORELLA_SEED is '12x'; set it to a whole number from 0 to 4294967295, or unset it.", 0},
+        StartupCase{"SetupFails", "1", false, SetupStep::ThrowsVorellaError, 0, 0, 1, "no working folder", 0},
         StartupCase{"SetupThrowsSomethingElse", "1", false, SetupStep::ThrowsSomethingElse, 0, 0, 1,
-                    "Unexpected error of unknown kind."},
-        // The fallback status 2 would show that the first frame did not end it.
-        StartupCase{"FirstFrameQuitsWithZero", "1", true, SetupStep::Works, 2, 10000, 0, nullptr},
+                    "Unexpected error of unknown kind.", 0},
+        // The fallback status 2 would show that the first frame did not end it;
+        // it ends before the work deferred behind the frame.
+        StartupCase{"FirstFrameQuitsWithZero", "1", true, SetupStep::Works, 2, 10000, 0, nullptr, 0},
         // Without the variable painting ends nothing: the loop's own status comes back.
-        StartupCase{"LoopStatusWithoutTheVariable", "1", false, SetupStep::Works, 7, 300, 7, nullptr}),
+        StartupCase{"LoopStatusWithoutTheVariable", "1", false, SetupStep::Works, 7, 300, 7, nullptr, 1}),
     testing::CaseName{});
 
 }  // namespace
