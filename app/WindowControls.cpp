@@ -20,8 +20,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <memory>
+
 #include "app/HistoryPanel.h"
 #include "app/ReportView.h"
+#include "app/SameItemsComboBox.h"
 #include "app/SeedField.h"
 #include "app/SongView.h"
 #include "app/TempoBar.h"
@@ -252,11 +255,13 @@ QLayout* BuildArrangementGrid(QWidget* parent, WindowControls& controls) {
     grid->setVerticalSpacing(2);
     grid->setHorizontalSpacing(4);
     constexpr int kRowsPerColumn = 13;
+    // The 26 kind selectors hold the same items: measured once, not 26 times.
+    const auto kindHints = std::make_shared<SameItemsHints>();
     for (int row = 0; row < kArrangementRows; ++row) {
         ArrangementRowControls& rowControls = controls.rows[static_cast<std::size_t>(row)];
         rowControls.count = Named(new QLineEdit(QStringLiteral("0"), parent), QStringLiteral("Edit%1").arg(row + 1));
         rowControls.count->setFixedWidth(rowControls.count->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
-        rowControls.kind = Named(new QComboBox(parent), QStringLiteral("ComboBox%1").arg(row + 1));
+        rowControls.kind = Named(new SameItemsComboBox(kindHints, parent), QStringLiteral("ComboBox%1").arg(row + 1));
         for (int kind = 0; kind <= KindIndex(SectionKind::None); ++kind) {
             const std::string_view text = KindItemText(static_cast<SectionKind>(kind));
             rowControls.kind->addItem(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include <memory>
 #include <ostream>
 
 #include "WindowFixture.h"
@@ -76,6 +77,36 @@ TEST_F(ControlsTest, ArrangementStartsAsTheDefaultArrangement) {
     }
     EXPECT_EQ(Find<QComboBox>(*window, "ComboBox1").currentText(), "Intro");
     EXPECT_EQ(Find<QComboBox>(*window, "ComboBox14").currentText(), "Outro");
+}
+
+/// A plain combo box beside the kind selectors, with their items and font.
+std::unique_ptr<QComboBox> PlainCopy(const QComboBox& box) {
+    auto copy = std::make_unique<QComboBox>(box.parentWidget());
+    for (int item = 0; item < box.count(); ++item) copy->addItem(box.itemText(item));
+    copy->setFont(box.font());
+    return copy;
+}
+
+TEST_F(ControlsTest, KindSelectorsAreAsWideAsTheirItems) {
+    auto window = MakeWindow();
+    auto& first = Find<QComboBox>(*window, "ComboBox1");
+    const auto plain = PlainCopy(first);
+    for (int row = 1; row <= kArrangementRows; ++row) {
+        const std::string name = "ComboBox" + std::to_string(row);
+        auto& kind = Find<QComboBox>(*window, name.c_str());
+        EXPECT_EQ(kind.sizeHint(), plain->sizeHint()) << name;
+        EXPECT_EQ(kind.minimumSizeHint(), plain->minimumSizeHint()) << name;
+    }
+
+    // A larger font measures the items again, for the box and the rest of its group.
+    auto& last = Find<QComboBox>(*window, "ComboBox26");
+    QFont larger = last.font();
+    larger.setPixelSize(40);
+    last.setFont(larger);
+    const auto largerPlain = PlainCopy(last);
+    EXPECT_EQ(last.sizeHint(), largerPlain->sizeHint());
+    EXPECT_GT(last.sizeHint().width(), plain->sizeHint().width());
+    EXPECT_EQ(last.minimumSizeHint(), largerPlain->minimumSizeHint());
 }
 
 struct TempoCase {
