@@ -2,21 +2,33 @@
 # Times how long vorella needs from start to its first painted frame, side by
 # side with a bare Qt window, under one virtual X display.
 #
-#   tools/first-frame.sh [path/to/vorella] [path/to/vorella-bare-window]
+#   tools/first-frame.sh [--instructions] [path/to/vorella] [path/to/vorella-bare-window]
 #
 # Both programs run with VORELLA_QUIT_AFTER_FIRST_FRAME set, so each quits as
 # soon as its window has been painted once; hyperfine runs each 20 times after
 # 3 warm-up runs and the script prints the ratio of the mean times,
 # vorella/bare. Time it with a release build: a sanitizer build measures the
 # sanitizers. Needs xvfb, xauth and hyperfine.
+#
+# With --instructions it counts instead the instructions each program runs
+# from its start to its exit after the first frame, under
+# `valgrind --tool=callgrind` and the offscreen platform: a figure that other
+# work on the machine does not move. Needs valgrind.
 set -euo pipefail
 
+instructions=0
+if [[ "${1:-}" == "--instructions" ]]; then
+  instructions=1
+  shift
+fi
 program="${1:-build/app/vorella}"
 bare="${2:-build/bench/window/vorella-bare-window}"
 
-for tool in xvfb-run xauth hyperfine; do
+tools=(xvfb-run xauth hyperfine)
+if ((instructions)); then tools=(valgrind); fi
+for tool in "${tools[@]}"; do
   if ! command -v "$tool" >/dev/null; then
-    echo "first-frame.sh: $tool is missing; install it with: apt-get install xvfb xauth hyperfine" >&2
+    echo "first-frame.sh: $tool is missing; install it with: apt-get install xvfb xauth hyperfine valgrind" >&2
     exit 1
   fi
 done
@@ -33,6 +45,27 @@ bare="$(absolute "$bare")"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+
+# Instructions of one run of $1, counted by callgrind (all of its threads).
+count_instructions() {
+  (
+    cd "$work"
+    VORELLA_QUIT_AFTER_FIRST_FRAME=1 \
+    QT_QPA_PLATFORM=offscreen \
+    VORELLA_SEED="${VORELLA_SEED:-20240601}" \
+      valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.%p" "$1" 2>&1 >/dev/null |
+      awk '/Collected :/ { total += $NF } END { if (total == 0) exit 1; print total }'
+  )
+}
+
+if ((instructions)); then
+  programCount="$(count_instructions "$program")"
+  bareCount="$(count_instructions "$bare")"
+  awk -v vorella="$programCount" -v bare="$bareCount" 'BEGIN {
+    printf "first frame, instructions: vorella %.1f M, bare %.1f M, vorella/bare %.2f\n", vorella / 1e6, bare / 1e6, vorella / bare
+  }'
+  exit 0
+fi
 
 # What runs inside the virtual display: a check that each program quits by
 # itself, then the timing.
