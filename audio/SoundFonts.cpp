@@ -1,23 +1,18 @@
 #include "audio/SoundFonts.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <set>
 #include <string>
 #include <system_error>
 
+#include "base/AsciiText.h"
+
 namespace vorella {
 namespace {
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 bool IsSoundFontName(const std::filesystem::path& file) {
-    const std::string extension = Lower(file.extension().string());
+    const std::string extension = AsciiLower(file.extension().string());
     return extension == ".sf2" || extension == ".sf3";
 }
 
@@ -58,8 +53,8 @@ std::vector<std::filesystem::path> InstalledSoundFonts(std::span<const std::file
         }
     }
     std::sort(found.begin(), found.end(), [](const std::filesystem::path& a, const std::filesystem::path& b) {
-        const std::string left = Lower(a.filename().string());
-        const std::string right = Lower(b.filename().string());
+        const std::string left = AsciiLower(a.filename().string());
+        const std::string right = AsciiLower(b.filename().string());
         return left != right ? left < right : a < b;
     });
     return found;

@@ -1,15 +1,15 @@
 #include "band/BandSong.h"
 
-#include <cctype>
 #include <string>
+
+#include "base/AsciiText.h"
 
 namespace vorella {
 
 std::string_view GenreName(Genre genre) { return genre == Genre::Blues ? "Blues" : "Rock"; }
 
 std::optional<Genre> GenreFromName(std::string_view name) {
-    std::string lower(name);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = AsciiLower(name);
     if (lower == "rock") return Genre::Rock;
     if (lower == "blues") return Genre::Blues;
     return std::nullopt;

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <charconv>
@@ -13,6 +12,7 @@
 #include <tuple>
 #include <utility>
 
+#include "base/AsciiText.h"
 #include "base/VorellaError.h"
 #include "history/RequestText.h"
 #include "plan/Emotions.h"
@@ -29,7 +29,7 @@ std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.e
 Bytes BytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 bool IsDigits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+    return !text.empty() && std::all_of(text.begin(), text.end(), &IsAsciiDigit);
 }
 
 /// The time and sequence an entry name sorts by; std::nullopt for a name
@@ -40,7 +40,7 @@ std::optional<std::pair<std::string, int>> OrderOf(std::string_view name) {
     for (std::size_t i = 0; i < kTimeLength; ++i) {
         const bool separator = i == 4 || i == 7 || i == 10 || i == 13 || i == 16;
         const char expected = i == 10 ? ' ' : '-';
-        if (separator ? time[i] != expected : !std::isdigit(static_cast<unsigned char>(time[i]))) return std::nullopt;
+        if (separator ? time[i] != expected : !IsAsciiDigit(time[i])) return std::nullopt;
     }
     if (name[kTimeLength] != ' ') return std::nullopt;
     std::string_view rest = name.substr(kTimeLength + 1);
@@ -51,8 +51,8 @@ std::optional<std::pair<std::string, int>> OrderOf(std::string_view name) {
         std::from_chars(number.data(), number.data() + number.size(), sequence);
         rest = rest.substr(0, blank);
     }
-    if (rest.empty() || !std::all_of(rest.begin(), rest.end(), [](unsigned char c) {
-            return std::islower(c) || c == '-';
+    if (rest.empty() || !std::all_of(rest.begin(), rest.end(), [](char c) {
+            return IsAsciiLower(c) || c == '-';
         }))
         return std::nullopt;
     return std::make_pair(std::string(time), sequence);
@@ -149,8 +149,7 @@ std::string MoodWord(const SongRequest& request) {
     if (count == 0) return "none";
     std::string word;
     for (const char c : EmotionText(static_cast<int>(sum / count))) {
-        const auto letter = static_cast<unsigned char>(c);
-        if (std::isalpha(letter)) word += static_cast<char>(std::tolower(letter));
+        if (IsAsciiLetter(c)) word += AsciiLower(c);
         if (c == '-') word += c;
     }
     return word.empty() ? "song" : word;

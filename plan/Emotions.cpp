@@ -1,8 +1,9 @@
 #include "plan/Emotions.h"
 
 #include <array>
-#include <cctype>
 #include <vector>
+
+#include "base/AsciiText.h"
 
 namespace vorella {
 namespace {
@@ -61,8 +62,7 @@ const std::vector<std::string>& Texts() {
 bool SameWord(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
+        if (AsciiLower(a[i]) != AsciiLower(b[i]))
             return false;
     return true;
 }

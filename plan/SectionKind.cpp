@@ -1,8 +1,9 @@
 #include "plan/SectionKind.h"
 
-#include <cctype>
 #include <stdexcept>
 #include <string>
+
+#include "base/AsciiText.h"
 
 namespace vorella {
 namespace {
@@ -19,7 +20,7 @@ const SectionKindNames& NamesOfSectionKind(SectionKind kind, const char* what) {
 std::optional<SectionKind> KindFromName(std::string_view name) {
     std::string lower;
     for (const char c : name)
-        if (c != ' ' && c != '-') lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        if (c != ' ' && c != '-') lower.push_back(AsciiLower(c));
     for (std::size_t i = 0; i < kSectionKindNames.size(); ++i)
         if (lower == kSectionKindNames[i].word) return static_cast<SectionKind>(i);
     return std::nullopt;

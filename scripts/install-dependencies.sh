@@ -12,6 +12,7 @@ packages=(
   python3 python3-mido midicsv mma
   xvfb xauth fonts-dejavu-core hyperfine
   desktop-file-utils appstream man-db
+  locales
 )
 
 missing=()
