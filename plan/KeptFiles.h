@@ -15,9 +15,13 @@ namespace vorella {
 struct KeptFile {
     std::vector<std::uint8_t> bytes;  ///< the whole file, or nothing for a file that is missing or emptied
     bool written = false;             ///< the file must be written at the end of the run
+    /// The content read from the folder, when it was replaced before it was
+    /// ever changed (it could not be used); else empty.
+    std::vector<std::uint8_t> discarded;
 
     /// Replaces the content.
     void Replace(std::vector<std::uint8_t> content) {
+        if (!written) discarded = std::move(bytes);
         bytes = std::move(content);
         written = true;
     }

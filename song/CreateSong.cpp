@@ -1,9 +1,12 @@
 #include "song/CreateSong.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
 
+#include "base/Printable.h"
 #include "base/VorellaError.h"
 #include "compose/SongwriterHarmony.h"
 #include "compose/SongwriterMelody.h"
@@ -94,6 +97,40 @@ void ReportProgress(const SongObserver& observer, int percent) {
     if (observer.progress) observer.progress(percent);
 }
 
+/// True when kept chord bytes are no pattern at all, whatever the length of
+/// the section: not only kept from a section of another length.
+bool DamagedChordKeepFile(const Bytes& bytes) {
+    const std::size_t readable = std::min(bytes.size(), kMaxChordKeepBytes);
+    const int patternBlocks = bytes.size() < 2 ? 0 : static_cast<std::int8_t>(bytes[1]);
+    return patternBlocks < 1 ||
+           !ReadKeptPattern(std::span<const std::uint8_t>(bytes.data(), readable), patternBlocks);
+}
+
+/// The warnings of a made song: every pattern file skipped as broken (a
+/// usable one took its place, or the song would have stopped) and every
+/// ticked keep file replaced because it was damaged. A kept pattern for a
+/// section of another length is replaced as the keep boxes promise, unsaid.
+std::vector<std::string> WarningsOf(const Song& song, const DrumPatternLibrary& patterns) {
+    std::vector<std::string> warnings;
+    for (const auto& [file, fault] : patterns.Skipped())
+        warnings.push_back("The drum pattern '" + Printable(file.string()) + "' was skipped: " + fault +
+                           ". Another pattern played in its place; mend or remove the file.");
+    for (const SectionKind kind : kSectionKinds) {
+        if (const Bytes& chords = song.chordKeepFiles[kind].discarded; !chords.empty() && DamagedChordKeepFile(chords))
+            warnings.push_back("The kept chords in '" + std::string(ChordKeepFileName(kind)) + "' (" +
+                               std::string(KindItemText(kind)) +
+                               ") could not be used: the file is damaged. New chords were drawn and kept in its "
+                               "place.");
+        // A melody is replaced only when it cannot be read at all.
+        if (!song.melodyKeepFiles[kind].discarded.empty())
+            warnings.push_back("The kept melody in '" + std::string(MelodyKeepFileName(kind)) + "' (" +
+                               std::string(KindItemText(kind)) +
+                               ") could not be used: the file is damaged. A new melody was made and kept in its "
+                               "place.");
+    }
+    return warnings;
+}
+
 }  // namespace
 
 void MakeSong(const SongRequest& request, SongState& state, RandomSource& random, DrumPatternLibrary& patterns,
@@ -168,6 +205,7 @@ void MakeSong(const SongRequest& request, SongState& state, RandomSource& random
 
     song.songFile = AssembleSongFile(request.tempo, song.drumScratch, song.chordScratch, song.melodyScratch);
     CheckSongFile(song);
+    song.warnings = WarningsOf(song, patterns);
 }
 
 void CheckSongFile(const Song& song) {

@@ -1,5 +1,6 @@
 #include "song/DrumPatternSearch.h"
 
+#include <algorithm>
 #include <string>
 #include <system_error>
 
@@ -90,7 +91,11 @@ DrumPatternSearch DrumPatternLibrary::Find(int kind, int emotion) {
             std::string fault = file.fault;
             std::optional<Bytes> unit = fault.empty() ? DrumUnit(file.bytes, &fault) : std::nullopt;
             if (!unit) {
-                search.unusable.emplace_back(m_folders[folder] / name, fault);
+                const std::filesystem::path skipped = m_folders[folder] / name;
+                search.unusable.emplace_back(skipped, fault);
+                if (std::none_of(m_skipped.begin(), m_skipped.end(),
+                                 [&](const auto& known) { return known.first == skipped; }))
+                    m_skipped.emplace_back(skipped, fault);
                 continue;
             }
             search.pattern = std::make_shared<const DrumPattern>(

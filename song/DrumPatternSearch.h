@@ -67,6 +67,10 @@ public:
     /// @param emotion the block's drum pick, 0 .. 150
     std::shared_ptr<const DrumPattern> PatternFor(int kind, int emotion);
 
+    /// Every file a search so far skipped as broken, once each, in the order
+    /// met, with why; a skipped file may have had a usable one take its place.
+    const std::vector<std::pair<std::filesystem::path, std::string>>& Skipped() const { return m_skipped; }
+
 private:
     /// A pattern file as read once: its bytes, or why it cannot be used.
     struct PatternFile {
@@ -81,6 +85,7 @@ private:
     std::filesystem::path m_workFolder;
     std::map<std::pair<std::size_t, std::string>, PatternFile> m_files;
     std::map<std::pair<int, int>, std::shared_ptr<const DrumPattern>> m_chosen;  ///< by kind, emotion
+    std::vector<std::pair<std::filesystem::path, std::string>> m_skipped;
 };
 
 /// Looks for a usable pattern in folders without keeping anything for later.

@@ -55,6 +55,11 @@ struct Song {
     std::string summary;  ///< "Items Selected:  90,\nAverage = 90\nAverage Emotion:  Indifferent   "
     std::string report;   ///< one line per block, the chord layout banner and lines
 
+    /// What the user should hear about although the song was made: a drum
+    /// pattern skipped as broken, a kept file that could not be used. Each
+    /// names the file and why, as one line.
+    std::vector<std::string> warnings;
+
     bool complete = false;          ///< the song was made and out.mid written
     std::filesystem::path outFile;  ///< the out.mid written, when complete
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -424,6 +426,109 @@ INSTANTIATE_TEST_SUITE_P(
                       BadKeepFileCase{"UntickedChordKeepFileIsEmptied", false, "prev-verse.dat"},
                       BadKeepFileCase{"UntickedMelodyKeepFileIsEmptied", false, "m_prev-verse.dat"}),
     testing::CaseName{});
+
+// ---------------------------------------------------------------------------
+// Warnings: the user's own files that were not used although the song was made
+
+struct WarningCase {
+    const char* name;
+    const char* file;   ///< written into the working folder before the song
+    Bytes bytes;
+    bool ticked;        ///< the Verse's keep boxes
+    const char* named;  ///< a text the one warning holds; "" for no warning
+};
+
+void PrintTo(const WarningCase& c, std::ostream* out) { *out << c.name; }
+
+class SongWarningTest : public ::testing::TestWithParam<WarningCase> {};
+
+TEST_P(SongWarningTest, NamesTheFileNotUsedAndStillMakesTheSong) {
+    const WarningCase& c = GetParam();
+    TempFolder folder;
+    if (*c.file) folder.Write(c.file, c.bytes);
+    SongRequest request;
+    request.keepChords[KindIndex(SectionKind::Verse)] = c.ticked;
+    request.keepMelody[KindIndex(SectionKind::Verse)] = c.ticked;
+    SongState state;
+    Song song;
+    MersenneSource random(5);
+    CreateSong(request, state, random, FoldersIn(folder), song);
+    EXPECT_TRUE(song.complete);
+    if (!*c.named) {
+        EXPECT_TRUE(song.warnings.empty()) << song.warnings.front();
+        return;
+    }
+    ASSERT_EQ(song.warnings.size(), 1u);
+    EXPECT_NE(song.warnings[0].find(c.named), std::string::npos) << song.warnings[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SongWarningTest,
+    ::testing::Values(
+        WarningCase{"NothingKeptNothingSaid", "", {}, true, ""},
+        WarningCase{"DamagedChordKeepFileTicked", "prev-verse.dat", {0xFF, 0x01}, true, "'prev-verse.dat' (Verse)"},
+        WarningCase{"DamagedMelodyKeepFileTicked", "m_prev-verse.dat", {0x01, 0x05}, true,
+                    "'m_prev-verse.dat' (Verse)"},
+        WarningCase{"DamagedKeepFileNotTickedIsEmptiedSilently", "prev-verse.dat", {0xFF}, false, ""},
+        WarningCase{"EmptyKeepFileTickedIsNoFault", "m_prev-verse.dat", {}, true, ""},
+        WarningCase{"ChordsKeptForAnotherLengthAreNoFault", "prev-verse.dat", {1, 3, 0, 32, 3, 32, 4, 32}, true, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The Choruses of the default arrangement are 4 and 6 blocks long, so a kept
+// Chorus does not fit every one of them: that is no damage.
+TEST(SongWarnings, TheSecondSongOfKeptSectionsUsesItsFilesWithoutAWord) {
+    TempFolder folder;
+    SongRequest request;
+    request.keepChords.fill(true);
+    request.keepMelody.fill(true);
+    SongState state;
+    Song first, second;
+    MersenneSource randomA(11), randomB(12);
+    CreateSong(request, state, randomA, FoldersIn(folder), first);
+    CreateSong(request, state, randomB, FoldersIn(folder), second);
+    EXPECT_TRUE(first.warnings.empty());
+    EXPECT_TRUE(second.warnings.empty()) << second.warnings.front();
+}
+
+class SkippedPatternTest : public ::testing::TestWithParam<bool> {};
+
+// A broken pattern of the user's, in the working folder or a pattern folder
+// of their own, is skipped for the shipped one of its name: the song is the
+// same, and each broken file is named once with why.
+TEST_P(SkippedPatternTest, IsNamedWhileAShippedOneFillsIn) {
+    const bool inWorkFolder = GetParam();
+    TempFolder folder;
+    const std::filesystem::path own = folder / "own-patterns";
+    std::filesystem::create_directories(own);
+    const SongFolders folders{folder / "work", {own, VORELLA_SOURCE_PATTERNS_DIR}};
+    std::filesystem::create_directories(folders.work);
+    SongRequest request;
+    SongState state;
+    Song plain;
+    MersenneSource randomA(7);
+    CreateSong(request, state, randomA, folders, plain);
+    ASSERT_TRUE(plain.warnings.empty());
+
+    std::set<std::string> used;
+    for (const auto& pattern : plain.drums) used.insert(pattern->file.filename().string());
+    for (const std::string& name : used) {
+        const std::filesystem::path broken = (inWorkFolder ? folders.work : own) / name;
+        std::ofstream(broken, std::ios::binary) << "MThd broken";
+    }
+    Song skipping;
+    MersenneSource randomB(7);
+    SongState again;
+    CreateSong(request, again, randomB, folders, skipping);
+    EXPECT_EQ(skipping.songFile, plain.songFile);
+    ASSERT_EQ(skipping.warnings.size(), used.size());
+    for (const std::string& warning : skipping.warnings) {
+        EXPECT_NE(warning.find(inWorkFolder ? folders.work.string() : own.string()), std::string::npos) << warning;
+        EXPECT_NE(warning.find("was skipped: "), std::string::npos) << warning;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SkippedPatternTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "WorkFolder" : "OwnPatternFolder"; });
 
 TEST(CreateSong, AnUnwritableWorkFolderEndsTheRunWithTheFileNamed) {
     TempFolder folder;
