@@ -1,28 +1,21 @@
 #include "cli/CliOptions.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <set>
+#include <system_error>
 #include <string>
 
+#include "base/AsciiText.h"
 #include "base/Printable.h"
 #include "plan/Emotions.h"
 
 namespace vorella::cli {
 namespace {
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    return text;
-}
+std::string_view Trim(std::string_view text) { return TrimAsciiSpace(text); }
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
+std::string Lower(std::string_view text) { return AsciiLower(text); }
 
 std::vector<std::string_view> SplitCommas(std::string_view list) {
     std::vector<std::string_view> parts;
@@ -122,6 +115,43 @@ std::array<int, kSectionKindCount> ParseActivity(std::string_view list) {
                              std::to_string(kMinActivity) + " to " + std::to_string(kMaxActivity) + ".");
     }
     return values;
+}
+
+std::int64_t ParseDecimal(std::string_view text, std::string_view option, std::string_view what,
+                          std::int64_t lowest, std::int64_t highest) {
+    const std::string range = std::to_string(lowest) + " .. " + std::to_string(highest);
+    const std::string_view digits = Trim(text);
+    if (digits.empty())
+        throw UsageError(std::string(option) + ": the value is empty; give " + std::string(what) + ", a whole number " +
+                         range + ".");
+    if (!std::all_of(digits.begin(), digits.end(), &IsAsciiDigit))
+        throw UsageError(std::string(option) + ": '" + Printable(text) + "' is not a whole number in decimal digits; give " +
+                         std::string(what) + " " + range + " (0x.. and other prefixes are not read).");
+    std::int64_t value = 0;
+    // Leading zeros are decimal ("0100" is 100), never octal.
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 10);
+    if (error != std::errc{} || end != digits.data() + digits.size() || value < lowest || value > highest)
+        throw UsageError(std::string(option) + ": " + Printable(digits) + " is outside " + range + ".");
+    return value;
+}
+
+std::filesystem::path ParsePath(std::string_view text, std::string_view option, std::string_view what) {
+    if (text.empty())
+        throw UsageError(std::string(option) + ": the value is empty; give " + std::string(what) +
+                         ", or leave the option out.");
+    return std::filesystem::path(std::string(text));
+}
+
+std::filesystem::path ParsePatternFolder(std::string_view text) {
+    const std::filesystem::path folder = ParsePath(text, "--patterns", "a folder of drum patterns");
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(folder, error);
+    if (!std::filesystem::exists(status))
+        throw UsageError("--patterns: the folder '" + Printable(text) +
+                         "' does not exist; give a folder of drum patterns.");
+    if (!std::filesystem::is_directory(status))
+        throw UsageError("--patterns: '" + Printable(text) + "' is not a folder; give a folder of drum patterns.");
+    return folder;
 }
 
 }  // namespace vorella::cli

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -36,5 +38,21 @@ std::array<bool, kSectionKindCount> ParseKinds(std::string_view list);
 
 /// "35,40,35,35,32,34": six values 25 .. 50, Intro .. Outro.
 std::array<int, kSectionKindCount> ParseActivity(std::string_view list);
+
+/// The value of a numeric option in decimal digits only, the same under every
+/// locale: "0100" is 100; "0x78", "+5", "1e3" and "" are refused, as is a value
+/// outside lowest .. highest. The messages name option and what it holds.
+/// @param option "--tempo"
+/// @param what   "a tempo"
+std::int64_t ParseDecimal(std::string_view text, std::string_view option, std::string_view what,
+                          std::int64_t lowest, std::int64_t highest);
+
+/// The path an option names; an empty value is refused.
+/// @param option "--dir"
+/// @param what   "a working folder"
+std::filesystem::path ParsePath(std::string_view text, std::string_view option, std::string_view what);
+
+/// The folder --patterns names: it must exist and be a folder (links followed).
+std::filesystem::path ParsePatternFolder(std::string_view text);
 
 }  // namespace vorella::cli

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
 #include "cli/CliOptions.h"
 
 namespace vorella::cli {
@@ -59,6 +64,63 @@ TEST(ParseActivity, SixValuesFromTwentyFiveToFifty) {
     EXPECT_THROW(ParseActivity("35,40,35,35,32,51"), UsageError);
     EXPECT_THROW(ParseActivity("35,40,35"), UsageError);
     EXPECT_THROW(ParseActivity("35,40,35,35,32,3x"), UsageError);
+}
+
+struct DecimalCase {
+    const char* name;
+    const char* text;
+    std::optional<std::int64_t> value;  ///< none: refused
+    const char* inMessage;              ///< a text the refusal holds
+};
+
+void PrintTo(const DecimalCase& c, std::ostream* out) { *out << c.name; }
+
+class ParseDecimalTest : public ::testing::TestWithParam<DecimalCase> {};
+
+// Numbers in options read in decimal only, the same under every locale: a
+// leading zero is no octal prefix, and hex is refused, not read.
+TEST_P(ParseDecimalTest, ReadsDecimalDigitsOnly) {
+    const DecimalCase& c = GetParam();
+    if (c.value) {
+        EXPECT_EQ(ParseDecimal(c.text, "--tempo", "a tempo", 40, 320), *c.value);
+        return;
+    }
+    try {
+        ParseDecimal(c.text, "--tempo", "a tempo", 40, 320);
+        FAIL() << "accepted";
+    } catch (const UsageError& e) {
+        EXPECT_NE(std::string(e.what()).find(c.inMessage), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParseDecimalTest,
+    ::testing::Values(DecimalCase{"Plain", "120", 120, ""},
+                      DecimalCase{"LeadingZeroIsNoOctal", "0100", 100, ""},
+                      DecimalCase{"LeadingZeroBeforeNine", "090", 90, ""},
+                      DecimalCase{"SpacesAround", " 96 ", 96, ""},
+                      DecimalCase{"Lowest", "40", 40, ""},
+                      DecimalCase{"Highest", "320", 320, ""},
+                      DecimalCase{"Hex", "0x78", std::nullopt, "'0x78' is not a whole number in decimal digits"},
+                      DecimalCase{"Plus", "+120", std::nullopt, "decimal digits"},
+                      DecimalCase{"Negative", "-120", std::nullopt, "decimal digits"},
+                      DecimalCase{"Fraction", "120.0", std::nullopt, "decimal digits"},
+                      DecimalCase{"Exponent", "1e2", std::nullopt, "decimal digits"},
+                      DecimalCase{"Empty", "", std::nullopt, "--tempo: the value is empty; give a tempo"},
+                      DecimalCase{"OnlySpaces", "  ", std::nullopt, "the value is empty"},
+                      DecimalCase{"BelowTheRange", "39", std::nullopt, "--tempo: 39 is outside 40 .. 320."},
+                      DecimalCase{"AboveTheRange", "0321", std::nullopt, "0321 is outside 40 .. 320."},
+                      DecimalCase{"FarTooLong", "99999999999999999999999", std::nullopt, "is outside 40 .. 320"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ParsePath, AnEmptyValueIsRefusedNamingTheOption) {
+    EXPECT_EQ(ParsePath("x.wav", "--wav", "a WAV file"), std::filesystem::path("x.wav"));
+    try {
+        ParsePath("", "--wav", "a WAV file");
+        FAIL() << "accepted";
+    } catch (const UsageError& e) {
+        EXPECT_STREQ(e.what(), "--wav: the value is empty; give a WAV file, or leave the option out.");
+    }
 }
 
 }  // namespace
