@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -29,19 +30,20 @@
 namespace vorella::cli {
 namespace {
 
+/// The options as typed; numbers and names are read by the CliOptions parsers.
 struct Options {
     std::string emotions = "90";
     bool average = false;
     std::string key = "C";
     bool minor = false;
     bool harmonic = false;
-    int tempo = vorella::kDefaultTempo;
+    std::string tempo = std::to_string(vorella::kDefaultTempo);
     std::string range = "tenor";
     std::vector<std::string> rows;
     std::string keepChords;
     std::string keepMelody;
     std::string activity = "35,40,35,35,32,34";
-    std::optional<std::uint32_t> seed;
+    std::string seed;
     std::string dir = ".";
     std::vector<std::string> patterns;
     std::string wav;
@@ -52,47 +54,23 @@ struct Options {
     std::string composer = "classic";
 };
 
-vorella::SongRequest RequestFrom(const Options& options) {
+/// What the options ask for, read and checked.
+struct Order {
     vorella::SongRequest request;
-    request.emotions = vorella::cli::ParseEmotions(options.emotions);
-    request.averageEmotions = options.average;
-    request.key = vorella::cli::ParseKey(options.key);
-    request.minor = options.minor;
-    request.harmonic = options.harmonic;
-    request.tempo = options.tempo;
-    request.vocalRange = vorella::cli::ParseVocalRange(options.range);
-    if (!options.rows.empty()) {
-        if (options.rows.size() > vorella::kArrangementRows)
-            throw vorella::cli::UsageError("--row: at most " + std::to_string(vorella::kArrangementRows) +
-                                           " rows.");
-        request.rows = {};
-        for (std::size_t i = 0; i < options.rows.size(); ++i)
-            request.rows[i] = vorella::cli::ParseRow(options.rows[i]);
-    }
-    request.keepChords = vorella::cli::ParseKinds(options.keepChords);
-    request.keepMelody = vorella::cli::ParseKinds(options.keepMelody);
-    request.melodicActivity = vorella::cli::ParseActivity(options.activity);
-    const std::optional<vorella::Composer> composer = vorella::ComposerFromName(options.composer);
-    if (!composer)
-        throw vorella::cli::UsageError("--composer: '" + options.composer +
-                                       "' is not a composer; use classic or songwriter.");
-    request.composer = *composer;
-    return request;
-}
+    vorella::Genre genre = vorella::Genre::Rock;
+    std::optional<std::uint32_t> seed;  ///< none: a seed from the clock
+    vorella::SongFolders folders;       ///< without the shipped pattern folders
+    std::optional<std::filesystem::path> wav;
+};
 
-// The running program's own file, also when it was started through PATH.
-std::filesystem::path ProgramPath(const char* argv0) {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path(argv0) : self;
-}
+/// What was written: the song and, when asked for, its band.
+struct Written {
+    std::filesystem::path song;
+    std::optional<std::filesystem::path> band;
+};
 
-}  // namespace
-
-int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
-    CLI::App app{"Vorella makes a song (out.mid) from moods, a key, a tempo, a vocal range and an arrangement."};
+void AddOptions(CLI::App& app, Options& options) {
     app.set_version_flag("--version", std::string("vorella-cli ") + VORELLA_VERSION);
-    Options options;
     app.add_option("--emotions", options.emotions,
                    "Comma-separated emotion indices 0..150 or words (empty: nothing selected)")
         ->capture_default_str();
@@ -100,8 +78,7 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     app.add_option("--key", options.key, "Key: A, A#/Bb (or A# or Bb), B, C, ... G#/Ab")->capture_default_str();
     app.add_flag("--minor", options.minor, "Minor key (natural unless --harmonic)");
     app.add_flag("--harmonic", options.harmonic, "Harmonic minor (with --minor)");
-    app.add_option("--tempo", options.tempo, "Beats per minute")
-        ->check(CLI::Range(vorella::kMinTempo, vorella::kMaxTempo))
+    app.add_option("--tempo", options.tempo, "Beats per minute, a decimal whole number 40..320")
         ->capture_default_str();
     app.add_option("--range", options.range, "Vocal range: soprano, alto, tenor or bass")->capture_default_str();
     app.add_option("--row", options.rows,
@@ -112,7 +89,8 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     app.add_option("--keep-melody", options.keepMelody, "Comma-separated kinds whose melody is kept");
     app.add_option("--activity", options.activity, "Melodic activity Intro..Outro, six values 25..50")
         ->capture_default_str();
-    app.add_option("--seed", options.seed, "Seed of the random source (default: the clock)");
+    app.add_option("--seed", options.seed,
+                   "Seed of the random source, a decimal whole number 0..4294967295 (default: the clock)");
     app.add_option("--dir", options.dir, "Working folder for out.mid, scratch and keep files")->capture_default_str();
     app.add_option("--patterns", options.patterns,
                    "Folder of drum patterns searched after the working folder, before the shipped ones");
@@ -127,125 +105,211 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         ->capture_default_str();
     app.add_flag("--match-mood", options.matchMood,
                  "Set tempo, minor and harmonic from the selected emotions (not with --tempo, --minor, --harmonic)");
+}
 
+/// Refuses --match-mood beside an option that sets what it sets.
+void CheckMatchMood(const CLI::App& app, const Options& options) {
+    if (!options.matchMood) return;
+    std::string conflicts;
+    for (const char* option : {"--tempo", "--minor", "--harmonic"}) {
+        if (app.count(option) == 0) continue;
+        conflicts += conflicts.empty() ? "" : ", ";
+        conflicts += option;
+    }
+    if (!conflicts.empty())
+        throw UsageError("--match-mood sets the tempo, minor and harmonic from the emotions, so it cannot be "
+                         "combined with " + conflicts + ". Leave out one or the other.");
+}
+
+vorella::SongRequest RequestFrom(const Options& options) {
+    vorella::SongRequest request;
+    request.emotions = ParseEmotions(options.emotions);
+    request.averageEmotions = options.average;
+    request.key = ParseKey(options.key);
+    request.minor = options.minor;
+    request.harmonic = options.harmonic;
+    request.tempo = static_cast<int>(
+        ParseDecimal(options.tempo, "--tempo", "a tempo", vorella::kMinTempo, vorella::kMaxTempo));
+    request.vocalRange = ParseVocalRange(options.range);
+    if (!options.rows.empty()) {
+        if (options.rows.size() > vorella::kArrangementRows)
+            throw UsageError("--row: at most " + std::to_string(vorella::kArrangementRows) + " rows.");
+        request.rows = {};
+        for (std::size_t i = 0; i < options.rows.size(); ++i) request.rows[i] = ParseRow(options.rows[i]);
+    }
+    request.keepChords = ParseKinds(options.keepChords);
+    request.keepMelody = ParseKinds(options.keepMelody);
+    request.melodicActivity = ParseActivity(options.activity);
+    const std::optional<vorella::Composer> composer = vorella::ComposerFromName(options.composer);
+    if (!composer)
+        throw UsageError("--composer: '" + vorella::Printable(options.composer) +
+                         "' is not a composer; use classic or songwriter.");
+    request.composer = *composer;
+    return request;
+}
+
+/// Reads every option into what it asks for. Throws UsageError.
+Order OrderFrom(const CLI::App& app, const Options& options) {
+    Order order;
+    order.request = RequestFrom(options);
+    const std::optional<vorella::Genre> genre = vorella::GenreFromName(options.genre);
+    if (!genre)
+        throw UsageError("--genre: '" + vorella::Printable(options.genre) + "' is not a genre; use rock or blues.");
+    order.genre = *genre;
+    CheckMatchMood(app, options);
+    if (app.count("--seed") > 0)
+        order.seed = static_cast<std::uint32_t>(ParseDecimal(options.seed, "--seed", "a seed", 0, UINT32_MAX));
+    order.folders.work = ParsePath(options.dir, "--dir", "a working folder");
+    for (const std::string& folder : options.patterns)
+        order.folders.patterns.push_back(ParsePatternFolder(folder));
+    if (app.count("--wav") > 0) order.wav = ParsePath(options.wav, "--wav", "a WAV file");
+    return order;
+}
+
+// The running program's own file, also when it was started through PATH.
+std::filesystem::path ProgramPath(const char* argv0) {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path(argv0) : self;
+}
+
+/// Makes the song of order with its files (and the band's, when asked for)
+/// in the working folder; prints the summary and report on out and progress,
+/// warnings and what was written on err. std::nullopt when no emotion is
+/// selected (nothing written). Throws VorellaError.
+std::optional<Written> MakeTheSong(Order& order, bool withBand, std::uint32_t seed, const Options& options,
+                                   const char* argv0, std::ostream& out, std::ostream& err) {
+    vorella::SongFolders& folders = order.folders;
+    std::error_code error;
+    std::filesystem::create_directories(folders.work, error);
+    if (error)
+        throw vorella::VorellaError("Could not create the folder '" + vorella::Printable(folders.work.string()) +
+                                    "': " + error.message() + ".");
+    for (const auto& folder : vorella::ShippedPatternFolders(ProgramPath(argv0))) folders.patterns.push_back(folder);
+
+    vorella::SongRequest& request = order.request;
+    if (options.matchMood && !request.emotions.empty()) {
+        const vorella::MoodSettings mood = vorella::MatchMood(request.emotions, folders.patterns);
+        vorella::ApplyMood(mood, request);
+        if (!options.quiet)
+            err << "Mood matched: tempo " << mood.tempo << ", "
+                << (mood.minor ? (mood.harmonic ? "harmonic minor" : "minor") : "major") << "\n";
+    }
+
+    vorella::SongState state;
+    vorella::Song output;
+    vorella::SongObserver observer;
+    const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO);
+    if (showProgress) observer.progress = [&err](int percent) { err << "\r" << percent << " %" << std::flush; };
+    // The band is made from the finished song and written with it, so
+    // out-band.mid always belongs to the out.mid beside it.
+    const vorella::Genre genre = order.genre;
+    if (withBand)
+        folders.alsoWrite = [genre, seed](const vorella::Song& song) {
+            return std::vector<vorella::SongFileBytes>{{vorella::kBandFileName, vorella::MakeBand(song, genre, seed).file}};
+        };
+    vorella::MersenneSource random(seed);
+    vorella::CreateSong(request, state, random, folders, output, observer);
+    if (showProgress) err << "\r";
+    // A skipped pattern or keep file is worth a word even when the song is
+    // quiet: the user's own file was not used.
+    for (const std::string& warning : output.warnings) err << "vorella-cli: " << vorella::Printable(warning) << "\n";
+    if (!options.quiet) out << output.summary << "\n\n" << output.report << std::flush;
+    if (!output.complete) return std::nullopt;
+
+    Written written{output.outFile, std::nullopt};
+    if (!options.quiet) err << "Song written to " << vorella::Printable(written.song.string()) << "\n";
+    if (withBand) {
+        written.band = vorella::BandFilePath(output.outFile);
+        if (!options.quiet)
+            err << "Band (" << vorella::GenreName(genre) << ") written to "
+                << vorella::Printable(written.band->string()) << "\n";
+    }
+    return written;
+}
+
+/// Renders played (the song or its band) to the WAV file. Throws VorellaError.
+void ExportWav(const std::filesystem::path& played, const std::filesystem::path& wav, bool showProgress,
+               std::ostream& err) {
+#ifdef VORELLA_HAVE_AUDIO
+    vorella::RenderWav(played, wav, vorella::FindSoundFont(), [&](int percent) {
+        if (showProgress) err << "\rrendering " << percent << " %" << std::flush;
+    });
+    if (showProgress) err << "\r";
+#else
+    (void)played;
+    (void)wav;
+    (void)showProgress;
+    (void)err;
+    throw vorella::VorellaError("This build of Vorella has no audio export.");
+#endif
+}
+
+/// Which files are in place after a failure: none of the song's when it
+/// stopped before them, else the song's (and its band's) but not the WAV.
+std::string WhatWasWritten(const std::optional<Written>& written, const std::optional<std::filesystem::path>& wav) {
+    if (!written) return "No song was written.";
+    std::string text = "The song was written to " + vorella::Printable(written->song.string());
+    if (written->band) text += " and its band to " + vorella::Printable(written->band->string());
+    if (wav) text += "; the WAV file " + vorella::Printable(wav->string()) + " was not written";
+    return text + ".";
+}
+
+int UsageFailure(std::ostream& err, const std::string& message) {
+    err << "vorella-cli: " << vorella::Printable(message) << "\nRun 'vorella-cli --help' for the options.\n";
+    return kExitUsage;
+}
+
+}  // namespace
+
+int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    CLI::App app{"Vorella makes a song (out.mid) from moods, a key, a tempo, a vocal range and an arrangement."};
+    Options options;
+    AddOptions(app, options);
+    Order order;
     try {
         app.parse(argc, argv);
+        order = OrderFrom(app, options);
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e, out, err);
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e, out, err);
     } catch (const CLI::ParseError& e) {
-        err << "vorella-cli: " << vorella::Printable(e.what()) << "\nRun 'vorella-cli --help' for the options.\n";
-        return kExitUsage;
+        return UsageFailure(err, e.what());
+    } catch (const UsageError& e) {
+        return UsageFailure(err, e.what());
     }
 
-    vorella::SongRequest request;
-    vorella::Genre genre = vorella::Genre::Rock;
-    try {
-        request = RequestFrom(options);
-        const std::optional<vorella::Genre> named = vorella::GenreFromName(options.genre);
-        if (!named) throw vorella::cli::UsageError("--genre: '" + options.genre + "' is not a genre; use rock or blues.");
-        genre = *named;
-        if (options.matchMood) {
-            std::string conflicts;
-            for (const char* option : {"--tempo", "--minor", "--harmonic"}) {
-                if (app.count(option) == 0) continue;
-                conflicts += conflicts.empty() ? "" : ", ";
-                conflicts += option;
-            }
-            if (!conflicts.empty())
-                throw vorella::cli::UsageError("--match-mood sets the tempo, minor and harmonic from the emotions, "
-                                               "so it cannot be combined with " + conflicts +
-                                               ". Leave out one or the other.");
-        }
-    } catch (const vorella::cli::UsageError& e) {
-        err << "vorella-cli: " << vorella::Printable(e.what()) << "\nRun 'vorella-cli --help' for the options.\n";
-        return kExitUsage;
-    }
-
-    const std::uint32_t seed = options.seed.value_or(vorella::ClockSeed());
+    const std::uint32_t seed = order.seed.value_or(vorella::ClockSeed());
     err << "seed " << seed << "\n";
-    vorella::MersenneSource random(seed);
 
+    std::optional<Written> written;
     try {
-        vorella::SongFolders folders;
-        folders.work = options.dir;
-        std::error_code error;
-        std::filesystem::create_directories(folders.work, error);
-        if (error)
-            throw vorella::VorellaError("Could not create the folder '" + vorella::Printable(options.dir) + "': " +
-                                        error.message() + ".");
-        for (const std::string& folder : options.patterns) folders.patterns.emplace_back(folder);
-        for (const auto& folder : vorella::ShippedPatternFolders(ProgramPath(argv[0])))
-            folders.patterns.push_back(folder);
-
-        if (options.matchMood && !request.emotions.empty()) {
-            const vorella::MoodSettings mood = vorella::MatchMood(request.emotions, folders.patterns);
-            vorella::ApplyMood(mood, request);
-            if (!options.quiet)
-                err << "Mood matched: tempo " << mood.tempo << ", "
-                    << (mood.minor ? (mood.harmonic ? "harmonic minor" : "minor") : "major") << "\n";
-        }
-
-        vorella::SongState state;
-        vorella::Song output;
-        vorella::SongObserver observer;
-        const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO);
-        if (showProgress)
-            observer.progress = [&err](int percent) { err << "\r" << percent << " %" << std::flush; };
-        // The band is made from the finished song and written with it, so
-        // out-band.mid always belongs to the out.mid beside it.
-        std::optional<vorella::BandSong> band;
-        if (options.band)
-            folders.alsoWrite = [&](const vorella::Song& song) {
-                band = vorella::MakeBand(song, genre, seed);
-                return std::vector<vorella::SongFileBytes>{{vorella::kBandFileName, band->file}};
-            };
-        vorella::CreateSong(request, state, random, folders, output, observer);
-        if (showProgress) err << "\r";
-        if (!options.quiet) out << output.summary << "\n\n" << output.report << std::flush;
-        if (!output.complete) {
-            err << "vorella-cli: no emotion is selected; pass --emotions with at least one "
-                         "index or word.\n";
+        written = MakeTheSong(order, options.band, seed, options, argv[0], out, err);
+        if (!written) {
+            err << "vorella-cli: no emotion is selected; pass --emotions with at least one index or word.\n";
             return kExitNoSong;
         }
-        if (!options.quiet) err << "Song written to " << output.outFile.string() << "\n";
-
-        std::filesystem::path played = output.outFile;
-        if (band) {
-            played = vorella::BandFilePath(output.outFile);
-            if (!options.quiet) err << "Band (" << vorella::GenreName(genre) << ") written to " << played.string() << "\n";
-        }
-
-        if (!options.wav.empty()) {
-#ifdef VORELLA_HAVE_AUDIO
-            vorella::RenderWav(played, options.wav, vorella::FindSoundFont(),
-                               [&](int percent) {
-                                   if (showProgress) err << "\rrendering " << percent << " %" << std::flush;
-                               });
-            if (showProgress) err << "\r";
-            if (!options.quiet) err << "Audio written to " << options.wav << "\n";
-#else
-            throw vorella::VorellaError("This build of Vorella has no audio export.");
-#endif
+        if (order.wav) {
+            ExportWav(written->band.value_or(written->song), *order.wav, !options.quiet && ::isatty(STDERR_FILENO), err);
+            if (!options.quiet) err << "Audio written to " << vorella::Printable(order.wav->string()) << "\n";
         }
     } catch (const vorella::VorellaError& e) {
-        err << "\nvorella-cli: " << vorella::Printable(e.what()) << "\n";
+        err << "\nvorella-cli: " << vorella::Printable(e.what()) << "\n" << WhatWasWritten(written, order.wav) << "\n";
         return kExitNoSong;
     } catch (const std::bad_alloc&) {
-        err << "\nvorella-cli: out of memory while making the song; no song was written.\n";
+        err << "\nvorella-cli: out of memory. " << WhatWasWritten(written, order.wav) << "\n";
         return kExitNoSong;
     } catch (const std::exception& e) {
-        err << "\nvorella-cli: unexpected error: " << vorella::Printable(e.what())
-            << ". No song was written; please report this with the seed above.\n";
+        err << "\nvorella-cli: unexpected error: " << vorella::Printable(e.what()) << ". "
+            << WhatWasWritten(written, order.wav) << " Please report this with the seed above.\n";
         return kExitNoSong;
     } catch (...) {
-        err << "\nvorella-cli: unexpected error of unknown kind. No song was written; please report "
-               "this with the seed above.\n";
+        err << "\nvorella-cli: unexpected error of unknown kind. " << WhatWasWritten(written, order.wav)
+            << " Please report this with the seed above.\n";
         return kExitNoSong;
     }
     return kExitSong;
 }
 
 }  // namespace vorella::cli
-

@@ -4,8 +4,10 @@
 
 namespace vorella::cli {
 
-inline constexpr int kExitSong = 0;    ///< out.mid was written
-inline constexpr int kExitNoSong = 1;  ///< no song was made; the reason is on err
+/// Every file asked for was written: out.mid and, when asked for, out-band.mid and the WAV.
+inline constexpr int kExitSong = 0;
+/// A file asked for was not written; err says why and which files were.
+inline constexpr int kExitNoSong = 1;
 inline constexpr int kExitUsage = 2;   ///< an unknown option or a value out of range
 
 /// The whole headless front: reads the options, makes one song and writes

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -57,8 +58,77 @@ INSTANTIATE_TEST_SUITE_P(
                 "--composer: 'bach' is not a composer; use classic or songwriter.", false},
         RunCase{"TempoOutOfRange", {"--dir", "@DIR", "--tempo", "20"}, kExitUsage, "--tempo", false},
         RunCase{"UnknownOption", {"--dir", "@DIR", "--colour", "blue"}, kExitUsage, "--help", false},
+        RunCase{"SeedWithLeadingZerosIsDecimal", {"--dir", "@DIR", "--seed", "0100", "--quiet"}, kExitSong,
+                "seed 100\n", true},
+        RunCase{"HexSeed", {"--dir", "@DIR", "--seed", "0x10"}, kExitUsage,
+                "--seed: '0x10' is not a whole number in decimal digits", false},
+        RunCase{"HexTempo", {"--dir", "@DIR", "--tempo", "0x78"}, kExitUsage,
+                "--tempo: '0x78' is not a whole number in decimal digits", false},
+        RunCase{"SeedPastThirtyTwoBits", {"--dir", "@DIR", "--seed", "4294967296"}, kExitUsage,
+                "--seed: 4294967296 is outside 0 .. 4294967295.", false},
+        RunCase{"EmptySeed", {"--dir", "@DIR", "--seed", ""}, kExitUsage, "--seed: the value is empty", false},
+        RunCase{"EmptyWav", {"--dir", "@DIR", "--wav", ""}, kExitUsage, "--wav: the value is empty", false},
+        RunCase{"EmptyDir", {"--dir", ""}, kExitUsage, "--dir: the value is empty", false},
+        RunCase{"EmptyPatternFolder", {"--dir", "@DIR", "--patterns", ""}, kExitUsage,
+                "--patterns: the value is empty", false},
+        RunCase{"MissingPatternFolder", {"--dir", "@DIR", "--patterns", "/nonexistent/vorella"}, kExitUsage,
+                "--patterns: the folder '/nonexistent/vorella' does not exist", false},
+        RunCase{"PatternFolderThatIsAFile", {"--dir", "@DIR", "--patterns", "/dev/null"}, kExitUsage,
+                "--patterns: '/dev/null' is not a folder", false},
+        // Every output asked for, or exit 1 saying what is in place.
+        RunCase{"FailedWavAfterTheSong", {"--dir", "@DIR", "--seed", "2", "--quiet", "--wav", "@DIR/no/such/x.wav"},
+                kExitNoSong, "The song was written to ", true},
         RunCase{"Version", {"--version"}, kExitSong, "", false}),
     testing::CaseName{});
+
+TEST(CliRunTest, AFailedWavSaysTheSongWasWrittenAndTheWavWasNot) {
+    testing::TempFolder folder;
+    const std::string wav = (folder / "no" / "such" / "x.wav").string();
+    const testing::CliResult result = testing::RunCli({"--patterns", VORELLA_SOURCE_PATTERNS_DIR, "--dir",
+                                                       folder.Path().string(), "--band", "--wav", wav});
+    EXPECT_EQ(result.status, kExitNoSong);
+    const std::string said = "The song was written to " + (folder / "out.mid").string() + " and its band to " +
+                             (folder / "out-band.mid").string() + "; the WAV file " + wav + " was not written.\n";
+    EXPECT_NE(result.err.find(said), std::string::npos) << result.err;
+    EXPECT_TRUE(folder.Exists("out.mid"));
+    EXPECT_TRUE(folder.Exists("out-band.mid"));
+    EXPECT_FALSE(std::filesystem::exists(wav));
+}
+
+// A folder name may hold escape sequences that would set the terminal's
+// title or clear it: every line printed shows them as escapes.
+TEST(CliRunTest, ControlCharactersInTheFolderArePrintedAsEscapes) {
+    testing::TempFolder folder;
+    const std::filesystem::path dir = folder / "a\x1b]0;TITLE\a\x1b[2J b";
+    const testing::CliResult result = testing::RunCli(
+        {"--patterns", VORELLA_SOURCE_PATTERNS_DIR, "--dir", dir.string(), "--seed", "4", "--band"});
+    ASSERT_EQ(result.status, kExitSong) << result.err;
+    const std::string shown = (folder.Path() / "a\\x1B]0;TITLE\\x07\\x1B[2J b").string();
+    EXPECT_NE(result.err.find("Song written to " + shown + "/out.mid\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Band (Rock) written to " + shown + "/out-band.mid\n"), std::string::npos);
+    for (const char c : result.err) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+}
+
+// A broken pattern of the user's is named on standard error, also with
+// --quiet, while the shipped pattern of its name plays.
+TEST(CliRunTest, ASkippedPatternOfTheUsersIsNamed) {
+    testing::TempFolder folder;
+    const std::vector<std::string> words = {"--patterns", VORELLA_SOURCE_PATTERNS_DIR, "--dir",
+                                            folder.Path().string(), "--seed", "9", "--quiet"};
+    ASSERT_EQ(testing::RunCli(words).status, kExitSong);
+    const Bytes song = folder.Read("out.mid");
+    // Every name a search may try: the song's own patterns are among them.
+    for (int kind = 0; kind < 6; ++kind)
+        for (int emotion = 0; emotion <= 150; ++emotion)
+            folder.Write("drum" + std::to_string(kind) + "-" + std::to_string(emotion) + ".mid", {'M', 'T', 'h', 'd'});
+    const testing::CliResult result = testing::RunCli(words);
+    EXPECT_EQ(result.status, kExitSong);
+    EXPECT_NE(result.err.find("vorella-cli: The drum pattern '" + folder.Path().string() + "/drum"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("' was skipped: "), std::string::npos) << result.err;
+    EXPECT_EQ(folder.Read("out.mid"), song);
+}
 
 TEST(CliRunTest, VersionGoesToStandardOutput) {
     const testing::CliResult result = testing::RunCli({"--version"});
