@@ -39,6 +39,7 @@
 #include "band/BandFile.h"
 #include "band/MakeBand.h"
 #include "band/MoodMatch.h"
+#include "base/Printable.h"
 #include "base/VorellaError.h"
 #include "plan/Emotions.h"
 
@@ -58,6 +59,17 @@ WindowControls BuildInto(QMainWindow* window) {
 }
 
 QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+/// A status line of text from outside (paths, file names), its control
+/// characters shown as escapes so they cannot garble the line.
+QString StatusText(const std::string& text) { return QString::fromStdString(Printable(text)); }
+
+/// "Song written to PATH", then each warning of the song.
+QString WrittenStatus(const std::filesystem::path& written, const std::vector<std::string>& warnings) {
+    std::string text = "Song written to " + written.string();
+    for (const std::string& warning : warnings) text += (&warning == &warnings.front() ? ". " : " ") + warning;
+    return StatusText(text);
+}
 
 /// The settings of the window: the setup's file, or one in a folder that
 /// goes with the window when there is none.
@@ -297,7 +309,7 @@ void MainWindow::MakeSong(std::uint32_t seed) {
     m_transport.RunCompleted();
     m_controls.progress->setValue(100);
     const std::filesystem::path written = output.outFile.empty() ? m_setup.workFolder / kOutFileName : output.outFile;
-    m_songPath->setText(QStringLiteral("Song written to %1").arg(PathText(written)));
+    m_songPath->setText(WrittenStatus(written, output.warnings));
 
     SongInView song;
     song.songFile = output.songFile;
@@ -354,7 +366,7 @@ void MainWindow::HistoryEntryClick(int row) {
         m_transport.ShowSong(played);
         SongInView song{kept.songFile, kept.bandFile, played, entry, kept.seed};
         ShowInView(std::move(song), std::move(sketch));
-        m_songPath->setText(QStringLiteral("Playing the kept song %1").arg(PathText(entry.folder)));
+        m_songPath->setText(StatusText("Playing the kept song " + entry.folder.string()));
         m_transport.PlayButClick();
     });
 }
@@ -405,7 +417,7 @@ void MainWindow::ExportWavClick() {
         if (!m_inView) return;
         const std::filesystem::path written = ExportWav(this, m_dialogs, m_inView->midiFile, m_setup.workFolder,
                                                         SoundFontInUse(m_transport.Sound()));
-        if (!written.empty()) m_songPath->setText(QStringLiteral("WAV written to %1").arg(PathText(written)));
+        if (!written.empty()) m_songPath->setText(StatusText("WAV written to " + written.string()));
     });
 }
 
@@ -418,7 +430,7 @@ void MainWindow::SaveSongAsClick() {
         if (chosen.isEmpty()) return;
         const std::filesystem::path target = chosen.toStdString();
         SaveSongFiles(target, m_inView->songFile, m_inView->bandFile);
-        m_songPath->setText(QStringLiteral("Song saved to %1").arg(PathText(target)));
+        m_songPath->setText(StatusText("Song saved to " + target.string()));
     });
 }
 

@@ -71,6 +71,24 @@ TEST_F(CreateSongTest, DefaultsGiveTheSummaryThe38BlockLinesAndOutMid) {
     EXPECT_NE(Find<QLabel>(*window, "Label15").text(), "Label15");
 }
 
+// A broken pattern of the user's in the working folder is named in the status
+// line while another pattern plays in its place (the fixture's at emotion 75).
+TEST_F(CreateSongTest, TheStatusLineNamesASkippedPatternOfTheUsers) {
+    for (int kind = 0; kind < 6; ++kind)
+        for (int emotion = 0; emotion <= 150; ++emotion)
+            if (emotion != 75) folder.Write("drum" + std::to_string(kind) + "-" + std::to_string(emotion) + ".mid", {'M', 'T', 'h', 'd'});
+    auto window = MakeWindow();
+    Find<QPushButton>(*window, "Button1").click();
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    const std::string status = Find<QLabel>(*window, "SongPath").text().toStdString();
+    EXPECT_EQ(status.rfind("Song written to " + (folder.Path() / "out.mid").string() + ". The drum pattern '" +
+                               folder.Path().string() + "/drum",
+                           0),
+              0u)
+        << status;
+    EXPECT_NE(status.find("' was skipped: "), std::string::npos) << status;
+}
+
 TEST_F(CreateSongTest, AChorusCountThatIsNoNumberShowsTheErrorAndTouchesNoFile) {
     LeaveOldFiles();
     auto window = MakeWindow();
