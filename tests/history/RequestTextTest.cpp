@@ -83,6 +83,36 @@ TEST(RequestText, AnOlderTextWithoutTheComposerReadsAsClassic) {
     EXPECT_EQ(ParseRequestText(text + "composer SongWriter\n", "request").composer, Composer::Songwriter);
 }
 
+struct FlagCase {
+    const char* name;
+    bool average, minor, harmonic;
+    const char* lines;  ///< the three lines as written
+};
+
+void PrintTo(const FlagCase& c, std::ostream* out) { *out << c.name; }
+
+class RequestFlagTest : public ::testing::TestWithParam<FlagCase> {};
+
+// One flag on at a time: each is written on its own line and read back into
+// its own field, none in place of another.
+TEST_P(RequestFlagTest, EachFlagHasItsOwnLine) {
+    const FlagCase& c = GetParam();
+    SongRequest request;
+    request.averageEmotions = c.average;
+    request.minor = c.minor;
+    request.harmonic = c.harmonic;
+    const std::string text = RequestText(request);
+    EXPECT_NE(text.find(c.lines), std::string::npos) << text;
+    ExpectSameRequest(ParseRequestText(text, "request"), request);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, RequestFlagTest,
+    ::testing::Values(FlagCase{"Average", true, false, false, "\naverage yes\nkey 3\nminor no\nharmonic no\n"},
+                      FlagCase{"Minor", false, true, false, "\naverage no\nkey 3\nminor yes\nharmonic no\n"},
+                      FlagCase{"Harmonic", false, false, true, "\naverage no\nkey 3\nminor no\nharmonic yes\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(RequestText, NothingSelectedStaysNothingSelected) {
     SongRequest request;
     request.emotions.clear();
@@ -139,6 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"UnknownKind", WithLine("row ballad \"2\""), "'ballad', not a section kind"},
                       DamagedCase{"CountWithoutQuotes", WithLine("row verse 2"), "not in double quotes"},
                       DamagedCase{"UnknownEscape", WithLine("row verse \"\\q\""), "unknown escape"},
+                      DamagedCase{"LoneBackslashAtTheEnd", WithLine("row verse \"4\\\""), "lone backslash"},
                       DamagedCase{"FiveActivities", WithLine("activity 30 30 30 30 30"), "not six activities"},
                       DamagedCase{"UnknownComposer", WithLine("composer bach"), "line 2 names 'bach', not a composer"},
                       DamagedCase{"KeepNone", WithLine("keep-chords none"), "'none', not a section kind"},

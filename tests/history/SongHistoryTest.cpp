@@ -274,6 +274,22 @@ TEST(SaveSongFiles, WritesTheSongAndItsBandBesideIt) {
     EXPECT_EQ(names, (std::vector<std::string>{"my song-band.mid", "my song.mid"}));
 }
 
+// The band goes into place first: when it cannot, the song saved before is
+// still the one beside its band, not a new song beside the old band.
+TEST(SaveSongFiles, ABandThatCannotBeSavedLeavesTheSongSavedBefore) {
+    TempFolder folder;
+    const std::filesystem::path target = folder / "my song.mid";
+    SaveSongFiles(target, Bytes{7}, std::nullopt);
+    std::filesystem::create_directories(folder / "my song-band.mid" / "taken");
+    EXPECT_THROW(SaveSongFiles(target, Bytes{1, 2, 3}, Bytes{4, 5}), VorellaError);
+    EXPECT_EQ(ReadBytes(target), (Bytes{7}));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "my song-band.mid" / "taken"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"my song-band.mid", "my song.mid"}));
+}
+
 TEST(SaveSongFiles, AnUnwritableFolderOrAFolderInPlaceChangesNothing) {
     TempFolder folder;
     const std::filesystem::path unwritable = testing::UnwritableFolder(folder) / "song.mid";
