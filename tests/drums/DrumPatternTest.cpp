@@ -470,6 +470,9 @@ INSTANTIATE_TEST_SUITE_P(
         HintsCase{"TempoAndFill", FileWithPrologue(Joined({Meta(0x03, "Test"), Meta(0x06, "fill 6720"), kTempo96})),
                   96, 6720},
         HintsCase{"TempoOnly", FileWithPrologue(Joined({Meta(0x03, "Test"), kTempo96})), 96, std::nullopt},
+        // 461539 us a quarter is 129.99998 per minute: rounded, not cut to 129.
+        HintsCase{"TempoRoundedToTheNearestBeat", FileWithPrologue({0x00, 0xFF, 0x51, 0x03, 0x07, 0x0A, 0xE3}), 130,
+                  std::nullopt},
         HintsCase{"NothingInFront", FileWithPrologue({}), std::nullopt, std::nullopt},
         HintsCase{"FillAtTheStart", FileWithPrologue(Meta(0x06, "fill 0")), std::nullopt, 0},
         HintsCase{"FillAtTheBlockEnd", FileWithPrologue(Meta(0x06, "fill 7680")), std::nullopt, std::nullopt},

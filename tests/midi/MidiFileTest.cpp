@@ -211,6 +211,40 @@ INSTANTIATE_TEST_SUITE_P(
                       VariableLengthCase{"OffsetAtTheEnd", {0x00}, 1, std::nullopt, 0}),
     testing::CaseName{});
 
+struct WriteLengthCase {
+    const char* name;
+    std::uint32_t value;
+    Bytes bytes;
+};
+
+void PrintTo(const WriteLengthCase& c, std::ostream* out) { *out << c.name; }
+
+class AppendVariableLengthTest : public ::testing::TestWithParam<WriteLengthCase> {};
+
+TEST_P(AppendVariableLengthTest, WritesSevenBitsAByteAndReadsBack) {
+    const WriteLengthCase& c = GetParam();
+    Bytes out = {0x55};  // appended behind what is there
+    AppendVariableLength(out, c.value);
+    Bytes expected = {0x55};
+    expected.insert(expected.end(), c.bytes.begin(), c.bytes.end());
+    EXPECT_EQ(out, expected);
+    const std::optional<VariableLength> read = ReadVariableLength(out, 1);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->value, c.value);
+    EXPECT_EQ(read->size, c.bytes.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AppendVariableLengthTest,
+    ::testing::Values(WriteLengthCase{"Zero", 0, {0x00}}, WriteLengthCase{"OneByteTop", 0x7F, {0x7F}},
+                      WriteLengthCase{"TwoBytes", 0x80, {0x81, 0x00}},
+                      WriteLengthCase{"TwoBytesTop", 0x3FFF, {0xFF, 0x7F}},
+                      WriteLengthCase{"ThreeBytes", 0x4000, {0x81, 0x80, 0x00}},
+                      WriteLengthCase{"ThreeBytesTop", 0x1FFFFF, {0xFF, 0xFF, 0x7F}},
+                      WriteLengthCase{"FourBytes", 0x200000, {0x81, 0x80, 0x80, 0x00}},
+                      WriteLengthCase{"FourBytesTop", 0x0FFFFFFF, {0xFF, 0xFF, 0xFF, 0x7F}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ByteFiles, AFolderWithoutWriteAccessGivesAClearError) {
     if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
     TempFolder folder;

@@ -65,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         TrackCase{"DataByteAboveTheRange", {0x00, 0x90, 0x3C, 0xC8, 0x00, 0xFF, 0x2F, 0x00}, std::nullopt, "data byte 200"},
         TrackCase{"NoStatusAtTheStart", {0x00, 0x3C, 0x54, 0x00, 0xFF, 0x2F, 0x00}, std::nullopt, "without a status byte"},
         TrackCase{"SystemMessage", {0x00, 0xF8, 0x00, 0xFF, 0x2F, 0x00}, std::nullopt, "system message"},
+        // The lowest system message a track may not hold (0xF0 begins a SysEx).
+        TrackCase{"TimeCodeQuarterFrame", {0x00, 0xF1, 0x00, 0x00, 0xFF, 0x2F, 0x00}, std::nullopt, "system message"},
         TrackCase{"CutInsideAnEvent", {0x00, 0x90, 0x3C}, std::nullopt, "ends in the middle of an event"},
         TrackCase{"DeltaOfFiveBytes", {0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 0x3C, 0x00}, std::nullopt, "longer than four bytes"},
         TrackCase{"MetaLongerThanTheTrack", {0x00, 0xFF, 0x03, 0x40, 'x'}, std::nullopt, "ends in the middle of an event"}),
@@ -93,6 +95,14 @@ TEST(ReadMidiFileTest, HeaderFaults) {
         FAIL() << "accepted";
     } catch (const MidiFormatError& error) {
         EXPECT_NE(std::string(error.what()).find("announces 2 tracks"), std::string::npos) << error.what();
+    }
+    Bytes headerPastTheEnd = FileWithTracks({{0x00, 0xFF, 0x2F, 0x00}});
+    headerPastTheEnd[7] = 0xFF;  // a header of 255 bytes in a file of 26
+    try {
+        ReadMidiFile(headerPastTheEnd);
+        FAIL() << "accepted";
+    } catch (const MidiFormatError& error) {
+        EXPECT_NE(std::string(error.what()).find("its header has a wrong length"), std::string::npos) << error.what();
     }
     Bytes smpte = FileWithTracks({{0x00, 0xFF, 0x2F, 0x00}});
     smpte[12] = 0xE7;
