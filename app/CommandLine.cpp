@@ -56,15 +56,17 @@ WindowOptions ReadWindowOptions(int argc, const char* const* argv, std::ostream&
             options.exitStatus = 0;
             return options;
         }
-        if (argument.starts_with("--dir=")) {
-            options.workFolder = Expanded(argument.substr(6));
-        } else if (argument == "--dir") {
-            if (i + 1 >= argc || !argv[i + 1] || !*argv[i + 1]) {
+        if (argument == "--dir" || argument.starts_with("--dir=")) {
+            // An empty folder, as --dir "" or --dir=, is refused like a missing one.
+            const bool joined = argument != "--dir";
+            const std::string_view folder =
+                joined ? argument.substr(6) : (i + 1 < argc && argv[i + 1] ? std::string_view(argv[++i]) : "");
+            if (folder.empty()) {
                 err << "vorella: --dir needs a folder, as in --dir ~/songs\nRun 'vorella --help' for the options.\n";
                 options.exitStatus = 2;
                 return options;
             }
-            options.workFolder = Expanded(argv[++i]);
+            options.workFolder = Expanded(folder);
         }
     }
     return options;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/Dialogs.h"
 #include "support/CaseName.h"
 
 namespace vorella {
@@ -63,13 +64,24 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{"WorkingFolder", {"--dir", "/tmp/songs"}, std::nullopt, "", "/tmp/songs"},
                       OptionCase{"WorkingFolderWithEquals", {"-style", "x", "--dir=rel/a"}, std::nullopt, "", "rel/a"},
                       OptionCase{"WorkingFolderInTheHome", {"--dir", "~/Vorella"}, std::nullopt, "", "/home/me/Vorella"},
-                      OptionCase{"WorkingFolderMissing", {"--dir"}, 2, "vorella: --dir needs a folder"}),
+                      OptionCase{"WorkingFolderMissing", {"--dir"}, 2, "vorella: --dir needs a folder"},
+                      OptionCase{"WorkingFolderEmpty", {"--dir", ""}, 2, "vorella: --dir needs a folder"},
+                      OptionCase{"WorkingFolderEmptyWithEquals", {"--dir="}, 2, "vorella: --dir needs a folder"}),
     testing::CaseName{});
 
 TEST(InfoOptions, TheHelpNamesTheHistoryAndTheEnvironment) {
     const std::string help = WindowUsageText();
     for (const char* part : {"--version", "out.mid", "~/.local/share/Vorella/songs", "VORELLA_SOUNDFONT", "vorella-cli"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
+}
+
+// Run without a screen, the window prints its messages: a file name's control
+// characters are shown as escapes, the message's own lines stay lines.
+TEST(UnattendedDialogs, PrintEveryLineWithControlCharactersEscaped) {
+    UnattendedDialogs dialogs;
+    ::testing::internal::CaptureStderr();
+    dialogs.ShowError(nullptr, QString::fromUtf8("Could not write 'a\x1b]0;T\a'.\nTry again."));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "vorella: Could not write 'a\\x1B]0;T\\x07'.\nTry again.\n");
 }
 
 }  // namespace
