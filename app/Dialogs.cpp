@@ -4,6 +4,10 @@
 #include <QMessageBox>
 
 #include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "base/Printable.h"
 
 namespace vorella {
 
@@ -30,9 +34,27 @@ void Dialogs::ShowNote(QWidget* parent, const QString& message) {
     QMessageBox::information(parent, QStringLiteral("Vorella"), message);
 }
 
-void UnattendedDialogs::ShowError(QWidget*, const QString& message) {
-    std::fprintf(stderr, "vorella: %s\n", message.toLocal8Bit().constData());
+namespace {
+
+/// message on standard error, each of its lines with control characters
+/// shown as escapes, so a file name cannot drive the terminal.
+void PrintMessage(const QString& message) {
+    const std::string text = message.toLocal8Bit().toStdString();
+    std::string shown;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find('\n', start);
+        shown += Printable(std::string_view(text).substr(start, end == std::string::npos ? end : end - start));
+        if (end == std::string::npos) break;
+        shown += '\n';
+        start = end + 1;
+    }
+    std::fprintf(stderr, "vorella: %s\n", shown.c_str());
 }
+
+}  // namespace
+
+void UnattendedDialogs::ShowError(QWidget*, const QString& message) { PrintMessage(message); }
 
 QString UnattendedDialogs::AskWavFile(QWidget*, const QString& suggested) { return suggested; }
 
@@ -40,8 +62,6 @@ QString UnattendedDialogs::AskSongFile(QWidget*, const QString& suggested) { ret
 
 QString UnattendedDialogs::AskSoundFontFile(QWidget*, const QString&) { return QString(); }
 
-void UnattendedDialogs::ShowNote(QWidget*, const QString& message) {
-    std::fprintf(stderr, "vorella: %s\n", message.toLocal8Bit().constData());
-}
+void UnattendedDialogs::ShowNote(QWidget*, const QString& message) { PrintMessage(message); }
 
 }  // namespace vorella
