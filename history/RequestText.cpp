@@ -1,6 +1,7 @@
 #include "history/RequestText.h"
 
 #include <charconv>
+#include <locale>
 #include <sstream>
 #include <vector>
 
@@ -129,6 +130,8 @@ private:
 
 std::string RequestText(const SongRequest& request) {
     std::ostringstream text;
+    // Numbers in C's spelling whatever the global locale: no digit grouping.
+    text.imbue(std::locale::classic());
     text << kFirstLine << "\n";
     text << "emotions ";
     for (std::size_t i = 0; i < request.emotions.size(); ++i) text << (i ? "," : "") << request.emotions[i];
