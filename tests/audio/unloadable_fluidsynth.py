@@ -84,9 +84,12 @@ class UnloadableFluidSynth(unittest.TestCase):
                 self.assertIn(
                     "\nvorella-cli: Playback and WAV export need the FluidSynth library (" + SONAME +
                     "), which could not be loaded: " + self.library + ": ", result.stderr)
+                # Exit 1 says which files are in place: the song, not the WAV.
                 self.assertTrue(
                     result.stderr.endswith(". Install it with: sudo apt-get install " + PACKAGE +
-                                           ", then start Vorella again.\n"), result.stderr)
+                                           ", then start Vorella again.\nThe song was written to " +
+                                           os.path.join(work, "out.mid") + "; the WAV file " + wav +
+                                           " was not written.\n"), result.stderr)
                 left = os.listdir(work)
                 self.assertIn("out.mid", left)
                 self.assertNotIn("x.wav", left)
