@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/Printable.h"
 #include "base/RandomSource.h"
 #include "base/VorellaError.h"
 
@@ -16,7 +17,7 @@ std::optional<std::uint32_t> SeedFromText(const char* seedText) {
     std::uint32_t seed = 0;
     auto [stop, error] = std::from_chars(seedText, end, seed);
     if (seedText == end || error != std::errc() || stop != end)
-        throw VorellaError("VORELLA_SEED is '" + std::string(seedText) +
+        throw VorellaError("VORELLA_SEED is '" + Printable(seedText) +
                            "'; set it to a whole number from 0 to 4294967295, or unset it.");
     return seed;
 }

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <string>
 
+#include "base/Printable.h"
 #include "base/VorellaError.h"
 
 namespace vorella {
@@ -47,7 +48,7 @@ std::uint32_t SeedField::Seed() const {
     std::uint32_t seed = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        throw VorellaError("The seed '" + text +
+        throw VorellaError("The seed '" + Printable(text) +
                            "' is not a whole number from 0 to 4294967295. Type the seed of a song, or choose a "
                            "song in the history to show its seed.");
     return seed;
