@@ -146,6 +146,9 @@ std::filesystem::path ParsePatternFolder(std::string_view text) {
     const std::filesystem::path folder = ParsePath(text, "--patterns", "a folder of drum patterns");
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(folder, error);
+    if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory)
+        throw UsageError("--patterns: the folder '" + Printable(text) + "' cannot be read: " + error.message() +
+                         ".");
     if (!std::filesystem::exists(status))
         throw UsageError("--patterns: the folder '" + Printable(text) +
                          "' does not exist; give a folder of drum patterns.");
