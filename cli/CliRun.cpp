@@ -79,6 +79,7 @@ void AddOptions(CLI::App& app, Options& options) {
     app.add_flag("--minor", options.minor, "Minor key (natural unless --harmonic)");
     app.add_flag("--harmonic", options.harmonic, "Harmonic minor (with --minor)");
     app.add_option("--tempo", options.tempo, "Beats per minute, a decimal whole number 40..320")
+        ->type_name("BPM")
         ->capture_default_str();
     app.add_option("--range", options.range, "Vocal range: soprano, alto, tenor or bass")->capture_default_str();
     app.add_option("--row", options.rows,
@@ -90,7 +91,8 @@ void AddOptions(CLI::App& app, Options& options) {
     app.add_option("--activity", options.activity, "Melodic activity Intro..Outro, six values 25..50")
         ->capture_default_str();
     app.add_option("--seed", options.seed,
-                   "Seed of the random source, a decimal whole number 0..4294967295 (default: the clock)");
+                   "Seed of the random source, a decimal whole number 0..4294967295 (default: the clock)")
+        ->type_name("N");
     app.add_option("--dir", options.dir, "Working folder for out.mid, scratch and keep files")->capture_default_str();
     app.add_option("--patterns", options.patterns,
                    "Folder of drum patterns searched after the working folder, before the shipped ones");
