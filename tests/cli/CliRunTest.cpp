@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#ifdef VORELLA_HAVE_AUDIO
+#include "audio/SongPlayer.h"
+#endif
 #include "support/CaseName.h"
 #include "support/RunCli.h"
 #include "support/TempFolder.h"
@@ -129,6 +133,35 @@ TEST(CliRunTest, ASkippedPatternOfTheUsersIsNamed) {
     EXPECT_NE(result.err.find("' was skipped: "), std::string::npos) << result.err;
     EXPECT_EQ(folder.Read("out.mid"), song);
 }
+
+#ifdef VORELLA_HAVE_AUDIO
+// With --band, what plays is the band: the WAV is the band file's render,
+// not the plain song's.
+TEST(CliRunTest, TheWavOfABandRunIsTheBand) {
+    // The small SoundFont keeps the three renders short.
+    const char* small = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    const bool chosen = std::getenv("VORELLA_SOUNDFONT") == nullptr && std::filesystem::exists(small);
+    if (chosen) ::setenv("VORELLA_SOUNDFONT", small, 1);
+    struct Unset {
+        bool chosen;
+        ~Unset() {
+            if (chosen) ::unsetenv("VORELLA_SOUNDFONT");
+        }
+    } unset{chosen};
+    testing::TempFolder folder;
+    const std::string wav = (folder / "band.wav").string();
+    const testing::CliResult result =
+        testing::RunCli({"--patterns", VORELLA_SOURCE_PATTERNS_DIR, "--dir", folder.Path().string(), "--seed", "6",
+                         "--quiet", "--row", "Verse:1", "--band", "--wav", wav});
+    ASSERT_EQ(result.status, kExitSong) << result.err;
+    const std::filesystem::path soundFont = FindSoundFont();
+    RenderWav(folder / "out-band.mid", folder / "of-the-band.wav", soundFont);
+    RenderWav(folder / "out.mid", folder / "of-the-song.wav", soundFont);
+    const Bytes written = folder.Read("band.wav");
+    EXPECT_EQ(written, folder.Read("of-the-band.wav"));
+    EXPECT_NE(written, folder.Read("of-the-song.wav"));
+}
+#endif
 
 TEST(CliRunTest, VersionGoesToStandardOutput) {
     const testing::CliResult result = testing::RunCli({"--version"});
