@@ -63,10 +63,13 @@ struct Order {
     std::optional<std::filesystem::path> wav;
 };
 
-/// What was written: the song and, when asked for, its band.
+/// What was written: the song and, when asked for, its band, as files and
+/// in memory (for an export that renders what the user made, not a file).
 struct Written {
-    std::filesystem::path song;
-    std::optional<std::filesystem::path> band;
+    std::filesystem::path song;                ///< out.mid
+    std::optional<std::filesystem::path> band;  ///< out-band.mid
+    vorella::Song made;
+    std::optional<vorella::BandSong> bandMade;
 };
 
 void AddOptions(CLI::App& app, Options& options) {
@@ -206,9 +209,11 @@ std::optional<Written> MakeTheSong(Order& order, bool withBand, std::uint32_t se
     // The band is made from the finished song and written with it, so
     // out-band.mid always belongs to the out.mid beside it.
     const vorella::Genre genre = order.genre;
+    std::optional<vorella::BandSong> band;
     if (withBand)
-        folders.alsoWrite = [genre, seed](const vorella::Song& song) {
-            return std::vector<vorella::SongFileBytes>{{vorella::kBandFileName, vorella::MakeBand(song, genre, seed).file}};
+        folders.alsoWrite = [&band, genre, seed](const vorella::Song& song) {
+            band = vorella::MakeBand(song, genre, seed);
+            return std::vector<vorella::SongFileBytes>{{vorella::kBandFileName, band->file}};
         };
     vorella::MersenneSource random(seed);
     vorella::CreateSong(request, state, random, folders, output, observer);
@@ -219,10 +224,10 @@ std::optional<Written> MakeTheSong(Order& order, bool withBand, std::uint32_t se
     if (!options.quiet) out << output.summary << "\n\n" << output.report << std::flush;
     if (!output.complete) return std::nullopt;
 
-    Written written{output.outFile, std::nullopt};
+    Written written{output.outFile, std::nullopt, std::move(output), std::move(band)};
     if (!options.quiet) err << "Song written to " << vorella::Printable(written.song.string()) << "\n";
     if (withBand) {
-        written.band = vorella::BandFilePath(output.outFile);
+        written.band = vorella::BandFilePath(written.song);
         if (!options.quiet)
             err << "Band (" << vorella::GenreName(genre) << ") written to "
                 << vorella::Printable(written.band->string()) << "\n";
