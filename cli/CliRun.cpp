@@ -167,7 +167,14 @@ Order OrderFrom(const CLI::App& app, const Options& options) {
     order.folders.work = ParsePath(options.dir, "--dir", "a working folder");
     for (const std::string& folder : options.patterns)
         order.folders.patterns.push_back(ParsePatternFolder(folder));
-    if (app.count("--wav") > 0) order.wav = ParsePath(options.wav, "--wav", "a WAV file");
+    if (app.count("--wav") > 0) {
+        order.wav = ParsePath(options.wav, "--wav", "a WAV file");
+#ifndef VORELLA_HAVE_AUDIO
+        // Refused before the song is made: a run that cannot write every
+        // output it is asked for writes none.
+        throw UsageError("--wav: this build of Vorella has no audio export; leave out --wav.");
+#endif
+    }
     return order;
 }
 
