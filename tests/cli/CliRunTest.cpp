@@ -79,12 +79,21 @@ INSTANTIATE_TEST_SUITE_P(
                 "--patterns: the folder '/nonexistent/vorella' does not exist", false},
         RunCase{"PatternFolderThatIsAFile", {"--dir", "@DIR", "--patterns", "/dev/null"}, kExitUsage,
                 "--patterns: '/dev/null' is not a folder", false},
-        // Every output asked for, or exit 1 saying what is in place.
-        RunCase{"FailedWavAfterTheSong", {"--dir", "@DIR", "--seed", "2", "--quiet", "--wav", "@DIR/no/such/x.wav"},
-                kExitNoSong, "The song was written to ", true},
         RunCase{"Version", {"--version"}, kExitSong, "", false}),
     testing::CaseName{});
 
+#ifndef VORELLA_HAVE_AUDIO
+// A run that cannot write every output asked for writes none.
+TEST(CliRunTest, AWavWithoutAudioIsRefusedBeforeAnyFile) {
+    testing::TempFolder folder;
+    const testing::CliResult result = testing::RunCli({"--dir", folder.Path().string(), "--wav", "x.wav"});
+    EXPECT_EQ(result.status, kExitUsage);
+    EXPECT_NE(result.err.find("--wav: this build of Vorella has no audio export"), std::string::npos) << result.err;
+    EXPECT_FALSE(folder.Exists("out.mid"));
+}
+#else
+// Exit 0 only when every output asked for was written; a failed WAV after
+// the song says which files are in place.
 TEST(CliRunTest, AFailedWavSaysTheSongWasWrittenAndTheWavWasNot) {
     testing::TempFolder folder;
     const std::string wav = (folder / "no" / "such" / "x.wav").string();
@@ -98,6 +107,7 @@ TEST(CliRunTest, AFailedWavSaysTheSongWasWrittenAndTheWavWasNot) {
     EXPECT_TRUE(folder.Exists("out-band.mid"));
     EXPECT_FALSE(std::filesystem::exists(wav));
 }
+#endif
 
 // A folder name may hold escape sequences that would set the terminal's
 // title or clear it: every line printed shows them as escapes.
