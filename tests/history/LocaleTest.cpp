@@ -5,14 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <clocale>
-#include <cstdlib>
 #include <filesystem>
-#include <locale>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,55 +18,17 @@
 #include "plan/Emotions.h"
 #include "plan/SectionKind.h"
 #include "song/CreateSong.h"
+#include "support/Locale.h"
 #include "support/TempFolder.h"
 
-// glibc's setlocale keeps the LOCPATH it parsed (argz) for the life of the
-// process; the leak checker would count it against the test.
+// See support/Locale.h.
 extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
 
 namespace vorella {
 namespace {
 
-/// Makes the named UTF-8 locale usable by setlocale: the installed one, or
-/// one compiled by localedef into a folder LOCPATH points to. False when
-/// neither works (no locale sources on this machine).
-bool MakeLocale(const std::string& language) {
-    const std::string name = language + ".UTF-8";
-    if (std::setlocale(LC_ALL, name.c_str())) return std::setlocale(LC_ALL, "C"), true;
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path made = std::filesystem::temp_directory_path() /
-                                     ("vorella-locales-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(made);
-        ::setenv("LOCPATH", made.c_str(), 1);
-        return made;
-    }();
-    const std::string command = "localedef -i " + language + " -f UTF-8 '" + (folder / name).string() +
-                                "' >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    // localedef exits 1 for warnings while still writing the locale.
-    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) > 1) return false;
-    const bool made = std::setlocale(LC_ALL, name.c_str()) != nullptr;
-    std::setlocale(LC_ALL, "C");
-    return made;
-}
-
-/// Sets the C and the C++ global locale for the life of the object.
-class GlobalLocale {
-public:
-    explicit GlobalLocale(const std::string& name) : m_before(std::locale()) {
-        EXPECT_NE(std::setlocale(LC_ALL, name.c_str()), nullptr) << name;
-        std::locale::global(std::locale(name.c_str()));
-    }
-    ~GlobalLocale() {
-        std::setlocale(LC_ALL, "C");
-        std::locale::global(m_before);
-    }
-    GlobalLocale(const GlobalLocale&) = delete;
-    GlobalLocale& operator=(const GlobalLocale&) = delete;
-
-private:
-    std::locale m_before;
-};
+using testing::GlobalLocale;
+using testing::MakeLocale;
 
 /// Everything a locale could change: the song's files after two runs (the
 /// second reads the keep files of the first), the names the history lists,
