@@ -125,8 +125,9 @@ std::int64_t ParseDecimal(std::string_view text, std::string_view option, std::s
         throw UsageError(std::string(option) + ": the value is empty; give " + std::string(what) + ", a whole number " +
                          range + ".");
     if (!std::all_of(digits.begin(), digits.end(), &IsAsciiDigit))
-        throw UsageError(std::string(option) + ": '" + Printable(text) + "' is not a whole number in decimal digits; give " +
-                         std::string(what) + " " + range + " (0x.. and other prefixes are not read).");
+        throw UsageError(std::string(option) + ": '" + Printable(text) +
+                         "' is not a whole number in decimal digits; give " + std::string(what) + " " + range +
+                         " (0x.. and other prefixes are not read).");
     std::int64_t value = 0;
     // Leading zeros are decimal ("0100" is 100), never octal.
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 10);

@@ -305,7 +305,8 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
             return kExitNoSong;
         }
         if (order.wav) {
-            ExportWav(written->band.value_or(written->song), *order.wav, !options.quiet && ::isatty(STDERR_FILENO), err);
+            const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO);
+            ExportWav(written->band.value_or(written->song), *order.wav, showProgress, err);
             if (!options.quiet) err << "Audio written to " << vorella::Printable(order.wav->string()) << "\n";
         }
     } catch (const vorella::VorellaError& e) {

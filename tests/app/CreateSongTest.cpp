@@ -76,7 +76,9 @@ TEST_F(CreateSongTest, DefaultsGiveTheSummaryThe38BlockLinesAndOutMid) {
 TEST_F(CreateSongTest, TheStatusLineNamesASkippedPatternOfTheUsers) {
     for (int kind = 0; kind < 6; ++kind)
         for (int emotion = 0; emotion <= 150; ++emotion)
-            if (emotion != 75) folder.Write("drum" + std::to_string(kind) + "-" + std::to_string(emotion) + ".mid", {'M', 'T', 'h', 'd'});
+            if (emotion != 75)
+                folder.Write("drum" + std::to_string(kind) + "-" + std::to_string(emotion) + ".mid",
+                             {'M', 'T', 'h', 'd'});
     auto window = MakeWindow();
     Find<QPushButton>(*window, "Button1").click();
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();

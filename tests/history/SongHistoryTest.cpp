@@ -285,7 +285,8 @@ TEST(SaveSongFiles, ABandThatCannotBeSavedLeavesTheSongSavedBefore) {
     EXPECT_EQ(ReadBytes(target), (Bytes{7}));
     EXPECT_TRUE(std::filesystem::is_directory(folder / "my song-band.mid" / "taken"));
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"my song-band.mid", "my song.mid"}));
 }
