@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/CliOptions.h"
+#include "support/CaseName.h"
 
 namespace vorella::cli {
 namespace {
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DecimalCase{"BelowTheRange", "39", std::nullopt, "--tempo: 39 is outside 40 .. 320."},
                       DecimalCase{"AboveTheRange", "0321", std::nullopt, "0321 is outside 40 .. 320."},
                       DecimalCase{"FarTooLong", "99999999999999999999999", std::nullopt, "is outside 40 .. 320"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST(ParsePath, AnEmptyValueIsRefusedNamingTheOption) {
     EXPECT_EQ(ParsePath("x.wav", "--wav", "a WAV file"), std::filesystem::path("x.wav"));

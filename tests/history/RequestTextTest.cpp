@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FlagCase{"Average", true, false, false, "\naverage yes\nkey 3\nminor no\nharmonic no\n"},
                       FlagCase{"Minor", false, true, false, "\naverage no\nkey 3\nminor yes\nharmonic no\n"},
                       FlagCase{"Harmonic", false, false, true, "\naverage no\nkey 3\nminor no\nharmonic yes\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST(RequestText, NothingSelectedStaysNothingSelected) {
     SongRequest request;

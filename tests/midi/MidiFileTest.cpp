@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteLengthCase{"ThreeBytesTop", 0x1FFFFF, {0xFF, 0xFF, 0x7F}},
                       WriteLengthCase{"FourBytes", 0x200000, {0x81, 0x80, 0x80, 0x00}},
                       WriteLengthCase{"FourBytesTop", 0x0FFFFFFF, {0xFF, 0xFF, 0xFF, 0x7F}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST(ByteFiles, AFolderWithoutWriteAccessGivesAClearError) {
     if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";

@@ -472,7 +472,7 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"DamagedKeepFileNotTickedIsEmptiedSilently", "prev-verse.dat", {0xFF}, false, ""},
         WarningCase{"EmptyKeepFileTickedIsNoFault", "m_prev-verse.dat", {}, true, ""},
         WarningCase{"ChordsKeptForAnotherLengthAreNoFault", "prev-verse.dat", {1, 3, 0, 32, 3, 32, 4, 32}, true, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 // The Choruses of the default arrangement are 4 and 6 blocks long, so a kept
 // Chorus does not fit every one of them: that is no damage.
