@@ -11,8 +11,21 @@
 
 namespace vorella {
 
+namespace {
+
+/// Shows message in a modal box titled "Vorella". Messages carry file names
+/// and typed texts, so the box shows them as plain text: a name holding
+/// "<b>" or "<img src=...>" is shown as typed, never read as markup.
+void ShowPlainMessage(QWidget* parent, QMessageBox::Icon icon, const QString& message) {
+    QMessageBox box(icon, QStringLiteral("Vorella"), message, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+}  // namespace
+
 void Dialogs::ShowError(QWidget* parent, const QString& message) {
-    QMessageBox::critical(parent, QStringLiteral("Vorella"), message);
+    ShowPlainMessage(parent, QMessageBox::Critical, message);
 }
 
 QString Dialogs::AskWavFile(QWidget* parent, const QString& suggested) {
@@ -31,7 +44,7 @@ QString Dialogs::AskSoundFontFile(QWidget* parent, const QString& folder) {
 }
 
 void Dialogs::ShowNote(QWidget* parent, const QString& message) {
-    QMessageBox::information(parent, QStringLiteral("Vorella"), message);
+    ShowPlainMessage(parent, QMessageBox::Information, message);
 }
 
 namespace {
