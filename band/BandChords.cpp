@@ -93,7 +93,7 @@ std::vector<BandNote> PlayChords(const BandContext& context, const std::vector<B
         // Below the lowest lead note sounding over the chord.
         int ceiling = kHighestChordNote;
         while (firstLead < melody.size() &&
-               melody[firstLead].startTick + melody[firstLead].lengthTicks + kTicksPerBeat <= chord.startTick)
+               melody[firstLead].startTick + melody[firstLead].lengthTicks + kTicksPerQuarter <= chord.startTick)
             ++firstLead;
         for (std::size_t i = firstLead; i < melody.size(); ++i) {
             const BandNote& lead = melody[i];
@@ -111,34 +111,31 @@ std::vector<BandNote> PlayChords(const BandContext& context, const std::vector<B
         if (rhythm == Rhythm::Pad) {
             hits.push_back({chord.startTick, chord.endTick});
         } else {
-            const int every = rhythm == Rhythm::Strum ? kTicksPerEighth : kTicksPerBeat;
+            const int every = rhythm == Rhythm::Strum ? kTicksPerEighth : kTicksPerQuarter;
             const int length = rhythm == Rhythm::Strum ? 420 : blues ? 560 : 400;
             hits.push_back({chord.startTick, std::min(chord.endTick, chord.startTick + std::max(length, every))});
             for (int tick = (chord.startTick / every + 1) * every; tick < chord.endTick; tick += every) {
                 const int inBar = tick % kTicksPerBar;
                 // Comping strikes on 2 and 4 (Blues adds the pushed "and" of 4).
                 if (rhythm == Rhythm::Comp) {
-                    const bool backbeat = inBar == kTicksPerBeat || inBar == 3 * kTicksPerBeat;
+                    const bool backbeat = inBar == kTicksPerQuarter || inBar == 3 * kTicksPerQuarter;
                     if (!backbeat) continue;
                 }
                 hits.push_back({tick, std::min(chord.endTick, tick + length)});
-                if (rhythm == Rhythm::Comp && blues && inBar == 3 * kTicksPerBeat &&
+                if (rhythm == Rhythm::Comp && blues && inBar == 3 * kTicksPerQuarter &&
                     tick + kTicksPerEighth < chord.endTick)
-                    hits.push_back({tick + kTicksPerEighth, std::min(chord.endTick, tick + kTicksPerBeat)});
+                    hits.push_back({tick + kTicksPerEighth, std::min(chord.endTick, tick + kTicksPerQuarter)});
             }
         }
-        const double base = 56 + 28 * Brightness(block.picks.chords) +
-                            (block.kind == SectionKind::Chorus ? 12 : block.kind == SectionKind::Verse ? -4 : 0) +
-                            (block.kind == SectionKind::PreChorus ? 4 : 0) +
-                            (block.kind == SectionKind::Intro || block.kind == SectionKind::Outro ? -8 : 0);
+        const double base = 56 + 28 * Brightness(block.picks.chords) + DynamicsOf(block.kind).chords;
         for (const auto& [start, end] : hits) {
             const int inBar = start % kTicksPerBar;
             Stroke stroke;
             stroke.start = std::max(0, context.Feel(start) + draws.Jitter(5));
             stroke.end = end;
-            stroke.velocity = base + (inBar % (2 * kTicksPerBeat) == 0 ? 6.0 : inBar % kTicksPerBeat == 0 ? 2.0 : -3.0);
+            stroke.velocity = base + (inBar % (2 * kTicksPerQuarter) == 0 ? 6.0 : inBar % kTicksPerQuarter == 0 ? 2.0 : -3.0);
             stroke.strum = rhythm == Rhythm::Strum;
-            stroke.up = stroke.strum && inBar % kTicksPerBeat != 0;
+            stroke.up = stroke.strum && inBar % kTicksPerQuarter != 0;
             stroke.voicing = voicing;
             strokes.push_back(std::move(stroke));
         }

@@ -16,13 +16,6 @@
 
 namespace vorella::band {
 
-using vorella::kTicksPerSixteenth;
-inline constexpr int kTicksPerEighth = 2 * kTicksPerSixteenth;  ///< 480
-inline constexpr int kTicksPerBeat = kTicksPerQuarter;          ///< 960
-inline constexpr int kTicksPerBar = 4 * kTicksPerBeat;          ///< 3840
-inline constexpr int kStepsPerBlock = kSixteenthsPerBlock;      ///< 32 sixteenths
-inline constexpr int kTicksPerBlock = kStepsPerBlock * kTicksPerSixteenth;  ///< 7680
-
 /// One chord of the timeline in ticks, with its tones as pitch classes.
 struct ChordSpan {
     int startTick = 0;
@@ -94,8 +87,17 @@ struct BandContext {
 /// How bright a pick is: 0 (pick 0, darkest) .. 1 (pick 150, brightest).
 double Brightness(int pick);
 
-/// How much a section kind plays out: intro and outro thinnest, chorus fullest, 0 .. 1.
-double KindEnergy(SectionKind kind);
+/// How loud every role plays a kind of section, in one table for the band:
+/// verses lighter than choruses, intros and outros thinned.
+struct SectionDynamics {
+    double drumGain = 1.0;  ///< times the pattern's velocities
+    int chords = 0;         ///< velocity added to the chords' strokes
+    int lines = 0;          ///< to the lead's notes (the harmony follows them) and the counter melody's
+    int guitar = 0;         ///< to the guitar riff's notes
+    int bass = 0;           ///< to the bass notes
+};
+/// The row of a section kind.
+const SectionDynamics& DynamicsOf(SectionKind kind);
 
 /// A velocity clamped to 1 .. 127.
 int Velocity(double value);
@@ -111,7 +113,7 @@ void Tidy(std::vector<BandNote>& notes, int lengthTicks);
 // The roles, in the order MakeBand calls them; later ones read earlier ones.
 
 /// Per block and sixteenth 0 .. 31, the tick the drummer's kick is played at, -1 for none.
-using KickTicks = std::vector<std::array<int, kStepsPerBlock>>;
+using KickTicks = std::vector<std::array<int, kSixteenthsPerBlock>>;
 
 std::vector<BandNote> PlayDrums(const BandContext& context, Draws& draws, KickTicks& kicks);
 std::vector<BandNote> PlayMelody(const BandContext& context, Draws& draws);

@@ -26,7 +26,7 @@ constexpr std::uint8_t kDrumStatus = 0x99;
 /// Strokes are read on a grid of thirty-seconds: the pattern's swing is the
 /// plain song's; the band plays the genre's feel instead.
 constexpr int kGrid = 120;
-constexpr int kLastBeat = kTicksPerBlock - kTicksPerBeat;  // 6720
+constexpr int kLastBeat = kTicksPerBlock - kTicksPerQuarter;  // 6720
 constexpr int kTimingTicks = 12;
 
 struct Hit {
@@ -90,8 +90,8 @@ bool HasAt(const std::vector<Hit>& hits, int tick, std::initializer_list<int> no
 /// beat) on, the block repeats what it played a bar, half a bar or a beat before.
 void KeepGrooving(std::vector<Hit>& hits, std::optional<int> fillStart) {
     int from = std::min(fillStart.value_or(kLastBeat), kLastBeat);
-    from = std::max(kTicksPerBeat, from / kTicksPerBeat * kTicksPerBeat);
-    const int period = from >= kTicksPerBar ? kTicksPerBar : from >= 2 * kTicksPerBeat ? 2 * kTicksPerBeat : kTicksPerBeat;
+    from = std::max(kTicksPerQuarter, from / kTicksPerQuarter * kTicksPerQuarter);
+    const int period = from >= kTicksPerBar ? kTicksPerBar : from >= 2 * kTicksPerQuarter ? 2 * kTicksPerQuarter : kTicksPerQuarter;
     std::erase_if(hits, [&](const Hit& hit) { return hit.tick >= from; });
     for (int start = from; start < kTicksPerBlock; start += period) {
         const std::size_t count = hits.size();
@@ -139,19 +139,6 @@ void Vary(std::vector<Hit>& hits, int pick, Draws& draws) {
     }
 }
 
-double KindGain(SectionKind kind) {
-    switch (kind) {
-        case SectionKind::Intro: return 0.84;
-        case SectionKind::Verse: return 0.86;
-        case SectionKind::PreChorus: return 0.96;
-        case SectionKind::Chorus: return 1.16;
-        case SectionKind::Bridge: return 0.92;
-        case SectionKind::Outro: return 0.86;
-        case SectionKind::None: break;
-    }
-    return 1.0;
-}
-
 }  // namespace
 
 std::vector<BandNote> PlayDrums(const BandContext& context, Draws& draws, KickTicks& kicks) {
@@ -179,7 +166,7 @@ std::vector<BandNote> PlayDrums(const BandContext& context, Draws& draws, KickTi
 
         std::sort(hits.begin(), hits.end(),
                   [](const Hit& a, const Hit& b) { return a.tick != b.tick ? a.tick < b.tick : a.note < b.note; });
-        const double gain = KindGain(block.kind) * (0.9 + 0.16 * Brightness(block.picks.drum));
+        const double gain = DynamicsOf(block.kind).drumGain * (0.9 + 0.16 * Brightness(block.picks.drum));
         auto& blockKicks = kicks[static_cast<std::size_t>(b)];
         blockKicks.fill(-1);
         const int blockStart = b * kTicksPerBlock;

@@ -104,7 +104,7 @@ std::vector<BandNote> PlayGuitarRiff(const BandContext& context, Draws& draws) {
                 const int start = std::max(0, context.Feel(tick) + draws.Jitter(6));
                 const int end = context.Feel(tick + figure.lengthSteps * kTicksPerSixteenth) - 30;
                 const int accent = figure.step % 4 == 0 ? 8 : figure.step % 2 == 0 ? 0 : -6;
-                const int lift = section.kind == SectionKind::Chorus ? 10 : section.kind == SectionKind::Verse ? -4 : 0;
+                const int lift = DynamicsOf(section.kind).guitar;
                 const int velocity = Velocity(68 + 24 * bright + accent + lift + draws.Below(7) - 3);
                 for (const int interval : {figure.interval, figure.second}) {
                     if (interval == kNone) continue;

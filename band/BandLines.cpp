@@ -16,23 +16,13 @@ constexpr int kPhraseTicks = 4 * kTicksPerBar;  // a phrase of four bars
 constexpr int kBreathTicks = kTicksPerEighth;
 constexpr int kMelodyTimingTicks = 5;
 
-int KindLift(SectionKind kind) {
-    switch (kind) {
-        case SectionKind::Chorus: return 10;
-        case SectionKind::PreChorus: return 4;
-        case SectionKind::Bridge: return 2;
-        case SectionKind::Intro:
-        case SectionKind::Outro: return -6;
-        default: return -3;
-    }
-}
 
 /// The accent of a position in its bar: the one strongest, then beat 3, the
 /// other beats, off-beat eighths, and the sixteenths between softest.
 int BeatAccent(int tickInBar) {
     if (tickInBar == 0) return 10;
-    if (tickInBar == 2 * kTicksPerBeat) return 6;
-    if (tickInBar % kTicksPerBeat == 0) return 3;
+    if (tickInBar == 2 * kTicksPerQuarter) return 6;
+    if (tickInBar % kTicksPerQuarter == 0) return 3;
     if (tickInBar % kTicksPerEighth == 0) return 0;
     return -4;
 }
@@ -129,7 +119,7 @@ std::vector<BandNote> PlayMelody(const BandContext& context, Draws& draws) {
         const double along = static_cast<double>((note.startTick - section.startTick) % kPhraseTicks) / kPhraseTicks;
         const double arc = 8.0 * std::sin(std::numbers::pi * along);
         note.velocity = Velocity(80 + 20 * Brightness(block.picks.melody) + BeatAccent(note.startTick % kTicksPerBar) +
-                                 arc + KindLift(block.kind) + draws.Below(7) - 3);
+                                 arc + DynamicsOf(block.kind).lines + draws.Below(7) - 3);
         const int end = context.Feel(note.startTick + note.lengthTicks);
         // A phrase's first note never comes early, so that its breath stays whole.
         const int offset = phraseStarts.contains(note.startTick) ? draws.Below(kMelodyTimingTicks + 1)
@@ -191,9 +181,9 @@ std::vector<BandNote> PlayCounterMelody(const BandContext& context, Draws& draws
             if (!plays) continue;
             const bool halves = pick >= 75;
             const int count = halves ? 2 : 1;
-            const int length = halves ? 2 * kTicksPerBeat : 3 * kTicksPerBeat;
+            const int length = halves ? 2 * kTicksPerQuarter : 3 * kTicksPerQuarter;
             for (int i = 0; i < count; ++i) {
-                const int start = barStart + (halves ? i * 2 * kTicksPerBeat : kTicksPerBeat);
+                const int start = barStart + (halves ? i * 2 * kTicksPerQuarter : kTicksPerQuarter);
                 const ChordSpan* chord = context.ChordAt(start);
                 if (!chord) continue;
                 // The nearest chord tone that moves: the line steps rather than stands.
@@ -203,7 +193,7 @@ std::vector<BandNote> PlayCounterMelody(const BandContext& context, Draws& draws
                     if (best < 0 || std::abs(pitch - previous) < std::abs(best - previous)) best = pitch;
                 }
                 if (best < 0) continue;
-                const int velocity = Velocity(62 + 20 * Brightness(pick) + KindLift(block.kind) + draws.Below(5) - 2);
+                const int velocity = Velocity(62 + 20 * Brightness(pick) + DynamicsOf(block.kind).lines + draws.Below(5) - 2);
                 const int from = std::max(0, context.Feel(start) + draws.Jitter(6));
                 notes.push_back({best, from, context.Feel(start + length) - from - 20, velocity});
                 previous = best;

@@ -111,27 +111,35 @@ const BlockInfo& BandContext::BlockAt(int tick) const {
 int BandContext::Feel(int tick) const {
     if (genre != Genre::Blues) return tick;
     constexpr int kLateEighth = 640;  // two thirds of the beat: a triplet shuffle
-    const int beat = tick - tick % kTicksPerBeat;
-    const int into = tick % kTicksPerBeat;
+    const int beat = tick - tick % kTicksPerQuarter;
+    const int into = tick % kTicksPerQuarter;
     const int moved = into <= kTicksPerEighth ? into * kLateEighth / kTicksPerEighth
-                                              : kLateEighth + (into - kTicksPerEighth) * (kTicksPerBeat - kLateEighth) /
-                                                                  (kTicksPerBeat - kTicksPerEighth);
+                                              : kLateEighth + (into - kTicksPerEighth) * (kTicksPerQuarter - kLateEighth) /
+                                                                  (kTicksPerQuarter - kTicksPerEighth);
     return beat + moved;
 }
 
 double Brightness(int pick) { return std::clamp(pick, 0, 150) / 150.0; }
 
-double KindEnergy(SectionKind kind) {
+const SectionDynamics& DynamicsOf(SectionKind kind) {
+    //                                      drums chords lines guitar bass
+    static const SectionDynamics kIntro{0.84, -8, -6, 0, -6};
+    static const SectionDynamics kVerse{0.86, -4, -3, -4, -3};
+    static const SectionDynamics kPreChorus{0.96, 4, 4, 0, 0};
+    static const SectionDynamics kChorus{1.16, 12, 10, 10, 8};
+    static const SectionDynamics kBridge{0.92, 0, 2, 0, 0};
+    static const SectionDynamics kOutro{0.86, -8, -6, 0, -6};
+    static const SectionDynamics kNone{1.0, 0, -3, 0, 0};
     switch (kind) {
-        case SectionKind::Intro: return 0.35;
-        case SectionKind::Verse: return 0.6;
-        case SectionKind::PreChorus: return 0.75;
-        case SectionKind::Chorus: return 1.0;
-        case SectionKind::Bridge: return 0.65;
-        case SectionKind::Outro: return 0.4;
+        case SectionKind::Intro: return kIntro;
+        case SectionKind::Verse: return kVerse;
+        case SectionKind::PreChorus: return kPreChorus;
+        case SectionKind::Chorus: return kChorus;
+        case SectionKind::Bridge: return kBridge;
+        case SectionKind::Outro: return kOutro;
         case SectionKind::None: break;
     }
-    return 0.5;
+    return kNone;
 }
 
 int Velocity(double value) { return std::clamp(static_cast<int>(std::lround(value)), 1, 127); }
@@ -142,7 +150,7 @@ int NearestPitch(int pitchClass, int target) {
 }
 
 void Tidy(std::vector<BandNote>& notes, int lengthTicks) {
-    const int latest = lengthTicks + kTicksPerBeat;
+    const int latest = lengthTicks + kTicksPerQuarter;
     for (BandNote& note : notes) {
         int end = std::min(note.startTick + note.lengthTicks, latest);
         note.startTick = std::max(0, note.startTick);
