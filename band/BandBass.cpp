@@ -44,7 +44,7 @@ std::set<int> BarTicks(const BandContext& context, const KickTicks& kicks, const
             if (blockKicks[static_cast<std::size_t>(firstStep + step)] >= 0)
                 ticks.insert(barStart + step * kTicksPerSixteenth);
     }
-    if (pick >= 100 && !thin)
+    if ((pick >= 100 || block.lastChorus) && !thin)
         for (int tick = barStart; tick < barStart + kTicksPerBar; tick += kTicksPerEighth) ticks.insert(tick);
     return ticks;
 }

@@ -1,5 +1,6 @@
-// The chords: four or five voices that move to the nearest tones of the next
-// chord and stay below the lead, as a sustained pad, comping or strums.
+// The chords: four or five voices in 55 .. 76 that move to the nearest tones
+// of the next chord and stay below the lead, as a sustained pad, comping or
+// strums; where the lead sits too low for that, a softer held pad above it.
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +12,13 @@
 namespace vorella::band {
 namespace {
 
-constexpr int kHighestChordNote = 72;
-constexpr int kLowestChordNote = 40;
-constexpr int kRegisterCentre = 57;
+constexpr int kHighestChordNote = 76;
+// Nothing below G3: a third or smaller down there is mud under the bass.
+constexpr int kLowestChordNote = 55;
+constexpr int kRegisterCentre = 64;
+constexpr int kFewestVoices = 3;    // fewer fitting tones below the lead: the pad goes above it
+constexpr int kHighestPadNote = 88;
+constexpr int kPadSoftening = 10;   // the pad above the lead is this much softer
 constexpr int kStrumSpreadTicks = 9;  // between neighbouring strings of a strum
 
 enum class Rhythm { Pad, Comp, Strum };
@@ -24,6 +29,7 @@ Rhythm RhythmOf(const BlockInfo& block) {
     if ((block.kind == SectionKind::Intro || block.kind == SectionKind::Outro) && pick < 90) rhythm = Rhythm::Pad;
     // The bridge contrasts: a held pad where the song comps, comping where it holds or strums.
     if (block.kind == SectionKind::Bridge) rhythm = rhythm == Rhythm::Comp ? Rhythm::Pad : Rhythm::Comp;
+    if (block.lastChorus) rhythm = Rhythm::Strum;  // the last chorus plays out
     return rhythm;
 }
 
@@ -47,10 +53,11 @@ double Movement(const std::vector<int>& before, const std::vector<int>& next) {
 /// The voicing of a chord: voices consecutive chord tones (a close voicing,
 /// every tone present) below the ceiling, the one that moves least from the
 /// voicing before, kept near the middle of the register.
-std::vector<int> Voice(const ChordSpan& chord, int voices, int ceiling, const std::vector<int>& before) {
+std::vector<int> Voice(const ChordSpan& chord, int voices, int floor, int ceiling, const std::vector<int>& before,
+                       double centre) {
     std::vector<int> tones;
-    for (int pitch = kLowestChordNote; pitch <= ceiling; ++pitch)
-        if (chord.Holds(pitch)) tones.push_back(pitch);
+    for (int pitch = floor; pitch <= ceiling; ++pitch)
+        if (chord.HoldsWithColour(pitch)) tones.push_back(pitch);
     if (static_cast<int>(tones.size()) < voices) voices = static_cast<int>(tones.size());
     if (voices < 2) return {};
     std::vector<int> best;
@@ -62,7 +69,7 @@ std::vector<int> Voice(const ChordSpan& chord, int voices, int ceiling, const st
         for (const int pitch : candidate) mean += pitch;
         mean /= voices;
         const double cost = (before.empty() ? 0.0 : Movement(before, candidate)) +
-                            0.08 * std::abs(mean - kRegisterCentre);
+                            0.06 * std::abs(mean - centre);
         if (cost < bestCost) {
             bestCost = cost;
             best = candidate;
@@ -92,20 +99,29 @@ std::vector<BandNote> PlayChords(const BandContext& context, const std::vector<B
         const BlockInfo& block = context.BlockAt(chord.startTick);
         // Below the lowest lead note sounding over the chord.
         int ceiling = kHighestChordNote;
+        int leadHighest = -1;
         while (firstLead < melody.size() &&
                melody[firstLead].startTick + melody[firstLead].lengthTicks + kTicksPerQuarter <= chord.startTick)
             ++firstLead;
         for (std::size_t i = firstLead; i < melody.size(); ++i) {
             const BandNote& lead = melody[i];
             if (lead.startTick >= chord.endTick) break;
-            if (lead.startTick + lead.lengthTicks > chord.startTick) ceiling = std::min(ceiling, lead.pitch - 1);
+            if (lead.startTick + lead.lengthTicks > chord.startTick) {
+                ceiling = std::min(ceiling, lead.pitch - 1);
+                leadHighest = std::max(leadHighest, lead.pitch);
+            }
         }
         const int voices = block.kind == SectionKind::Chorus ? 5 : 4;
-        const std::vector<int> voicing = Voice(chord, voices, ceiling, before);
+        std::vector<int> voicing = Voice(chord, voices, kLowestChordNote, ceiling, before, kRegisterCentre);
+        const bool above = static_cast<int>(voicing.size()) < kFewestVoices;
+        if (above) {
+            const int floor = std::max(kLowestChordNote, leadHighest + 1);
+            voicing = Voice(chord, kFewestVoices, floor, kHighestPadNote, before, floor + 6);
+        }
         if (voicing.empty()) continue;
         before = voicing;
 
-        const Rhythm rhythm = RhythmOf(block);
+        const Rhythm rhythm = above && !block.lastChorus ? Rhythm::Pad : RhythmOf(block);
         const bool blues = context.genre == Genre::Blues;
         std::vector<std::pair<int, int>> hits;  // (planned start, planned end)
         if (rhythm == Rhythm::Pad) {
@@ -127,7 +143,8 @@ std::vector<BandNote> PlayChords(const BandContext& context, const std::vector<B
                     hits.push_back({tick + kTicksPerEighth, std::min(chord.endTick, tick + kTicksPerQuarter)});
             }
         }
-        const double base = 56 + 28 * Brightness(block.picks.chords) + DynamicsOf(block.kind).chords;
+        const double base = 56 + 28 * Brightness(block.picks.chords) + DynamicsOf(block.kind).chords -
+                            (above ? kPadSoftening : 0);
         for (const auto& [start, end] : hits) {
             const int inBar = start % kTicksPerBar;
             Stroke stroke;

@@ -23,8 +23,16 @@ struct ChordSpan {
     int root = 0;                  ///< pitch class 0 .. 11 (0 is C)
     std::array<int, 3> tones{};    ///< pitch classes of root, third and fifth
     int section = -1;              ///< the section that plays it, -1 for none
+    int colour = -1;               ///< pitch class the style adds (a seventh), -1 for none
     /// True when the pitch's class is one of the chord's tones.
     bool Holds(int pitch) const;
+    /// True when the pitch's class is one of the chord's tones or its colour.
+    bool HoldsWithColour(int pitch) const { return Holds(pitch) || (colour >= 0 && ((pitch % 12) + 12) % 12 == colour); }
+    /// The chord's third and fifth above its root, in semitones (3 or 4; 6, 7 or 8).
+    int Third() const { return (tones[1] - root + 12) % 12; }
+    int Fifth() const { return (tones[2] - root + 12) % 12; }
+    /// A major triad (major third, perfect fifth).
+    bool Major() const { return Third() == 4 && Fifth() == 7; }
 };
 
 /// One block as the band reads it.
@@ -34,6 +42,7 @@ struct BlockInfo {
     int section = 0;              ///< index into the song's section table
     bool firstOfSection = false;
     bool lastOfSection = false;
+    bool lastChorus = false;      ///< in the song's last chorus, when it has two or more: played out further
 };
 
 /// One section in ticks.
@@ -73,6 +82,7 @@ struct BandContext {
     std::vector<ChordSpan> chords;
     int voiceLowest = 48;   ///< the chosen vocal range, MIDI note numbers
     int voiceHighest = 67;
+    ChordSpan tonic;        ///< the key's tonic triad (major or minor), struck at the end
 
     /// The chord sounding at a tick; null outside the timeline.
     const ChordSpan* ChordAt(int tick) const;
@@ -122,5 +132,11 @@ std::vector<BandNote> PlayBass(const BandContext& context, const KickTicks& kick
 std::vector<BandNote> PlayHarmony(const BandContext& context, const std::vector<BandNote>& melody, Draws& draws);
 std::vector<BandNote> PlayCounterMelody(const BandContext& context, Draws& draws);
 std::vector<BandNote> PlayGuitarRiff(const BandContext& context, Draws& draws);
+
+/// The ending: every role stops before the last bar, then strikes the key's
+/// tonic chord together on its first beat (a crash, the kick, the bass root)
+/// and holds it to the song's end while it rings out. notes is indexed by
+/// BandRole; a song shorter than two bars is left as it is.
+void PlayEnding(const BandContext& context, std::array<std::vector<BandNote>, kBandRoleCount>& notes);
 
 }  // namespace vorella::band

@@ -18,6 +18,7 @@ constexpr int kSideStick = 37;
 constexpr int kSnare = 38;
 constexpr int kCrash = 49;
 constexpr int kCrash2 = 57;
+constexpr int kRide = 51;
 constexpr int kHighTom = 48;
 constexpr int kMidTom = 45;
 constexpr int kLowTom = 43;
@@ -163,6 +164,14 @@ std::vector<BandNote> PlayDrums(const BandContext& context, Draws& draws, KickTi
             if (!HasAt(hits, 0, {kKick})) hits.push_back({0, kKick, 110, kTicksPerSixteenth});
         }
         if (block.kind != SectionKind::Intro && block.kind != SectionKind::Outro) Vary(hits, block.picks.drum, draws);
+        // The last chorus rides out: the ride on every eighth and a crash on every bar's one.
+        if (block.lastChorus) {
+            for (int tick = 0; tick < kTicksPerBlock; tick += kTicksPerEighth)
+                if (!HasAt(hits, tick, {kRide}))
+                    hits.push_back({tick, kRide, tick % kTicksPerBar == 0 ? 96 : tick % kTicksPerQuarter == 0 ? 84 : 70,
+                                    kTicksPerEighth});
+            if (!HasAt(hits, kTicksPerBar, {kCrash, kCrash2})) hits.push_back({kTicksPerBar, kCrash2, 104, kTicksPerBar});
+        }
 
         std::sort(hits.begin(), hits.end(),
                   [](const Hit& a, const Hit& b) { return a.tick != b.tick ? a.tick < b.tick : a.note < b.note; });

@@ -73,9 +73,19 @@ bool PlaysBar(SectionKind kind, int pick, int bar) {
     return false;
 }
 
+/// A figure's interval over the chord sounding: its fifth is the chord's
+/// fifth (flat over a diminished chord, sharp over an augmented one), its
+/// sixth only over a major chord without a seventh and its seventh only where the chord has the
+/// style's seventh; a figure tone without a fitting chord tone falls back to
+/// the fifth or the octave.
 int Interval(const ChordSpan& chord, int interval) {
-    if (interval != kThird) return interval;
-    return (chord.tones[1] - chord.root + 12) % 12;
+    switch (interval) {
+        case kThird: return chord.Third();
+        case 7: return chord.Fifth();
+        case 9: return chord.Major() && chord.colour < 0 ? 9 : chord.Fifth();  // a sixth rubs against a seventh
+        case 10: return chord.colour == (chord.root + 10) % 12 ? 10 : 12;
+        default: return interval;
+    }
 }
 
 }  // namespace
@@ -87,6 +97,7 @@ std::vector<BandNote> PlayGuitarRiff(const BandContext& context, Draws& draws) {
         int tier = TierOf(first.picks.guitarRiff);
         // The bridge plays another figure than the rest of the song would.
         if (section.kind == SectionKind::Bridge) tier = (tier + 1) % 3;
+        if (first.lastChorus) tier = 2;  // the busiest figures
         const std::vector<Riff>& riffs = Riffs(context.genre, tier);
         const Riff& riff = riffs[static_cast<std::size_t>(draws.Below(static_cast<int>(riffs.size())))];
         const int bars = (section.endTick - section.startTick) / kTicksPerBar;
@@ -106,7 +117,9 @@ std::vector<BandNote> PlayGuitarRiff(const BandContext& context, Draws& draws) {
                 const int accent = figure.step % 4 == 0 ? 8 : figure.step % 2 == 0 ? 0 : -6;
                 const int lift = DynamicsOf(section.kind).guitar;
                 const int velocity = Velocity(68 + 24 * bright + accent + lift + draws.Below(7) - 3);
-                for (const int interval : {figure.interval, figure.second}) {
+                // The last chorus plays out: every stroke with the root's octave above.
+                const int octave = block.lastChorus ? 12 : kNone;
+                for (const int interval : {figure.interval, figure.second, octave}) {
                     if (interval == kNone) continue;
                     int pitch = root + Interval(*chord, interval);
                     while (pitch > kHighestGuitar) pitch -= 12;

@@ -88,8 +88,32 @@ BandContext::BandContext(const Song& madeSong, Genre chosenGenre) : song(madeSon
         for (std::size_t i = 0; i < 3; ++i) span.tones[i] = (9 + key + triad[i]) % 12;
         span.root = span.tones[0];
         span.section = k < song.chordSections.size() ? song.chordSections[k] : -1;
+        // Blues plays its major chords (I, IV and V) as dominant sevenths.
+        if (genre == Genre::Blues && span.Major()) span.colour = (span.root + 10) % 12;
         chords.push_back(span);
     }
+
+    // The last chorus plays out: every pick brighter (busier, fuller).
+    constexpr int kLastChorusLift = 40;
+    const auto lastChorus = std::find_if(sections.rbegin(), sections.rend(),
+                                         [](const SectionSpan& s) { return s.kind == SectionKind::Chorus; });
+    const auto choruses = std::count_if(sections.begin(), sections.end(),
+                                        [](const SectionSpan& s) { return s.kind == SectionKind::Chorus; });
+    if (choruses >= 2) {
+        for (int b = lastChorus->firstBlock; b < lastChorus->endTick / kTicksPerBlock; ++b) {
+            BlockInfo& info = blocks[static_cast<std::size_t>(b)];
+            info.lastChorus = true;
+            for (int* pick : {&info.picks.drum, &info.picks.chords, &info.picks.harmony, &info.picks.counterMelody,
+                              &info.picks.guitarRiff, &info.picks.bass})
+                *pick = std::min(150, *pick + kLastChorusLift);
+        }
+    }
+
+    const std::array<int, 3> tonicTriad = ChordTriadSemitones(0, mode);
+    for (std::size_t i = 0; i < 3; ++i) tonic.tones[i] = (9 + key + tonicTriad[i]) % 12;
+    tonic.root = tonic.tones[0];
+    tonic.startTick = std::max(0, lengthTicks - kTicksPerBar);
+    tonic.endTick = lengthTicks;
 
     voiceLowest = VocalRangeLowest(song.request.vocalRange);
     voiceHighest = VocalRangeHighest(song.request.vocalRange);
@@ -221,9 +245,10 @@ int PickOf(const BlockPicks& picks, BandRole role) {
 
 /// The role's sound for the song: dark below an average pick of 50, bright above 100.
 int ProgramFor(const BandContext& context, Genre genre, BandRole role) {
+    // The song's own picks: the last chorus's lift changes how it plays, not the instruments.
     long sum = 0;
-    for (const BlockInfo& block : context.blocks) sum += PickOf(block.picks, role);
-    const long average = context.blocks.empty() ? 75 : sum / static_cast<long>(context.blocks.size());
+    for (const BlockPicks& picks : context.song.plan.picks) sum += PickOf(picks, role);
+    const long average = context.song.plan.picks.empty() ? 75 : sum / static_cast<long>(context.song.plan.picks.size());
     const Sound sound = SoundOf(genre, role);
     return average < 50 ? sound.dark : average > 100 ? sound.bright : sound.middle;
 }
@@ -288,6 +313,7 @@ BandSong MakeBand(const Song& song, Genre genre, std::uint32_t seed) {
     notes[at(BandRole::Harmony)] = PlayHarmony(context, notes[at(BandRole::Melody)], harmonyDraws);
     notes[at(BandRole::CounterMelody)] = PlayCounterMelody(context, counterDraws);
     notes[at(BandRole::GuitarRiff)] = PlayGuitarRiff(context, guitarDraws);
+    PlayEnding(context, notes);
 
     for (const BandRole role : kBandRoles) {
         BandPart& part = result.parts[at(role)];
