@@ -207,6 +207,112 @@ INSTANTIATE_TEST_SUITE_P(Voices, CounterRegisterTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
+// One-bar cases where a clash would show
+
+struct RiffCase {
+    const char* name;
+    Genre genre;
+    int third;
+    int fifth;
+    int colour;  ///< semitones above the root of the style's seventh, -1 for none
+};
+
+void PrintTo(const RiffCase& c, std::ostream* out) { *out << c.name; }
+
+class RiffToneTest : public ScriptedBandTest, public ::testing::WithParamInterface<RiffCase> {};
+
+TEST_P(RiffToneTest, TheRiffTakesItsTonesFromTheChordSounding) {
+    m_context.genre = GetParam().genre;
+    for (const int pick : {20, 75, 140}) {
+        SetPicks(pick);
+        ChordSpan chord = Chord(0, kTicksPerBlock, 2, GetParam().third, GetParam().fifth);
+        if (GetParam().colour >= 0) chord.colour = (2 + GetParam().colour) % 12;
+        m_context.chords = {chord};
+        for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+            band::Draws draws(seed, BandRole::GuitarRiff);
+            for (const BandNote& note : band::PlayGuitarRiff(m_context, draws))
+                EXPECT_TRUE(chord.HoldsWithColour(note.pitch))
+                    << "pick " << pick << ": pitch " << note.pitch << " at " << note.startTick << " is off the chord";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chords, RiffToneTest,
+                         ::testing::Values(RiffCase{"RockDiminished", Genre::Rock, 3, 6, -1},
+                                           RiffCase{"RockAugmented", Genre::Rock, 4, 8, -1},
+                                           RiffCase{"BluesDiminished", Genre::Blues, 3, 6, -1},
+                                           RiffCase{"BluesAugmented", Genre::Blues, 4, 8, -1},
+                                           RiffCase{"BluesMinor", Genre::Blues, 3, 7, -1},
+                                           RiffCase{"BluesDominant", Genre::Blues, 4, 7, 10}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct PadCase {
+    const char* name;
+    int leadPitch;
+    bool above;  ///< the chords go above the lead
+};
+
+void PrintTo(const PadCase& c, std::ostream* out) { *out << c.name; }
+
+class ChordRegisterTest : public ScriptedBandTest, public ::testing::WithParamInterface<PadCase> {};
+
+TEST_P(ChordRegisterTest, TheChordsSitBelowTheLeadOrAboveALowOne) {
+    SetPicks(75);
+    m_context.chords = {Chord(0, kTicksPerBar, 0, 4, 7), Chord(kTicksPerBar, kTicksPerBlock, 9, 3, 7)};
+    const std::vector<BandNote> lead = {{GetParam().leadPitch, 0, kTicksPerBlock, 90}};
+    band::Draws draws(1, BandRole::Chords);
+    const std::vector<BandNote> chords = band::PlayChords(m_context, lead, draws);
+    ASSERT_FALSE(chords.empty());
+    for (const BandNote& note : chords) {
+        EXPECT_GE(note.pitch, 55) << "a chord tone below G3";
+        if (GetParam().above) {
+            EXPECT_GT(note.pitch, GetParam().leadPitch);
+        } else {
+            EXPECT_LT(note.pitch, GetParam().leadPitch);
+            EXPECT_LE(note.pitch, 76);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Leads, ChordRegisterTest,
+                         ::testing::Values(PadCase{"HighLead", 79, false}, PadCase{"MiddleLead", 68, false},
+                                           PadCase{"LowLead", 57, true}, PadCase{"BassVoiceLead", 45, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BandEndingTest, EveryRoleStrikesTheTonicTogetherOnTheLastBarAndHoldsIt) {
+    TempFolder folder;
+    for (const bool minor : {false, true}) {
+        SongRequest request;
+        request.minor = minor;
+        request.key = 3;  // C major or minor
+        const BandSong band = MakeBand(MakeSong(folder, request, 4), Genre::Blues, 4);
+        const int final = band.lengthTicks - kTicksPerBar;
+        const std::set<int> tonic = {0, minor ? 3 : 4, 7};
+        for (const BandPart& part : band.parts) {
+            std::vector<BandNote> struck;
+            for (const BandNote& note : part.notes) {
+                EXPECT_FALSE(note.startTick > final || (note.startTick < final && note.startTick + note.lengthTicks > final))
+                    << BandRoleName(part.role) << " plays across the final strike at " << note.startTick;
+                if (note.startTick == final) struck.push_back(note);
+            }
+            ASSERT_FALSE(struck.empty()) << BandRoleName(part.role) << " misses the final strike";
+            for (const BandNote& note : struck) {
+                EXPECT_GE(note.startTick + note.lengthTicks, band.lengthTicks) << BandRoleName(part.role);
+                if (part.role == BandRole::Drums) continue;
+                EXPECT_TRUE(tonic.contains(note.pitch % 12)) << BandRoleName(part.role) << " pitch " << note.pitch;
+            }
+            if (part.role == BandRole::Drums) {
+                EXPECT_TRUE(std::any_of(struck.begin(), struck.end(), [](const BandNote& n) { return n.pitch == 49; }));
+                EXPECT_TRUE(std::any_of(struck.begin(), struck.end(), [](const BandNote& n) { return n.pitch == 36; }));
+            }
+            if (part.role == BandRole::Bass) {
+                EXPECT_EQ(struck.front().pitch % 12, 0) << "the bass strikes the root";
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Whole songs: the first beat, the mood's instruments, the chords' key
 
 TEST(BandStartTest, TheSongsFirstBeatHasNoCrash) {

@@ -132,13 +132,14 @@ TEST_F(BandOfDefaultSongTest, BassGuitarAndChordsStayInTheirRegisters) {
         EXPECT_GE(note.pitch, 40);
         EXPECT_LE(note.pitch, 64);
     }
+    // The chords from G3 up: below the lead to 76, as a pad above a low lead to 88.
     for (const BandNote& note : m_band.Part(BandRole::Chords).notes) {
-        EXPECT_GE(note.pitch, 40);
-        EXPECT_LE(note.pitch, 72);
+        EXPECT_GE(note.pitch, 55);
+        EXPECT_LE(note.pitch, 88);
     }
 }
 
-TEST_F(BandOfDefaultSongTest, ChordsSoundFiveNotesAtMostAndStayBelowTheLead) {
+TEST_F(BandOfDefaultSongTest, ChordsSoundFiveNotesAtMostAndNeverCrossTheLead) {
     std::vector<std::pair<int, int>> edges;
     for (const BandNote& note : m_band.Part(BandRole::Chords).notes) {
         edges.push_back({note.startTick, 1});
@@ -150,21 +151,26 @@ TEST_F(BandOfDefaultSongTest, ChordsSoundFiveNotesAtMostAndStayBelowTheLead) {
         sounding += step;
         EXPECT_LE(sounding, 5) << "at tick " << tick;
     }
-    // Where a lead note starts, the chords sounding then lie below it.
-    int above = 0, checked = 0;
+    // Where a lead note starts, the chords sounding then lie wholly below it
+    // or, where the lead sits low, wholly above it as a pad.
+    int crossing = 0, checked = 0;
     for (const BandNote& lead : m_band.Part(BandRole::Melody).notes) {
         const int tick = lead.startTick + 20;
+        int below = 0, above = 0;
         for (const BandNote& chord : m_band.Part(BandRole::Chords).notes) {
             if (chord.startTick > tick || chord.startTick + chord.lengthTicks <= tick) continue;
-            ++checked;
-            above += chord.pitch >= lead.pitch;
+            below += chord.pitch < lead.pitch;
+            above += chord.pitch > lead.pitch;
         }
+        if (below + above == 0) continue;
+        ++checked;
+        crossing += below > 0 && above > 0;
     }
-    EXPECT_GT(checked, 100);
-    EXPECT_LE(above * 20, checked) << above << " of " << checked << " chord notes at or above the lead";
+    EXPECT_GT(checked, 50);
+    EXPECT_LE(crossing * 20, checked) << crossing << " of " << checked << " lead notes with chords on both sides";
 }
 
-TEST_F(BandOfDefaultSongTest, TheLeadBreathesBeforeEveryFourBarPhrase) {
+TEST_F(BandOfDefaultSongTest, TheLeadRestsABeatBeforeEveryFourBarPhrase) {
     const std::vector<BandNote>& lead = m_band.Part(BandRole::Melody).notes;
     for (const BandSection& section : m_band.sections) {
         const auto next = std::find_if(m_band.sections.begin(), m_band.sections.end(),
@@ -172,9 +178,9 @@ TEST_F(BandOfDefaultSongTest, TheLeadBreathesBeforeEveryFourBarPhrase) {
         const int end = next == m_band.sections.end() ? m_band.lengthTicks : next->startTick;
         for (int phrase = section.startTick; phrase < end; phrase += 4 * kBarTicks) {
             if (phrase == 0) continue;
-            // Nothing of the lead sounds in the sixteenth before the phrase.
+            // Nothing of the lead sounds in the beat before the phrase (its timing may be a few ticks off).
             for (const BandNote& note : lead)
-                EXPECT_FALSE(note.startTick < phrase && note.startTick + note.lengthTicks > phrase - 240)
+                EXPECT_FALSE(note.startTick < phrase && note.startTick + note.lengthTicks > phrase - 940)
                     << "a note runs into the phrase at " << phrase;
         }
     }
@@ -400,8 +406,11 @@ TEST_P(BandFillTest, ThePatternsFillPlaysOnlyWhereTheSectionEnds) {
     // Block 2 ends the first section: a fill, the pattern's own when it is marked.
     EXPECT_EQ(has(lastBeat(2), 41), GetParam().tomsOnTheLastBlock);
     EXPECT_FALSE(has(lastBeat(2), 42));
-    // The song's last block plays its pattern as it is.
-    EXPECT_TRUE(has(lastBeat(4), 41));
+    // The song's last bar is the final strike: a crash and the kick on its one, nothing after.
+    const std::vector<BandNote> lastBar = Between(drums, 4 * kBlockTicks + kBarTicks - 30, 5 * kBlockTicks);
+    ASSERT_EQ(lastBar.size(), 2u);
+    EXPECT_TRUE(has(lastBar, 49));
+    EXPECT_TRUE(has(lastBar, 36));
 }
 
 INSTANTIATE_TEST_SUITE_P(Markers, BandFillTest,
