@@ -1,6 +1,7 @@
 // The bass: the chord's root on the strong beats and at every chord change,
-// locked to the kick, fifths and octaves between, and a step into the next
-// root on the last eighth before a change; register 28 .. 55.
+// on the style's sixteenths (and the kick where the style locks to it),
+// fifths and octaves or a walk through the chord between, and a step into
+// the next root before a change; register 28 .. 55.
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,26 +26,26 @@ struct Onset {
     bool approach = false;  ///< leads into the next chord's root
 };
 
-/// The ticks of a bar the bass strikes: the one, every chord change, beat 3
-/// from pick 25, the kick's sixteenths from pick 50 and every eighth from pick
-/// 100 (the last two not in intros and outros).
+/// The ticks of a bar the bass strikes: the one, every chord change, the
+/// style's sixteenths for the pick (the dark ones in intros and outros) and,
+/// where the style says so, the kick's; every eighth in the last chorus.
 std::set<int> BarTicks(const BandContext& context, const KickTicks& kicks, const std::set<int>& changes, int barStart) {
     const BlockInfo& block = context.BlockAt(barStart);
-    const int pick = block.picks.bass;
     const bool thin = block.kind == SectionKind::Intro || block.kind == SectionKind::Outro;
+    const StyleTier& tier = thin ? context.style.tiers[0] : context.style.TierOf(block.picks.bass);
     std::set<int> ticks{barStart};
     for (auto change = changes.lower_bound(barStart); change != changes.end() && *change < barStart + kTicksPerBar;
          ++change)
         ticks.insert(*change);
-    if (pick >= 25) ticks.insert(barStart + 2 * kTicksPerQuarter);
-    if (pick >= 50 && !thin) {
+    for (const int step : tier.bassSteps) ticks.insert(barStart + step * kTicksPerSixteenth);
+    if (tier.bassOnKick && !thin) {
         const int firstStep = (barStart % kTicksPerBlock) / kTicksPerSixteenth;
         const auto& blockKicks = kicks[static_cast<std::size_t>(barStart / kTicksPerBlock)];
         for (int step = 0; step < 16; ++step)
             if (blockKicks[static_cast<std::size_t>(firstStep + step)] >= 0)
                 ticks.insert(barStart + step * kTicksPerSixteenth);
     }
-    if ((pick >= 100 || block.lastChorus) && !thin)
+    if (block.lastChorus)
         for (int tick = barStart; tick < barStart + kTicksPerBar; tick += kTicksPerEighth) ticks.insert(tick);
     return ticks;
 }
@@ -63,13 +64,15 @@ std::vector<Onset> PlanOnsets(const BandContext& context, const KickTicks& kicks
     return onsets;
 }
 
-/// A step into the next root on the last eighth before a change, where the
-/// chord before lasts a beat or more and the pick is 50 or more; the onsets
-/// come in time order and leave sorted.
+/// A step into the next root the style's approach before a change (an
+/// eighth, a beat), where the chord before lasts a beat or more and the pick
+/// is 50 or more; the onsets come in time order and leave sorted.
 void AddApproaches(const BandContext& context, std::vector<Onset>& onsets) {
+    const int early = context.style.approachSteps * kTicksPerSixteenth;
+    if (early <= 0) return;
     const std::size_t planned = onsets.size();
     for (std::size_t k = 1; k < context.chords.size(); ++k) {
-        const int tick = context.chords[k].startTick - kTicksPerEighth;
+        const int tick = context.chords[k].startTick - early;
         if (tick < context.chords[k - 1].startTick + kTicksPerQuarter) continue;
         if (context.BlockAt(tick).picks.bass < 50) continue;
         const auto end = onsets.begin() + static_cast<std::ptrdiff_t>(planned);
@@ -93,16 +96,23 @@ int PitchOf(const BandContext& context, const Onset& onset, const ChordSpan& cho
     int pitch = root;
     const bool strong = onset.tick % (2 * kTicksPerQuarter) == 0;
     if (onset.approach) {
-        const ChordSpan* next = context.ChordAt(onset.tick + kTicksPerEighth);
+        const ChordSpan* next = context.ChordAt(onset.tick + context.style.approachSteps * kTicksPerSixteenth);
         const int target = next ? RootPitch(next->root) : root;
         const int from = previous < 0 ? root : previous;
         pitch = from <= target ? target - 1 : target + 1;
-        if (target == from) pitch = target + (context.genre == Genre::Blues ? -1 : 2);
+        // Standing on the next root already: a swung style leans in from below, a straight one from a tone above.
+        if (target == from) pitch = target + (context.style.swingTicks > kTicksPerEighth ? -1 : 2);
     } else if (!onset.change && !strong) {
         ++between;
-        const double bright = Brightness(context.BlockAt(onset.tick).picks.bass);
-        const int choice = bright > 0.6 ? between % 3 : between % 2;
-        pitch = choice == 1 ? root + 7 : choice == 2 ? root + 12 : root;
+        if (context.style.walkingBass) {
+            // Walking: up through the chord, third, fifth, octave.
+            const int walk[3] = {chord.Third(), chord.Fifth(), 12};
+            pitch = root + walk[(between - 1) % 3];
+        } else {
+            const double bright = Brightness(context.BlockAt(onset.tick).picks.bass);
+            const int choice = bright > 0.6 ? between % 3 : between % 2;
+            pitch = choice == 1 ? root + chord.Fifth() : choice == 2 ? root + 12 : root;
+        }
     } else {
         between = 0;
     }

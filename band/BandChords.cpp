@@ -21,15 +21,28 @@ constexpr int kHighestPadNote = 88;
 constexpr int kPadSoftening = 10;   // the pad above the lead is this much softer
 constexpr int kStrumSpreadTicks = 9;  // between neighbouring strings of a strum
 
-enum class Rhythm { Pad, Comp, Strum };
+/// How the chords strike over a block: held, or on sixteenths of the bar, strummed or not.
+struct Rhythm {
+    bool pad = true;
+    bool strum = false;
+    const std::vector<int>* steps = nullptr;
+};
 
-Rhythm RhythmOf(const BlockInfo& block) {
+Rhythm FromTier(const StyleTier& tier) { return {tier.pad, tier.strum, &tier.compSteps}; }
+
+/// The style's rhythm for the block's pick; intros and outros hold unless
+/// the pick is bright, the bridge contrasts (held where the song strikes,
+/// struck where it holds), the last chorus plays the bright rhythm.
+Rhythm RhythmOf(const Style& style, const BlockInfo& block) {
     const int pick = block.picks.chords;
-    Rhythm rhythm = pick < 50 ? Rhythm::Pad : pick < 100 ? Rhythm::Comp : Rhythm::Strum;
-    if ((block.kind == SectionKind::Intro || block.kind == SectionKind::Outro) && pick < 90) rhythm = Rhythm::Pad;
-    // The bridge contrasts: a held pad where the song comps, comping where it holds or strums.
-    if (block.kind == SectionKind::Bridge) rhythm = rhythm == Rhythm::Comp ? Rhythm::Pad : Rhythm::Comp;
-    if (block.lastChorus) rhythm = Rhythm::Strum;  // the last chorus plays out
+    if (block.lastChorus) return FromTier(style.tiers[2]);
+    Rhythm rhythm = FromTier(style.TierOf(pick));
+    if ((block.kind == SectionKind::Intro || block.kind == SectionKind::Outro) && pick < 90) rhythm = Rhythm{};
+    if (block.kind == SectionKind::Bridge) {
+        if (!rhythm.pad) return Rhythm{};
+        for (std::size_t tier = 1; tier < style.tiers.size(); ++tier)
+            if (!style.tiers[tier].pad) return FromTier(style.tiers[tier]);
+    }
     return rhythm;
 }
 
@@ -121,27 +134,27 @@ std::vector<BandNote> PlayChords(const BandContext& context, const std::vector<B
         if (voicing.empty()) continue;
         before = voicing;
 
-        const Rhythm rhythm = above && !block.lastChorus ? Rhythm::Pad : RhythmOf(block);
-        const bool blues = context.genre == Genre::Blues;
+        const Rhythm rhythm = above && !block.lastChorus ? Rhythm{} : RhythmOf(context.style, block);
         std::vector<std::pair<int, int>> hits;  // (planned start, planned end)
-        if (rhythm == Rhythm::Pad) {
+        if (rhythm.pad) {
             hits.push_back({chord.startTick, chord.endTick});
         } else {
-            const int every = rhythm == Rhythm::Strum ? kTicksPerEighth : kTicksPerQuarter;
-            const int length = rhythm == Rhythm::Strum ? 420 : blues ? 560 : 400;
-            hits.push_back({chord.startTick, std::min(chord.endTick, chord.startTick + std::max(length, every))});
-            for (int tick = (chord.startTick / every + 1) * every; tick < chord.endTick; tick += every) {
-                const int inBar = tick % kTicksPerBar;
-                // Comping strikes on 2 and 4 (Blues adds the pushed "and" of 4).
-                if (rhythm == Rhythm::Comp) {
-                    const bool backbeat = inBar == kTicksPerQuarter || inBar == 3 * kTicksPerQuarter;
-                    if (!backbeat) continue;
+            const std::vector<int>& steps = *rhythm.steps;
+            auto length = [&](std::size_t i) {
+                // A strum rings to the next stroke; a comping stroke as long as the style's.
+                const int gap = ((i + 1 < steps.size() ? steps[i + 1] : 16 + steps.front()) - steps[i]) * kTicksPerSixteenth;
+                return rhythm.strum ? std::min(gap - 60, 420) : std::min(gap, context.style.compLengthTicks);
+            };
+            for (int barStart = chord.startTick / kTicksPerBar * kTicksPerBar; barStart < chord.endTick;
+                 barStart += kTicksPerBar)
+                for (std::size_t i = 0; i < steps.size(); ++i) {
+                    const int tick = barStart + steps[i] * kTicksPerSixteenth;
+                    if (tick < chord.startTick || tick >= chord.endTick) continue;
+                    hits.push_back({tick, std::min(chord.endTick, tick + std::max(60, length(i)))});
                 }
-                hits.push_back({tick, std::min(chord.endTick, tick + length)});
-                if (rhythm == Rhythm::Comp && blues && inBar == 3 * kTicksPerQuarter &&
-                    tick + kTicksPerEighth < chord.endTick)
-                    hits.push_back({tick + kTicksPerEighth, std::min(chord.endTick, tick + kTicksPerQuarter)});
-            }
+            // The chord is struck where it starts, also off the rhythm's sixteenths.
+            if (hits.empty() || hits.front().first != chord.startTick)
+                hits.insert(hits.begin(), {chord.startTick, std::min(chord.endTick, chord.startTick + std::max(60, length(0)))});
         }
         const double base = 56 + 28 * Brightness(block.picks.chords) + DynamicsOf(block.kind).chords -
                             (above ? kPadSoftening : 0);
@@ -151,7 +164,7 @@ std::vector<BandNote> PlayChords(const BandContext& context, const std::vector<B
             stroke.start = std::max(0, context.Feel(start) + draws.Jitter(5));
             stroke.end = end;
             stroke.velocity = base + (inBar % (2 * kTicksPerQuarter) == 0 ? 6.0 : inBar % kTicksPerQuarter == 0 ? 2.0 : -3.0);
-            stroke.strum = rhythm == Rhythm::Strum;
+            stroke.strum = rhythm.strum;
             stroke.up = stroke.strum && inBar % kTicksPerQuarter != 0;
             stroke.voicing = voicing;
             strokes.push_back(std::move(stroke));

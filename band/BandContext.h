@@ -1,7 +1,7 @@
 #pragma once
 
 // What every role of the band reads while it plays: the song laid out in
-// ticks (blocks, sections, chord spans), the genre's feel and a random source
+// ticks (blocks, sections, chord spans), the style's feel and a random source
 // of the role's own. Used only inside band/.
 
 #include <array>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "band/BandSong.h"
+#include "band/Style.h"
 #include "base/RandomSource.h"
 #include "midi/MidiFile.h"
 #include "plan/BlockPlan.h"
@@ -72,10 +73,10 @@ private:
 
 /// The song as the band plays it.
 struct BandContext {
-    BandContext(const Song& song, Genre genre);
+    BandContext(const Song& song, const Style& style);
 
     const Song& song;
-    Genre genre;
+    const Style& style;
     int lengthTicks = 0;
     std::vector<BlockInfo> blocks;
     std::vector<SectionSpan> sections;
@@ -88,9 +89,9 @@ struct BandContext {
     const ChordSpan* ChordAt(int tick) const;
     /// The block a tick falls in, 0 .. blocks - 1 (clamped).
     const BlockInfo& BlockAt(int tick) const;
-    /// The tick as the genre plays it: Rock straight, Blues with every
-    /// off-beat eighth moved from 480 to 640 ticks into its beat (and the
-    /// sixteenths between in proportion), the shuffle.
+    /// The tick as the style plays it: every off-beat eighth moved from 480
+    /// to the style's swing ticks into its beat (and the sixteenths between
+    /// in proportion); straight at 480, a triplet shuffle at 640.
     int Feel(int tick) const;
 };
 

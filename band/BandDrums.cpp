@@ -16,6 +16,8 @@ namespace {
 constexpr int kKick = 36;
 constexpr int kSideStick = 37;
 constexpr int kSnare = 38;
+constexpr int kSnare2 = 40;
+constexpr int kKick2 = 35;
 constexpr int kCrash = 49;
 constexpr int kCrash2 = 57;
 constexpr int kRide = 51;
@@ -25,7 +27,7 @@ constexpr int kLowTom = 43;
 constexpr int kFloorTom = 41;
 constexpr std::uint8_t kDrumStatus = 0x99;
 /// Strokes are read on a grid of thirty-seconds: the pattern's swing is the
-/// plain song's; the band plays the genre's feel instead.
+/// plain song's; the band plays the style's feel instead.
 constexpr int kGrid = 120;
 constexpr int kLastBeat = kTicksPerBlock - kTicksPerQuarter;  // 6720
 constexpr int kTimingTicks = 12;
@@ -104,6 +106,22 @@ void KeepGrooving(std::vector<Hit>& hits, std::optional<int> fillStart) {
     }
 }
 
+/// A style that names its kick (and snare) plays them in every bar instead
+/// of the pattern's: four on the floor, the one drop.
+void PlayStyleGroove(std::vector<Hit>& hits, const Style& style) {
+    if (style.kickSteps.empty()) return;
+    const bool snare = !style.snareSteps.empty();
+    std::erase_if(hits, [&](const Hit& hit) {
+        return hit.note == kKick || hit.note == kKick2 || (snare && (hit.note == kSnare || hit.note == kSnare2 || hit.note == kSideStick));
+    });
+    for (int bar = 0; bar < 2; ++bar) {
+        for (const int step : style.kickSteps)
+            hits.push_back({bar * kTicksPerBar + step * kTicksPerSixteenth, kKick, step == 0 ? 108 : 98, kTicksPerSixteenth});
+        for (const int step : style.snareSteps)
+            hits.push_back({bar * kTicksPerBar + step * kTicksPerSixteenth, kSideStick, 92, kTicksPerSixteenth});
+    }
+}
+
 /// A fill over the last beat: a kick, then snare and toms running down, more
 /// strokes and louder for a brighter pick.
 void PlayFill(std::vector<Hit>& hits, int pick) {
@@ -150,6 +168,7 @@ std::vector<BandNote> PlayDrums(const BandContext& context, Draws& draws, KickTi
         const BlockInfo& block = context.blocks[static_cast<std::size_t>(b)];
         const DrumPattern& pattern = *context.song.drums[static_cast<std::size_t>(b)];
         std::vector<Hit> hits = ReadHits(pattern.unit);
+        PlayStyleGroove(hits, context.style);
         const bool lastOfSong = b + 1 == blockCount;
 
         if (!block.lastOfSection) {

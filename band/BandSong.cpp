@@ -1,19 +1,8 @@
 #include "band/BandSong.h"
 
-#include <cctype>
 #include <string>
 
 namespace vorella {
-
-std::string_view GenreName(Genre genre) { return genre == Genre::Blues ? "Blues" : "Rock"; }
-
-std::optional<Genre> GenreFromName(std::string_view name) {
-    std::string lower(name);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower == "rock") return Genre::Rock;
-    if (lower == "blues") return Genre::Blues;
-    return std::nullopt;
-}
 
 std::string_view BandRoleName(BandRole role) {
     switch (role) {

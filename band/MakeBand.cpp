@@ -28,6 +28,21 @@ std::uint32_t RoleSeed(std::uint32_t seed, BandRole role) {
     return x;
 }
 
+/// The pitch class a style's colour adds to a chord on a degree (0 .. 7), -1 for none.
+int ColourOf(ChordColour colour, const ChordSpan& chord, int degree) {
+    const bool major = chord.Major();
+    const bool minor = chord.Third() == 3 && chord.Fifth() == 7;
+    int above = -1;
+    switch (colour) {
+        case ChordColour::Triads: break;
+        case ChordColour::Dominant: above = major ? 10 : -1; break;
+        case ChordColour::Sevenths: above = major ? (degree == 4 ? 10 : 11) : minor || chord.Fifth() == 6 ? 10 : -1; break;
+        case ChordColour::Sixths: above = major || minor ? 9 : -1; break;
+        case ChordColour::Ninths: above = major || minor ? 2 : -1; break;
+    }
+    return above < 0 ? -1 : (chord.root + above) % 12;
+}
+
 }  // namespace
 
 bool ChordSpan::Holds(int pitch) const {
@@ -43,7 +58,7 @@ bool Draws::Chance(double probability) { return m_source.Draw(10000) < static_ca
 
 int Draws::Jitter(int maxTicks) { return Below(maxTicks + 1) + Below(maxTicks + 1) - maxTicks; }
 
-BandContext::BandContext(const Song& madeSong, Genre chosenGenre) : song(madeSong), genre(chosenGenre) {
+BandContext::BandContext(const Song& madeSong, const Style& chosenStyle) : song(madeSong), style(chosenStyle) {
     const int blockCount = song.BlockCount();
     lengthTicks = blockCount * kTicksPerBlock;
 
@@ -88,8 +103,7 @@ BandContext::BandContext(const Song& madeSong, Genre chosenGenre) : song(madeSon
         for (std::size_t i = 0; i < 3; ++i) span.tones[i] = (9 + key + triad[i]) % 12;
         span.root = span.tones[0];
         span.section = k < song.chordSections.size() ? song.chordSections[k] : -1;
-        // Blues plays its major chords (I, IV and V) as dominant sevenths.
-        if (genre == Genre::Blues && span.Major()) span.colour = (span.root + 10) % 12;
+        span.colour = ColourOf(style.colour, span, entry.degree);
         chords.push_back(span);
     }
 
@@ -133,8 +147,8 @@ const BlockInfo& BandContext::BlockAt(int tick) const {
 }
 
 int BandContext::Feel(int tick) const {
-    if (genre != Genre::Blues) return tick;
-    constexpr int kLateEighth = 640;  // two thirds of the beat: a triplet shuffle
+    if (style.swingTicks == kTicksPerEighth) return tick;
+    const int kLateEighth = style.swingTicks;
     const int beat = tick - tick % kTicksPerQuarter;
     const int into = tick % kTicksPerQuarter;
     const int moved = into <= kTicksPerEighth ? into * kLateEighth / kTicksPerEighth
@@ -209,27 +223,6 @@ void Tidy(std::vector<BandNote>& notes, int lengthTicks) {
 
 namespace {
 
-struct Sound {
-    int dark;
-    int middle;
-    int bright;
-};
-
-/// General MIDI programs (from 0) per genre and role, by the song's mood.
-Sound SoundOf(Genre genre, BandRole role) {
-    const bool blues = genre == Genre::Blues;
-    switch (role) {
-        case BandRole::Drums: return {0, 0, 0};
-        case BandRole::Chords: return blues ? Sound{89, 4, 16} : Sound{48, 4, 0};
-        case BandRole::Melody: return blues ? Sound{71, 66, 65} : Sound{71, 73, 80};
-        case BandRole::Harmony: return blues ? Sound{49, 69, 56} : Sound{49, 69, 61};
-        case BandRole::CounterMelody: return blues ? Sound{42, 57, 61} : Sound{42, 49, 56};
-        case BandRole::GuitarRiff: return blues ? Sound{24, 27, 26} : Sound{24, 29, 30};
-        case BandRole::Bass: return {32, 33, 34};
-    }
-    return {0, 0, 0};
-}
-
 int PickOf(const BlockPicks& picks, BandRole role) {
     switch (role) {
         case BandRole::Drums: return picks.drum;
@@ -244,13 +237,13 @@ int PickOf(const BlockPicks& picks, BandRole role) {
 }
 
 /// The role's sound for the song: dark below an average pick of 50, bright above 100.
-int ProgramFor(const BandContext& context, Genre genre, BandRole role) {
+int ProgramFor(const BandContext& context, BandRole role) {
     // The song's own picks: the last chorus's lift changes how it plays, not the instruments.
     long sum = 0;
     for (const BlockPicks& picks : context.song.plan.picks) sum += PickOf(picks, role);
     const long average = context.song.plan.picks.empty() ? 75 : sum / static_cast<long>(context.song.plan.picks.size());
-    const Sound sound = SoundOf(genre, role);
-    return average < 50 ? sound.dark : average > 100 ? sound.bright : sound.middle;
+    const std::array<int, 3>& sound = context.style.programs[static_cast<std::size_t>(role)];
+    return average < 50 ? sound[0] : average > 100 ? sound[2] : sound[1];
 }
 
 struct Mix {
@@ -279,16 +272,16 @@ Mix MixOf(BandRole role) {
 }  // namespace
 }  // namespace band
 
-BandSong MakeBand(const Song& song, Genre genre, std::uint32_t seed) {
+BandSong MakeBand(const Song& song, const Style& style, std::uint32_t seed) {
     using namespace band;
     // A song made in memory carries its song file, also while its files are
     // still being written (the band is written with them).
     if (song.songFile.empty())
         throw VorellaError("The band has no song to play: make a song first (select at least one emotion).");
-    const BandContext context(song, genre);
+    const BandContext context(song, style);
 
     BandSong result;
-    result.genre = genre;
+    result.style = style.name;
     result.tempo = song.request.tempo;
     result.lengthTicks = context.lengthTicks;
     for (const SectionSpan& section : context.sections)
@@ -320,7 +313,7 @@ BandSong MakeBand(const Song& song, Genre genre, std::uint32_t seed) {
         const Mix mix = MixOf(role);
         part.role = role;
         part.channel = mix.channel;
-        part.program = ProgramFor(context, genre, role);
+        part.program = ProgramFor(context, role);
         part.volume = mix.volume;
         part.pan = mix.pan;
         part.reverb = mix.reverb;

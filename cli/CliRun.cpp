@@ -14,6 +14,7 @@
 #include "band/BandFile.h"
 #include "band/MakeBand.h"
 #include "band/MoodMatch.h"
+#include "band/Style.h"
 #include "base/Printable.h"
 #include "base/RandomSource.h"
 #include "base/VorellaError.h"
@@ -48,6 +49,8 @@ struct Options {
     bool quiet = false;
     bool band = false;
     std::string genre = "rock";
+    std::vector<std::string> styles;
+    bool listGenres = false;
     bool matchMood = false;
     std::string composer = "classic";
 };
@@ -120,11 +123,14 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     app.add_flag("--quiet", options.quiet, "Print neither the summary nor the report");
     app.add_flag("--band", options.band,
                  "Also write out-band.mid, the song played by a band with every role of the report");
-    app.add_option("--genre", options.genre, "The band's style: rock or blues (only with --band)")
+    app.add_option("--genre", options.genre, "The band's style, any case (--list-genres names them; only with --band)")
         ->capture_default_str();
     app.add_option("--composer", options.composer,
                    "Who writes the chords and the melody: classic or songwriter")
         ->capture_default_str();
+    app.add_option("--styles", options.styles,
+                   "Folder of band styles read after the shipped ones and the working folder's styles/");
+    app.add_flag("--list-genres", options.listGenres, "Print the name of every style the band can play, and exit");
     app.add_flag("--match-mood", options.matchMood,
                  "Set tempo, minor and harmonic from the selected emotions (not with --tempo, --minor, --harmonic)");
 
@@ -139,13 +145,42 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return kExitUsage;
     }
 
+    // The styles: the shipped ones, then the working folder's styles/ and
+    // every --styles folder, each replacing a style of the same name.
+    std::vector<vorella::Style> styles;
+    if (options.band || options.listGenres) {
+        try {
+            std::vector<std::filesystem::path> user{vorella::WorkingStyleFolder(options.dir)};
+            for (const std::string& folder : options.styles) {
+                std::error_code error;
+                if (!std::filesystem::is_directory(folder, error))
+                    throw vorella::VorellaError("--styles: '" + folder + "' is no folder. Name a folder of .style files.");
+                user.emplace_back(folder);
+            }
+            styles = vorella::LoadStyles(vorella::ShippedStyleFolders(ProgramPath(argv[0])), user);
+        } catch (const vorella::VorellaError& e) {
+            err << "vorella-cli: " << vorella::Printable(e.what()) << "\n";
+            return 1;
+        }
+    }
+    if (options.listGenres) {
+        for (const std::string& name : vorella::StyleNames(styles)) out << vorella::Printable(name) << "\n";
+        return 0;
+    }
+
     vorella::SongRequest request;
-    vorella::Genre genre = vorella::Genre::Rock;
+    const vorella::Style* style = nullptr;
     try {
         request = RequestFrom(options);
-        const std::optional<vorella::Genre> named = vorella::GenreFromName(options.genre);
-        if (!named) throw vorella::cli::UsageError("--genre: '" + options.genre + "' is not a genre; use rock or blues.");
-        genre = *named;
+        if (options.band) {
+            style = vorella::FindStyle(styles, options.genre);
+            if (!style) {
+                std::string names;
+                for (const std::string& name : vorella::StyleNames(styles)) names += (names.empty() ? "" : ", ") + name;
+                throw vorella::cli::UsageError("--genre: '" + options.genre + "' is not a style; the band plays " +
+                                               (names.empty() ? std::string("none (no style file was found)") : names) + ".");
+            }
+        }
         if (options.matchMood) {
             std::string conflicts;
             for (const char* option : {"--tempo", "--minor", "--harmonic"}) {
@@ -198,7 +233,7 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         std::optional<vorella::BandSong> band;
         if (options.band)
             folders.alsoWrite = [&](const vorella::Song& song) {
-                band = vorella::MakeBand(song, genre, seed);
+                band = vorella::MakeBand(song, *style, seed);
                 return std::vector<vorella::SongFileBytes>{{vorella::kBandFileName, band->file}};
             };
         vorella::CreateSong(request, state, random, folders, output, observer);
@@ -214,7 +249,7 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         std::filesystem::path played = output.outFile;
         if (band) {
             played = vorella::BandFilePath(output.outFile);
-            if (!options.quiet) err << "Band (" << vorella::GenreName(genre) << ") written to " << played.string() << "\n";
+            if (!options.quiet) err << "Band (" << vorella::Printable(style->name) << ") written to " << played.string() << "\n";
         }
 
         if (!options.wav.empty()) {

@@ -6,14 +6,18 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
+#include <stdexcept>
+#include <string_view>
 #include <string>
 #include <vector>
 
 #include "band/BandContext.h"
 #include "band/BandFile.h"
 #include "band/MakeBand.h"
+#include "band/Style.h"
 #include "base/RandomSource.h"
 #include "midi/MidiReader.h"
 #include "song/CreateSong.h"
@@ -25,6 +29,14 @@ namespace {
 using band::BandContext;
 using band::ChordSpan;
 using testing::TempFolder;
+
+/// A style of the source tree's styles/.
+const Style& ShippedStyle(std::string_view name) {
+    static const std::vector<Style> styles = LoadStyles(ShippedStyleFolders({}), {});
+    const Style* style = FindStyle(styles, name);
+    if (!style) throw std::runtime_error("no shipped style " + std::string(name));
+    return *style;
+}
 
 Song MakeSong(const TempFolder& folder, const SongRequest& request, std::uint32_t seed) {
     SongState state;
@@ -116,15 +128,18 @@ INSTANTIATE_TEST_SUITE_P(Pitches, NearestPitchTest,
 
 class ScriptedBandTest : public ::testing::Test {
 protected:
-    ScriptedBandTest() : m_song(MakeSong(m_folder, OneSection(SectionKind::Verse, "1"), 3)), m_context(m_song, Genre::Rock) {}
+    ScriptedBandTest() : m_song(MakeSong(m_folder, OneSection(SectionKind::Verse, "1"), 3)), m_context(std::in_place, m_song, ShippedStyle("Rock")) {}
+
+    /// Plays the song in another style from here on.
+    void UseStyle(std::string_view name) { m_context.emplace(m_song, ShippedStyle(name)); }
 
     void SetPicks(int pick) {
-        for (band::BlockInfo& block : m_context.blocks) block.picks = {pick, pick, pick, pick, pick, pick, pick};
+        for (band::BlockInfo& block : m_context->blocks) block.picks = {pick, pick, pick, pick, pick, pick, pick};
     }
 
     TempFolder m_folder;
     Song m_song;
-    BandContext m_context;
+    std::optional<BandContext> m_context;
 };
 
 struct ApproachCase {
@@ -139,12 +154,12 @@ class BassApproachTest : public ScriptedBandTest, public ::testing::WithParamInt
 
 TEST_P(BassApproachTest, TheStepIntoTheNextRootComesFromTheSideTheLineComesFrom) {
     SetPicks(120);
-    m_context.chords = {Chord(0, kTicksPerBar, GetParam().firstRoot, 4, 7),
+    m_context->chords = {Chord(0, kTicksPerBar, GetParam().firstRoot, 4, 7),
                         Chord(kTicksPerBar, kTicksPerBlock, GetParam().secondRoot, 4, 7)};
     band::KickTicks kicks(1);
     kicks[0].fill(-1);
     band::Draws draws(1, BandRole::Bass);
-    const std::vector<BandNote> bass = band::PlayBass(m_context, kicks, draws);
+    const std::vector<BandNote> bass = band::PlayBass(*m_context, kicks, draws);
     const auto approach = std::find_if(bass.begin(), bass.end(), [](const BandNote& note) {
         return std::abs(note.startTick - (kTicksPerBar - kTicksPerEighth)) <= 6;
     });
@@ -181,16 +196,16 @@ class CounterRegisterTest : public ScriptedBandTest, public ::testing::WithParam
 
 TEST_P(CounterRegisterTest, TheCounterMelodyLiesAnOctaveFromTheVoicesMiddle) {
     SetPicks(120);
-    m_context.voiceLowest = GetParam().voiceLowest;
-    m_context.voiceHighest = GetParam().voiceHighest;
+    m_context->voiceLowest = GetParam().voiceLowest;
+    m_context->voiceHighest = GetParam().voiceHighest;
     // Chords whose tones cover the register's both ends over a few bars.
-    m_context.chords.clear();
+    m_context->chords.clear();
     const int roots[] = {0, 5, 7, 2, 9, 4, 11, 3};
     for (int i = 0; i < 8; ++i)
-        m_context.chords.push_back(Chord(i * kTicksPerQuarter, (i + 1) * kTicksPerQuarter, roots[i], 4, 7));
-    m_context.chords.back().endTick = kTicksPerBlock;
+        m_context->chords.push_back(Chord(i * kTicksPerQuarter, (i + 1) * kTicksPerQuarter, roots[i], 4, 7));
+    m_context->chords.back().endTick = kTicksPerBlock;
     band::Draws draws(1, BandRole::CounterMelody);
-    const std::vector<BandNote> counter = band::PlayCounterMelody(m_context, draws);
+    const std::vector<BandNote> counter = band::PlayCounterMelody(*m_context, draws);
     ASSERT_FALSE(counter.empty());
     for (const BandNote& note : counter) {
         EXPECT_GE(note.pitch, GetParam().lowest);
@@ -211,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Voices, CounterRegisterTest,
 
 struct RiffCase {
     const char* name;
-    Genre genre;
+    const char* style;
     int third;
     int fifth;
     int colour;  ///< semitones above the root of the style's seventh, -1 for none
@@ -222,15 +237,15 @@ void PrintTo(const RiffCase& c, std::ostream* out) { *out << c.name; }
 class RiffToneTest : public ScriptedBandTest, public ::testing::WithParamInterface<RiffCase> {};
 
 TEST_P(RiffToneTest, TheRiffTakesItsTonesFromTheChordSounding) {
-    m_context.genre = GetParam().genre;
+    UseStyle(GetParam().style);
     for (const int pick : {20, 75, 140}) {
         SetPicks(pick);
         ChordSpan chord = Chord(0, kTicksPerBlock, 2, GetParam().third, GetParam().fifth);
         if (GetParam().colour >= 0) chord.colour = (2 + GetParam().colour) % 12;
-        m_context.chords = {chord};
+        m_context->chords = {chord};
         for (std::uint32_t seed = 1; seed <= 6; ++seed) {
             band::Draws draws(seed, BandRole::GuitarRiff);
-            for (const BandNote& note : band::PlayGuitarRiff(m_context, draws))
+            for (const BandNote& note : band::PlayGuitarRiff(*m_context, draws))
                 EXPECT_TRUE(chord.HoldsWithColour(note.pitch))
                     << "pick " << pick << ": pitch " << note.pitch << " at " << note.startTick << " is off the chord";
         }
@@ -238,12 +253,12 @@ TEST_P(RiffToneTest, TheRiffTakesItsTonesFromTheChordSounding) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chords, RiffToneTest,
-                         ::testing::Values(RiffCase{"RockDiminished", Genre::Rock, 3, 6, -1},
-                                           RiffCase{"RockAugmented", Genre::Rock, 4, 8, -1},
-                                           RiffCase{"BluesDiminished", Genre::Blues, 3, 6, -1},
-                                           RiffCase{"BluesAugmented", Genre::Blues, 4, 8, -1},
-                                           RiffCase{"BluesMinor", Genre::Blues, 3, 7, -1},
-                                           RiffCase{"BluesDominant", Genre::Blues, 4, 7, 10}),
+                         ::testing::Values(RiffCase{"RockDiminished", "Rock", 3, 6, -1},
+                                           RiffCase{"RockAugmented", "Rock", 4, 8, -1},
+                                           RiffCase{"BluesDiminished", "Blues", 3, 6, -1},
+                                           RiffCase{"BluesAugmented", "Blues", 4, 8, -1},
+                                           RiffCase{"BluesMinor", "Blues", 3, 7, -1},
+                                           RiffCase{"BluesDominant", "Blues", 4, 7, 10}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct PadCase {
@@ -258,10 +273,10 @@ class ChordRegisterTest : public ScriptedBandTest, public ::testing::WithParamIn
 
 TEST_P(ChordRegisterTest, TheChordsSitBelowTheLeadOrAboveALowOne) {
     SetPicks(75);
-    m_context.chords = {Chord(0, kTicksPerBar, 0, 4, 7), Chord(kTicksPerBar, kTicksPerBlock, 9, 3, 7)};
+    m_context->chords = {Chord(0, kTicksPerBar, 0, 4, 7), Chord(kTicksPerBar, kTicksPerBlock, 9, 3, 7)};
     const std::vector<BandNote> lead = {{GetParam().leadPitch, 0, kTicksPerBlock, 90}};
     band::Draws draws(1, BandRole::Chords);
-    const std::vector<BandNote> chords = band::PlayChords(m_context, lead, draws);
+    const std::vector<BandNote> chords = band::PlayChords(*m_context, lead, draws);
     ASSERT_FALSE(chords.empty());
     for (const BandNote& note : chords) {
         EXPECT_GE(note.pitch, 55) << "a chord tone below G3";
@@ -285,7 +300,7 @@ TEST(BandEndingTest, EveryRoleStrikesTheTonicTogetherOnTheLastBarAndHoldsIt) {
         SongRequest request;
         request.minor = minor;
         request.key = 3;  // C major or minor
-        const BandSong band = MakeBand(MakeSong(folder, request, 4), Genre::Blues, 4);
+        const BandSong band = MakeBand(MakeSong(folder, request, 4), ShippedStyle("Blues"), 4);
         const int final = band.lengthTicks - kTicksPerBar;
         const std::set<int> tonic = {0, minor ? 3 : 4, 7};
         for (const BandPart& part : band.parts) {
@@ -318,7 +333,7 @@ TEST(BandEndingTest, EveryRoleStrikesTheTonicTogetherOnTheLastBarAndHoldsIt) {
 TEST(BandStartTest, TheSongsFirstBeatHasNoCrash) {
     TempFolder folder;
     for (const std::uint32_t seed : {1u, 2u, 3u}) {
-        const BandSong band = MakeBand(MakeSong(folder, SongRequest{}, seed), Genre::Rock, seed);
+        const BandSong band = MakeBand(MakeSong(folder, SongRequest{}, seed), ShippedStyle("Rock"), seed);
         for (const BandNote& note : band.Part(BandRole::Drums).notes) {
             if (note.startTick > 40) break;
             EXPECT_TRUE(note.pitch != 49 && note.pitch != 57) << "seed " << seed << ": a crash at " << note.startTick;
@@ -341,7 +356,7 @@ TEST_P(BandSoundTest, TheMoodChoosesTheInstruments) {
     TempFolder folder;
     SongRequest request;
     request.emotions = {GetParam().emotion};
-    const BandSong band = MakeBand(MakeSong(folder, request, 5), Genre::Rock, 5);
+    const BandSong band = MakeBand(MakeSong(folder, request, 5), ShippedStyle("Rock"), 5);
     EXPECT_EQ(band.Part(BandRole::Chords).program, GetParam().chords);
     EXPECT_EQ(band.Part(BandRole::Melody).program, GetParam().melody);
 }
@@ -369,7 +384,7 @@ TEST_P(BandKeyTest, TheChordsPlayTheTonesOfTheSongsOwnChords) {
     request.minor = GetParam().minor;
     request.harmonic = GetParam().harmonic;
     const Song song = MakeSong(folder, request, 9);
-    const BandSong band = MakeBand(song, Genre::Rock, 9);
+    const BandSong band = MakeBand(song, ShippedStyle("Rock"), 9);
     // out.mid's chord track: the tones sounding at every tick a chord starts.
     const std::vector<std::vector<MidiNote>> tracks = ReadMidiNotes(song.songFile);
     ASSERT_GE(tracks.size(), 3u);
