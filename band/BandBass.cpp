@@ -74,6 +74,7 @@ void AddApproaches(const BandContext& context, std::vector<Onset>& onsets) {
     for (std::size_t k = 1; k < context.chords.size(); ++k) {
         const int tick = context.chords[k].startTick - early;
         if (tick < context.chords[k - 1].startTick + kTicksPerQuarter) continue;
+        if (tick % (2 * kTicksPerQuarter) == 0) continue;  // a strong beat keeps its root
         if (context.BlockAt(tick).picks.bass < 50) continue;
         const auto end = onsets.begin() + static_cast<std::ptrdiff_t>(planned);
         const auto found = std::lower_bound(onsets.begin(), end, tick,
@@ -105,8 +106,10 @@ int PitchOf(const BandContext& context, const Onset& onset, const ChordSpan& cho
     } else if (!onset.change && !strong) {
         ++between;
         if (context.style.walkingBass) {
-            // Walking: up through the chord, third, fifth, octave.
-            const int walk[3] = {chord.Third(), chord.Fifth(), 12};
+            // Walking: up through the chord, third, fifth, octave; over a
+            // diminished or augmented chord the odd fifth is left to the others.
+            const bool plainFifth = chord.Fifth() == 7;
+            const int walk[3] = {chord.Third(), plainFifth ? 7 : 12, plainFifth ? 12 : chord.Third()};
             pitch = root + walk[(between - 1) % 3];
         } else {
             const double bright = Brightness(context.BlockAt(onset.tick).picks.bass);

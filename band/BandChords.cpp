@@ -13,9 +13,10 @@ namespace vorella::band {
 namespace {
 
 constexpr int kHighestChordNote = 76;
-// Nothing below G3: a third or smaller down there is mud under the bass.
-constexpr int kLowestChordNote = 55;
-constexpr int kRegisterCentre = 64;
+// Nothing below A#3: a third or smaller down low is mud under the bass, and
+// the guitar riff keeps the octave below.
+constexpr int kLowestChordNote = 58;
+constexpr int kRegisterCentre = 66;
 constexpr int kFewestVoices = 3;    // fewer fitting tones below the lead: the pad goes above it
 constexpr int kHighestPadNote = 88;
 constexpr int kPadSoftening = 10;   // the pad above the lead is this much softer
@@ -82,7 +83,7 @@ std::vector<int> Voice(const ChordSpan& chord, int voices, int floor, int ceilin
         for (const int pitch : candidate) mean += pitch;
         mean /= voices;
         const double cost = (before.empty() ? 0.0 : Movement(before, candidate)) +
-                            0.06 * std::abs(mean - centre);
+                            0.05 * std::abs(mean - centre);
         if (cost < bestCost) {
             bestCost = cost;
             best = candidate;

@@ -1,6 +1,6 @@
 // The guitar riff: a one-bar figure on the chord, chosen per section by the
 // style and the section's guitar riff pick, repeated in every bar it plays
-// and shifted with the chord; register 40 .. 64.
+// and shifted with the chord; register 40 .. 62, below the chords.
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@ namespace vorella::band {
 namespace {
 
 constexpr int kLowestRoot = 40;  // E2: roots lie in 40 .. 51
-constexpr int kHighestGuitar = 64;
+constexpr int kHighestGuitar = 62;
 constexpr int kThird = RiffStroke::kThird;
 constexpr int kNone = RiffStroke::kNone;
 

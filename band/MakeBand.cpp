@@ -35,10 +35,13 @@ int ColourOf(ChordColour colour, const ChordSpan& chord, int degree) {
     int above = -1;
     switch (colour) {
         case ChordColour::Triads: break;
-        case ChordColour::Dominant: above = major ? 10 : -1; break;
-        case ChordColour::Sevenths: above = major ? (degree == 4 ? 10 : 11) : minor || chord.Fifth() == 6 ? 10 : -1; break;
+        case ChordColour::Dominant: above = major || minor ? 10 : -1; break;
+        // A major seventh would rub a semitone against the root other roles
+        // hold: the major chords off the fifth degree take the sixth instead.
+        case ChordColour::Sevenths: above = major ? (degree == 4 ? 10 : 9) : minor || chord.Fifth() == 6 ? 10 : -1; break;
         case ChordColour::Sixths: above = major || minor ? 9 : -1; break;
-        case ChordColour::Ninths: above = major || minor ? 2 : -1; break;
+        // Over a minor third a ninth is a semitone: major chords only.
+        case ChordColour::Ninths: above = major ? 2 : -1; break;
     }
     return above < 0 ? -1 : (chord.root + above) % 12;
 }

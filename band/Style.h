@@ -14,10 +14,10 @@ namespace vorella {
 /// The tones a style adds to the song's triads.
 enum class ChordColour {
     Triads,    ///< the triads as they are
-    Dominant,  ///< a minor seventh on every major chord (the blues' I7, IV7 and V7)
-    Sevenths,  ///< major seventh on major chords, dominant seventh on the fifth degree, minor seventh on minor ones
+    Dominant,  ///< a minor seventh on every major and minor chord (the blues' I7, IV7 and V7)
+    Sevenths,  ///< dominant seventh on the fifth degree, minor seventh on minor and diminished chords, a sixth on other major ones
     Sixths,    ///< a major sixth on major and minor chords
-    Ninths,    ///< a major ninth on major and minor chords
+    Ninths,    ///< a major ninth on major chords
 };
 
 /// One stroke of a riff figure, in sixteenths of a bar.

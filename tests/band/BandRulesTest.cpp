@@ -279,7 +279,7 @@ TEST_P(ChordRegisterTest, TheChordsSitBelowTheLeadOrAboveALowOne) {
     const std::vector<BandNote> chords = band::PlayChords(*m_context, lead, draws);
     ASSERT_FALSE(chords.empty());
     for (const BandNote& note : chords) {
-        EXPECT_GE(note.pitch, 55) << "a chord tone below G3";
+        EXPECT_GE(note.pitch, 58) << "a chord tone below A#3";
         if (GetParam().above) {
             EXPECT_GT(note.pitch, GetParam().leadPitch);
         } else {
@@ -290,7 +290,7 @@ TEST_P(ChordRegisterTest, TheChordsSitBelowTheLeadOrAboveALowOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Leads, ChordRegisterTest,
-                         ::testing::Values(PadCase{"HighLead", 79, false}, PadCase{"MiddleLead", 68, false},
+                         ::testing::Values(PadCase{"HighLead", 79, false}, PadCase{"MiddleLead", 71, false},
                                            PadCase{"LowLead", 57, true}, PadCase{"BassVoiceLead", 45, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -141,11 +141,11 @@ TEST_F(BandOfDefaultSongTest, BassGuitarAndChordsStayInTheirRegisters) {
     }
     for (const BandNote& note : m_band.Part(BandRole::GuitarRiff).notes) {
         EXPECT_GE(note.pitch, 40);
-        EXPECT_LE(note.pitch, 64);
+        EXPECT_LE(note.pitch, 62);
     }
-    // The chords from G3 up: below the lead to 76, as a pad above a low lead to 88.
+    // The chords from A#3 up: below the lead to 76, as a pad above a low lead to 88.
     for (const BandNote& note : m_band.Part(BandRole::Chords).notes) {
-        EXPECT_GE(note.pitch, 55);
+        EXPECT_GE(note.pitch, 58);
         EXPECT_LE(note.pitch, 88);
     }
 }
