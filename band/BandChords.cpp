@@ -102,6 +102,37 @@ struct Stroke {
     std::vector<int> voicing;
 };
 
+/// True when two pitches lie a semitone or a minor ninth apart.
+bool Rub(int a, int b) { return std::abs(a - b) == 1 || std::abs(a - b) == 13; }
+
+/// The chords make room for the lead: a chord note is silent while a lead
+/// note a semitone (or minor ninth) from it sounds, and struck again after
+/// it where an eighth or more is left. lead is sorted by start.
+void MakeRoomForTheLead(std::vector<BandNote>& notes, const std::vector<BandNote>& lead) {
+    constexpr int kShortest = kTicksPerEighth;
+    std::vector<BandNote> kept;
+    kept.reserve(notes.size());
+    for (const BandNote& note : notes) {
+        const int end = note.startTick + note.lengthTicks;
+        int from = note.startTick;
+        bool first = true;
+        auto at = std::lower_bound(lead.begin(), lead.end(), note.startTick - 4 * kTicksPerBar,
+                                   [](const BandNote& l, int tick) { return l.startTick < tick; });
+        for (; at != lead.end() && at->startTick < end; ++at) {
+            const int leadEnd = at->startTick + at->lengthTicks;
+            if (leadEnd <= from || !Rub(at->pitch, note.pitch)) continue;
+            if (at->startTick - from >= (first ? 1 : kShortest))
+                kept.push_back({note.pitch, from, at->startTick - from, first ? note.velocity : Velocity(note.velocity - 6)});
+            first = first && at->startTick <= from;
+            from = std::max(from, leadEnd);
+            first = false;
+        }
+        if (end - from >= (from == note.startTick ? 1 : kShortest))
+            kept.push_back({note.pitch, from, end - from, from == note.startTick ? note.velocity : Velocity(note.velocity - 6)});
+    }
+    notes = std::move(kept);
+}
+
 }  // namespace
 
 std::vector<BandNote> PlayChords(const BandContext& context, const std::vector<BandNote>& melody, Draws& draws) {
@@ -126,7 +157,9 @@ std::vector<BandNote> PlayChords(const BandContext& context, const std::vector<B
             }
         }
         const int voices = block.kind == SectionKind::Chorus ? 5 : 4;
-        std::vector<int> voicing = Voice(chord, voices, kLowestChordNote, ceiling, before, kRegisterCentre);
+        // A darker pick voices lower, a brighter one higher.
+        const double centre = kRegisterCentre - 3 + 6 * Brightness(block.picks.chords);
+        std::vector<int> voicing = Voice(chord, voices, kLowestChordNote, ceiling, before, centre);
         const bool above = static_cast<int>(voicing.size()) < kFewestVoices;
         if (above) {
             const int floor = std::max(kLowestChordNote, leadHighest + 1);
@@ -186,6 +219,7 @@ std::vector<BandNote> PlayChords(const BandContext& context, const std::vector<B
             notes.push_back({stroke.voicing[v], start, end - start, Velocity(stroke.velocity + draws.Below(5) - 2)});
         }
     }
+    MakeRoomForTheLead(notes, melody);
     return notes;
 }
 

@@ -37,14 +37,16 @@ bool PlaysBar(SectionKind kind, int pick, int bar) {
 /// augmented one), its sixth only over a major chord without a seventh (or
 /// where the style's colour is the sixth), its seventh only where the chord
 /// has the style's seventh; any other tone the chord lacks falls back to the
-/// root, or the octave for a seventh.
+/// root, or the octave for a seventh; over a diminished chord the root is its third.
 int Interval(const ChordSpan& chord, int interval) {
     if (interval == kThird) return chord.Third();
     const int octave = interval / 12 * 12;
     const int within = interval % 12;
     const int colour = chord.colour < 0 ? -1 : (chord.colour - chord.root + 12) % 12;
     switch (within) {
-        case 0: return octave;
+        // Over a diminished chord the root is left to the bass: the leading
+        // tone it usually is rubs against a tonic in the lead.
+        case 0: return octave + (chord.Fifth() == 6 ? chord.Third() : 0);
         case 3:
         case 4: return octave + chord.Third();
         case 6:

@@ -369,6 +369,7 @@ def style_totals():
     for key in ("pair_time", "pair_rub", "strong", "strong_out"):
         totals[key] = {}
     totals["chorus_ratios"] = []
+    totals["mood"] = {}
     return totals
 
 
@@ -410,6 +411,12 @@ def style_figures(style, t, song_figure):
     if t["chorus_ratios"]:
         lowest = min(t["chorus_ratios"])
         song_figure(f"{style}: last chorus onsets / first chorus (lowest)", lowest, ">= 1.15", lowest >= 1.15, "x")
+    moods = [m for m in t["mood"].values() if "dark" in m and "bright" in m]
+    if moods:
+        busier = min(m["bright"][0] / max(1e-9, m["dark"][0]) for m in moods)
+        louder = min(m["bright"][1] - m["dark"][1] for m in moods)
+        song_figure(f"{style}: notes per bar, emotion 140 / 10 (lowest seed)", busier, ">= 1.2", busier >= 1.2, "x")
+        song_figure(f"{style}: mean velocity, emotion 140 - 10 (lowest seed)", louder, ">= 5", louder >= 5)
     if style.lower() == "blues":
         song_figure(f"{style}: flat sevenths among the chords' notes", share(t["flat_sevenths"], t["sevenths_of"]),
                     ">= 15%", share(t["flat_sevenths"], t["sevenths_of"]) >= 15, "%")
@@ -643,6 +650,11 @@ def main():
                     run(cli, folder, "--seed", str(seed), "--band", "--genre", style, *args, *env_args[1:])
                     band = Band(folder)
                     measure_style(band, t)
+                    if label != "default":
+                        pitched = [n for role in PITCHED if role != "Melody" for n in band.notes[role]]
+                        t["mood"].setdefault(seed, {})[label] = (
+                            len(pitched) / max(1, band.bars()),
+                            statistics.mean(n[3] for n in pitched) if pitched else 0.0)
                     if label == "default" and seed == style_seeds[0]:
                         signatures[style] = style_signature(band)
                     shutil.rmtree(folder, ignore_errors=True)

@@ -294,6 +294,29 @@ INSTANTIATE_TEST_SUITE_P(Leads, ChordRegisterTest,
                                            PadCase{"LowLead", 57, true}, PadCase{"BassVoiceLead", 45, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+class ChordRoomTest : public ScriptedBandTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ChordRoomTest, NoChordToneRubsASemitoneAgainstTheLead) {
+    SetPicks(GetParam());
+    m_context->chords = {Chord(0, kTicksPerBlock, 0, 4, 7)};  // C major throughout
+    // A lead that passes through F and B over it, tones a semitone from E and C.
+    const std::vector<BandNote> lead = {{77, 0, 960, 90}, {76, 960, 960, 90}, {71, 1920, 1920, 90},
+                                        {72, 3840, 1920, 90}, {77, 5760, 1920, 90}};
+    band::Draws draws(2, BandRole::Chords);
+    const std::vector<BandNote> chords = band::PlayChords(*m_context, lead, draws);
+    ASSERT_FALSE(chords.empty());
+    for (const BandNote& chord : chords)
+        for (const BandNote& note : lead) {
+            const bool together = chord.startTick < note.startTick + note.lengthTicks &&
+                                  note.startTick < chord.startTick + chord.lengthTicks;
+            const int apart = std::abs(chord.pitch - note.pitch);
+            EXPECT_FALSE(together && (apart == 1 || apart == 13))
+                << "chord " << chord.pitch << " at " << chord.startTick << " against lead " << note.pitch;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Picks, ChordRoomTest, ::testing::Values(20, 75, 140));
+
 TEST(BandEndingTest, EveryRoleStrikesTheTonicTogetherOnTheLastBarAndHoldsIt) {
     TempFolder folder;
     for (const bool minor : {false, true}) {
