@@ -221,6 +221,33 @@ INSTANTIATE_TEST_SUITE_P(Voices, CounterRegisterTest,
                                            CounterCase{"MiddleAt68", 60, 76, 49}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct CounterEdgeCase {
+    const char* name;
+    int pitchClass;            ///< the one tone of the scripted chord
+    std::set<int> expected;    ///< the pitches the tenor's counter melody (62 .. 76) plays on it
+};
+
+void PrintTo(const CounterEdgeCase& c, std::ostream* out) { *out << c.name; }
+
+class CounterEdgeTest : public ScriptedBandTest, public ::testing::WithParamInterface<CounterEdgeCase> {};
+
+TEST_P(CounterEdgeTest, TheCounterMelodyReachesBothEndsOfItsRegister) {
+    SetPicks(120);
+    m_context->voiceLowest = 48;  // tenor: the counter melody lies in 62 .. 76
+    m_context->voiceHighest = 67;
+    ChordSpan chord = Chord(0, kTicksPerBlock, GetParam().pitchClass, 0, 0);
+    m_context->chords = {chord};
+    band::Draws draws(1, BandRole::CounterMelody);
+    std::set<int> played;
+    for (const BandNote& note : band::PlayCounterMelody(*m_context, draws)) played.insert(note.pitch);
+    EXPECT_EQ(played, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, CounterEdgeTest,
+                         ::testing::Values(CounterEdgeCase{"LowestIs62", 2, {62, 74}},
+                                           CounterEdgeCase{"HighestIs76", 4, {64, 76}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------------------
 // One-bar cases where a clash would show
 
