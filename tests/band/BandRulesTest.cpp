@@ -21,6 +21,7 @@
 #include "base/RandomSource.h"
 #include "midi/MidiReader.h"
 #include "song/CreateSong.h"
+#include "support/CaseName.h"
 #include "support/TempFolder.h"
 
 namespace vorella {
@@ -75,8 +76,6 @@ struct RepeatCase {
     int firstLength;  ///< the first note ends where the second starts
 };
 
-void PrintTo(const RepeatCase& c, std::ostream* out) { *out << c.name; }
-
 class BandFileOrderTest : public ::testing::TestWithParam<RepeatCase> {};
 
 TEST_P(BandFileOrderTest, ARepeatedPitchSoundsItsWholeLength) {
@@ -97,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Roles, BandFileOrderTest,
                          ::testing::Values(RepeatCase{"LeadEighths", BandRole::Melody, 480},
                                            RepeatCase{"BassSixteenths", BandRole::Bass, 240},
                                            RepeatCase{"DrumsAtTheStart", BandRole::Drums, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName{});
 
 // ---------------------------------------------------------------------------
 // NearestPitch
@@ -148,8 +147,6 @@ struct ApproachCase {
     int secondRoot;
 };
 
-void PrintTo(const ApproachCase& c, std::ostream* out) { *out << c.name; }
-
 class BassApproachTest : public ScriptedBandTest, public ::testing::WithParamInterface<ApproachCase> {};
 
 TEST_P(BassApproachTest, TheStepIntoTheNextRootComesFromTheSideTheLineComesFrom) {
@@ -178,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, BassApproachTest,
                          ::testing::Values(ApproachCase{"CtoD", 0, 2}, ApproachCase{"CtoA", 0, 9},
                                            ApproachCase{"GtoC", 7, 0}, ApproachCase{"EtoF", 4, 5},
                                            ApproachCase{"BbtoE", 10, 4}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName{});
 
 // ---------------------------------------------------------------------------
 // The counter melody's register, voice by voice
@@ -189,8 +186,6 @@ struct CounterCase {
     int voiceHighest;
     int lowest;  ///< the counter melody lies in lowest .. lowest + 14
 };
-
-void PrintTo(const CounterCase& c, std::ostream* out) { *out << c.name; }
 
 class CounterRegisterTest : public ScriptedBandTest, public ::testing::WithParamInterface<CounterCase> {};
 
@@ -219,15 +214,13 @@ INSTANTIATE_TEST_SUITE_P(Voices, CounterRegisterTest,
                                            // middle 67: an octave above is 79, the highest centre still above
                                            CounterCase{"MiddleAt67", 60, 74, 72},
                                            CounterCase{"MiddleAt68", 60, 76, 49}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName{});
 
 struct CounterEdgeCase {
     const char* name;
     int pitchClass;            ///< the one tone of the scripted chord
     std::set<int> expected;    ///< the pitches the tenor's counter melody (62 .. 76) plays on it
 };
-
-void PrintTo(const CounterEdgeCase& c, std::ostream* out) { *out << c.name; }
 
 class CounterEdgeTest : public ScriptedBandTest, public ::testing::WithParamInterface<CounterEdgeCase> {};
 
@@ -246,7 +239,7 @@ TEST_P(CounterEdgeTest, TheCounterMelodyReachesBothEndsOfItsRegister) {
 INSTANTIATE_TEST_SUITE_P(Edges, CounterEdgeTest,
                          ::testing::Values(CounterEdgeCase{"LowestIs62", 2, {62, 74}},
                                            CounterEdgeCase{"HighestIs76", 4, {64, 76}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName{});
 
 // ---------------------------------------------------------------------------
 // One-bar cases where a clash would show
@@ -258,8 +251,6 @@ struct RiffCase {
     int fifth;
     int colour;  ///< semitones above the root of the style's seventh, -1 for none
 };
-
-void PrintTo(const RiffCase& c, std::ostream* out) { *out << c.name; }
 
 class RiffToneTest : public ScriptedBandTest, public ::testing::WithParamInterface<RiffCase> {};
 
@@ -286,15 +277,13 @@ INSTANTIATE_TEST_SUITE_P(Chords, RiffToneTest,
                                            RiffCase{"BluesAugmented", "Blues", 4, 8, -1},
                                            RiffCase{"BluesMinor", "Blues", 3, 7, -1},
                                            RiffCase{"BluesDominant", "Blues", 4, 7, 10}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName{});
 
 struct PadCase {
     const char* name;
     int leadPitch;
     bool above;  ///< the chords go above the lead
 };
-
-void PrintTo(const PadCase& c, std::ostream* out) { *out << c.name; }
 
 class ChordRegisterTest : public ScriptedBandTest, public ::testing::WithParamInterface<PadCase> {};
 
@@ -319,7 +308,7 @@ TEST_P(ChordRegisterTest, TheChordsSitBelowTheLeadOrAboveALowOne) {
 INSTANTIATE_TEST_SUITE_P(Leads, ChordRegisterTest,
                          ::testing::Values(PadCase{"HighLead", 79, false}, PadCase{"MiddleLead", 71, false},
                                            PadCase{"LowLead", 57, true}, PadCase{"BassVoiceLead", 45, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName{});
 
 class ChordRoomTest : public ScriptedBandTest, public ::testing::WithParamInterface<int> {};
 
@@ -398,8 +387,6 @@ struct SoundCase {
     int melody;
 };
 
-void PrintTo(const SoundCase& c, std::ostream* out) { *out << c.name; }
-
 class BandSoundTest : public ::testing::TestWithParam<SoundCase> {};
 
 TEST_P(BandSoundTest, TheMoodChoosesTheInstruments) {
@@ -414,7 +401,7 @@ TEST_P(BandSoundTest, TheMoodChoosesTheInstruments) {
 INSTANTIATE_TEST_SUITE_P(Moods, BandSoundTest,
                          ::testing::Values(SoundCase{"Dark", 5, 48, 71}, SoundCase{"Middle", 75, 4, 73},
                                            SoundCase{"Bright", 148, 0, 80}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName{});
 
 struct KeyCase {
     const char* name;
@@ -422,8 +409,6 @@ struct KeyCase {
     bool minor;
     bool harmonic;
 };
-
-void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
 class BandKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
@@ -462,7 +447,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, BandKeyTest,
                          ::testing::Values(KeyCase{"AMajor", 0, false, false}, KeyCase{"CMajor", 3, false, false},
                                            KeyCase{"FSharpMinor", 9, true, false},
                                            KeyCase{"GSharpHarmonicMinor", 11, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName{});
 
 }  // namespace
 }  // namespace vorella

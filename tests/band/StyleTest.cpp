@@ -14,6 +14,7 @@
 #include "base/RandomSource.h"
 #include "base/VorellaError.h"
 #include "song/CreateSong.h"
+#include "support/CaseName.h"
 #include "support/TempFolder.h"
 
 namespace vorella {
@@ -78,8 +79,6 @@ struct MalformedCase {
     const char* message;   ///< what the error says
 };
 
-void PrintTo(const MalformedCase& c, std::ostream* out) { *out << c.name; }
-
 class StyleMalformedTest : public ::testing::TestWithParam<MalformedCase> {};
 
 TEST_P(StyleMalformedTest, NamesTheFileTheLineAndTheField) {
@@ -124,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"EmptyValue", 2, "name:", "line 2, field 'name': the value is empty"},
         MalformedCase{"MissingField", 20, "", "has no field 'comp.bright'"},
         MalformedCase{"SnareWithoutKick", 0, "snare: 8", "names a snare without a kick"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 // ---------------------------------------------------------------------------
 // Folders
