@@ -103,6 +103,7 @@ MainWindow::MainWindow(std::uint32_t firstSeed, Dialogs& dialogs, WindowSetup se
     m_history = std::make_unique<WindowHistory>(m_setup.historyFolder, *m_controls.history, m_dialogs, this);
     m_transport.SetSound(LoadSoundChoice(*m_settings));
 
+    ListStyles();
     SetDefaultArrangement();
     ConnectHandlers();
     SetUpKeyboard();
@@ -278,9 +279,10 @@ void MainWindow::MakeSong(std::uint32_t seed) {
     // written with the song's files, from the song's own seed.
     std::optional<BandSong> band;
     if (m_controls.band->isChecked()) {
-        const Genre genre = GenreFromName(m_controls.genre->currentText().toStdString()).value_or(Genre::Rock);
-        folders.alsoWrite = [&band, genre, seed](const Song& made) {
-            band = vorella::MakeBand(made, genre, seed);
+        const Style* chosen = FindStyle(m_setup.styles, m_controls.genre->currentText().toStdString());
+        if (!chosen) throw VorellaError("The band has no style to play: no style file was found. Reinstall Vorella.");
+        folders.alsoWrite = [&band, style = *chosen, seed](const Song& made) {
+            band = vorella::MakeBand(made, style, seed);
             return std::vector<SongFileBytes>{{kBandFileName, band->file}};
         };
     }
@@ -324,6 +326,21 @@ void MainWindow::MakeSong(std::uint32_t seed) {
     song.seed = seed;
     song.entry = m_history->Keep(output, seed, song.bandFile);
     ShowInView(std::move(song), std::move(sketch));
+}
+
+void MainWindow::ListStyles() {
+    if (m_setup.styles.empty()) {
+        try {
+            m_setup.styles = LoadStyles(ShippedStyleFolders({}), {});
+        } catch (const VorellaError&) {
+            // The selector keeps its two built-in names; making a band then says what is missing.
+        }
+    }
+    if (m_setup.styles.empty()) return;
+    m_controls.genre->clear();
+    for (const std::string& name : StyleNames(m_setup.styles)) m_controls.genre->addItem(QString::fromStdString(name));
+    const int rock = m_controls.genre->findText(QStringLiteral("Rock"));
+    m_controls.genre->setCurrentIndex(rock >= 0 ? rock : 0);
 }
 
 void MainWindow::BandClick() { m_controls.genre->setEnabled(m_controls.band->isChecked()); }

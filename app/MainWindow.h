@@ -14,6 +14,7 @@
 #include "app/Transport.h"
 #include "app/WindowControls.h"
 #include "app/WindowMenus.h"
+#include "band/Style.h"
 #include "base/ByteFile.h"
 #include "base/RandomSource.h"
 #include "history/SongHistory.h"
@@ -36,6 +37,7 @@ struct WindowSetup {
     std::filesystem::path historyFolder;  ///< where every song is kept; empty: songs are not kept
     std::filesystem::path settingsFile;   ///< the sound settings (an INI file); empty: not kept between starts
     std::vector<std::filesystem::path> soundFontFolders;  ///< where the sound panel looks for SoundFonts
+    std::vector<Style> styles;  ///< the band's styles for the Genre selector; empty: the shipped ones
     std::function<std::uint32_t()> freshSeed = &ClockSeed;  ///< the seeds of the songs after the first
     PlayerFactory makePlayer = DefaultPlayerFactory();
 };
@@ -82,6 +84,8 @@ public:
     /// "Make Again": the song of the seed field's seed and the controls as
     /// they are, as vorella-cli --seed makes it.
     void MakeAgainClick();
+    /// Fills the Genre selector with every style, Rock chosen.
+    void ListStyles();
     /// "Band" was ticked or unticked: the genre selector follows it.
     void BandClick();
     /// "Match the mood": tempo, Minor and Harmonic from the selected emotions;

@@ -96,6 +96,9 @@ int RunWindowProgram(int argc, char** argv, const WindowProgramHooks& hooks) {
         if (const auto config = StandardFolder(QStandardPaths::AppConfigLocation); !config.empty())
             setup.settingsFile = config / "vorella.conf";
         setup.soundFontFolders = DefaultSoundFontFolders();
+        // The shipped styles and the working folder's styles/, which add to or replace them.
+        const std::vector<std::filesystem::path> userStyles{WorkingStyleFolder(setup.workFolder)};
+        setup.styles = LoadStyles(ShippedStyleFolders(QCoreApplication::applicationFilePath().toStdString()), userStyles);
         return setup;
     };
     steps.shown = hooks.shown;

@@ -1,5 +1,6 @@
-// The chords: four or five voices that move to the nearest tones of the next
-// chord and stay below the lead, as a sustained pad, comping or strums.
+// The chords: four or five voices in 55 .. 76 that move to the nearest tones
+// of the next chord and stay below the lead, as a sustained pad, comping or
+// strums; where the lead sits too low for that, a softer held pad above it.
 
 #include <algorithm>
 #include <cmath>
@@ -11,19 +12,38 @@
 namespace vorella::band {
 namespace {
 
-constexpr int kHighestChordNote = 72;
-constexpr int kLowestChordNote = 40;
-constexpr int kRegisterCentre = 57;
+constexpr int kHighestChordNote = 76;
+// Nothing below A#3: a third or smaller down low is mud under the bass, and
+// the guitar riff keeps the octave below.
+constexpr int kLowestChordNote = 58;
+constexpr int kRegisterCentre = 66;
+constexpr int kFewestVoices = 3;    // fewer fitting tones below the lead: the pad goes above it
+constexpr int kHighestPadNote = 88;
+constexpr int kPadSoftening = 10;   // the pad above the lead is this much softer
 constexpr int kStrumSpreadTicks = 9;  // between neighbouring strings of a strum
 
-enum class Rhythm { Pad, Comp, Strum };
+/// How the chords strike over a block: held, or on sixteenths of the bar, strummed or not.
+struct Rhythm {
+    bool pad = true;
+    bool strum = false;
+    const std::vector<int>* steps = nullptr;
+};
 
-Rhythm RhythmOf(const BlockInfo& block) {
+Rhythm FromTier(const StyleTier& tier) { return {tier.pad, tier.strum, &tier.compSteps}; }
+
+/// The style's rhythm for the block's pick; intros and outros hold unless
+/// the pick is bright, the bridge contrasts (held where the song strikes,
+/// struck where it holds), the last chorus plays the bright rhythm.
+Rhythm RhythmOf(const Style& style, const BlockInfo& block) {
     const int pick = block.picks.chords;
-    Rhythm rhythm = pick < 50 ? Rhythm::Pad : pick < 100 ? Rhythm::Comp : Rhythm::Strum;
-    if ((block.kind == SectionKind::Intro || block.kind == SectionKind::Outro) && pick < 90) rhythm = Rhythm::Pad;
-    // The bridge contrasts: a held pad where the song comps, comping where it holds or strums.
-    if (block.kind == SectionKind::Bridge) rhythm = rhythm == Rhythm::Comp ? Rhythm::Pad : Rhythm::Comp;
+    if (block.lastChorus) return FromTier(style.tiers[2]);
+    Rhythm rhythm = FromTier(style.TierOf(pick));
+    if ((block.kind == SectionKind::Intro || block.kind == SectionKind::Outro) && pick < 90) rhythm = Rhythm{};
+    if (block.kind == SectionKind::Bridge) {
+        if (!rhythm.pad) return Rhythm{};
+        for (std::size_t tier = 1; tier < style.tiers.size(); ++tier)
+            if (!style.tiers[tier].pad) return FromTier(style.tiers[tier]);
+    }
     return rhythm;
 }
 
@@ -47,10 +67,11 @@ double Movement(const std::vector<int>& before, const std::vector<int>& next) {
 /// The voicing of a chord: voices consecutive chord tones (a close voicing,
 /// every tone present) below the ceiling, the one that moves least from the
 /// voicing before, kept near the middle of the register.
-std::vector<int> Voice(const ChordSpan& chord, int voices, int ceiling, const std::vector<int>& before) {
+std::vector<int> Voice(const ChordSpan& chord, int voices, int floor, int ceiling, const std::vector<int>& before,
+                       double centre) {
     std::vector<int> tones;
-    for (int pitch = kLowestChordNote; pitch <= ceiling; ++pitch)
-        if (chord.Holds(pitch)) tones.push_back(pitch);
+    for (int pitch = floor; pitch <= ceiling; ++pitch)
+        if (chord.HoldsWithColour(pitch)) tones.push_back(pitch);
     if (static_cast<int>(tones.size()) < voices) voices = static_cast<int>(tones.size());
     if (voices < 2) return {};
     std::vector<int> best;
@@ -62,7 +83,7 @@ std::vector<int> Voice(const ChordSpan& chord, int voices, int ceiling, const st
         for (const int pitch : candidate) mean += pitch;
         mean /= voices;
         const double cost = (before.empty() ? 0.0 : Movement(before, candidate)) +
-                            0.08 * std::abs(mean - kRegisterCentre);
+                            0.05 * std::abs(mean - centre);
         if (cost < bestCost) {
             bestCost = cost;
             best = candidate;
@@ -81,6 +102,37 @@ struct Stroke {
     std::vector<int> voicing;
 };
 
+/// True when two pitches lie a semitone or a minor ninth apart.
+bool Rub(int a, int b) { return std::abs(a - b) == 1 || std::abs(a - b) == 13; }
+
+/// The chords make room for the lead: a chord note is silent while a lead
+/// note a semitone (or minor ninth) from it sounds, and struck again after
+/// it where an eighth or more is left. lead is sorted by start.
+void MakeRoomForTheLead(std::vector<BandNote>& notes, const std::vector<BandNote>& lead) {
+    constexpr int kShortest = kTicksPerEighth;
+    std::vector<BandNote> kept;
+    kept.reserve(notes.size());
+    for (const BandNote& note : notes) {
+        const int end = note.startTick + note.lengthTicks;
+        int from = note.startTick;
+        bool first = true;
+        auto at = std::lower_bound(lead.begin(), lead.end(), note.startTick - 4 * kTicksPerBar,
+                                   [](const BandNote& l, int tick) { return l.startTick < tick; });
+        for (; at != lead.end() && at->startTick < end; ++at) {
+            const int leadEnd = at->startTick + at->lengthTicks;
+            if (leadEnd <= from || !Rub(at->pitch, note.pitch)) continue;
+            if (at->startTick - from >= (first ? 1 : kShortest))
+                kept.push_back({note.pitch, from, at->startTick - from, first ? note.velocity : Velocity(note.velocity - 6)});
+            first = first && at->startTick <= from;
+            from = std::max(from, leadEnd);
+            first = false;
+        }
+        if (end - from >= (from == note.startTick ? 1 : kShortest))
+            kept.push_back({note.pitch, from, end - from, from == note.startTick ? note.velocity : Velocity(note.velocity - 6)});
+    }
+    notes = std::move(kept);
+}
+
 }  // namespace
 
 std::vector<BandNote> PlayChords(const BandContext& context, const std::vector<BandNote>& melody, Draws& draws) {
@@ -92,53 +144,62 @@ std::vector<BandNote> PlayChords(const BandContext& context, const std::vector<B
         const BlockInfo& block = context.BlockAt(chord.startTick);
         // Below the lowest lead note sounding over the chord.
         int ceiling = kHighestChordNote;
+        int leadHighest = -1;
         while (firstLead < melody.size() &&
-               melody[firstLead].startTick + melody[firstLead].lengthTicks + kTicksPerBeat <= chord.startTick)
+               melody[firstLead].startTick + melody[firstLead].lengthTicks + kTicksPerQuarter <= chord.startTick)
             ++firstLead;
         for (std::size_t i = firstLead; i < melody.size(); ++i) {
             const BandNote& lead = melody[i];
             if (lead.startTick >= chord.endTick) break;
-            if (lead.startTick + lead.lengthTicks > chord.startTick) ceiling = std::min(ceiling, lead.pitch - 1);
+            if (lead.startTick + lead.lengthTicks > chord.startTick) {
+                ceiling = std::min(ceiling, lead.pitch - 1);
+                leadHighest = std::max(leadHighest, lead.pitch);
+            }
         }
         const int voices = block.kind == SectionKind::Chorus ? 5 : 4;
-        const std::vector<int> voicing = Voice(chord, voices, ceiling, before);
+        // A darker pick voices lower, a brighter one higher.
+        const double centre = kRegisterCentre - 3 + 6 * Brightness(block.picks.chords);
+        std::vector<int> voicing = Voice(chord, voices, kLowestChordNote, ceiling, before, centre);
+        const bool above = static_cast<int>(voicing.size()) < kFewestVoices;
+        if (above) {
+            const int floor = std::max(kLowestChordNote, leadHighest + 1);
+            voicing = Voice(chord, kFewestVoices, floor, kHighestPadNote, before, floor + 6);
+        }
         if (voicing.empty()) continue;
         before = voicing;
 
-        const Rhythm rhythm = RhythmOf(block);
-        const bool blues = context.genre == Genre::Blues;
+        const Rhythm rhythm = above && !block.lastChorus ? Rhythm{} : RhythmOf(context.style, block);
         std::vector<std::pair<int, int>> hits;  // (planned start, planned end)
-        if (rhythm == Rhythm::Pad) {
+        if (rhythm.pad) {
             hits.push_back({chord.startTick, chord.endTick});
         } else {
-            const int every = rhythm == Rhythm::Strum ? kTicksPerEighth : kTicksPerBeat;
-            const int length = rhythm == Rhythm::Strum ? 420 : blues ? 560 : 400;
-            hits.push_back({chord.startTick, std::min(chord.endTick, chord.startTick + std::max(length, every))});
-            for (int tick = (chord.startTick / every + 1) * every; tick < chord.endTick; tick += every) {
-                const int inBar = tick % kTicksPerBar;
-                // Comping strikes on 2 and 4 (Blues adds the pushed "and" of 4).
-                if (rhythm == Rhythm::Comp) {
-                    const bool backbeat = inBar == kTicksPerBeat || inBar == 3 * kTicksPerBeat;
-                    if (!backbeat) continue;
+            const std::vector<int>& steps = *rhythm.steps;
+            auto length = [&](std::size_t i) {
+                // A strum rings to the next stroke; a comping stroke as long as the style's.
+                const int gap = ((i + 1 < steps.size() ? steps[i + 1] : 16 + steps.front()) - steps[i]) * kTicksPerSixteenth;
+                return rhythm.strum ? std::min(gap - 60, 420) : std::min(gap, context.style.compLengthTicks);
+            };
+            for (int barStart = chord.startTick / kTicksPerBar * kTicksPerBar; barStart < chord.endTick;
+                 barStart += kTicksPerBar)
+                for (std::size_t i = 0; i < steps.size(); ++i) {
+                    const int tick = barStart + steps[i] * kTicksPerSixteenth;
+                    if (tick < chord.startTick || tick >= chord.endTick) continue;
+                    hits.push_back({tick, std::min(chord.endTick, tick + std::max(60, length(i)))});
                 }
-                hits.push_back({tick, std::min(chord.endTick, tick + length)});
-                if (rhythm == Rhythm::Comp && blues && inBar == 3 * kTicksPerBeat &&
-                    tick + kTicksPerEighth < chord.endTick)
-                    hits.push_back({tick + kTicksPerEighth, std::min(chord.endTick, tick + kTicksPerBeat)});
-            }
+            // The chord is struck where it starts, also off the rhythm's sixteenths.
+            if (hits.empty() || hits.front().first != chord.startTick)
+                hits.insert(hits.begin(), {chord.startTick, std::min(chord.endTick, chord.startTick + std::max(60, length(0)))});
         }
-        const double base = 56 + 28 * Brightness(block.picks.chords) +
-                            (block.kind == SectionKind::Chorus ? 12 : block.kind == SectionKind::Verse ? -4 : 0) +
-                            (block.kind == SectionKind::PreChorus ? 4 : 0) +
-                            (block.kind == SectionKind::Intro || block.kind == SectionKind::Outro ? -8 : 0);
+        const double base = 56 + 28 * Brightness(block.picks.chords) + DynamicsOf(block.kind).chords -
+                            (above ? kPadSoftening : 0);
         for (const auto& [start, end] : hits) {
             const int inBar = start % kTicksPerBar;
             Stroke stroke;
             stroke.start = std::max(0, context.Feel(start) + draws.Jitter(5));
             stroke.end = end;
-            stroke.velocity = base + (inBar % (2 * kTicksPerBeat) == 0 ? 6.0 : inBar % kTicksPerBeat == 0 ? 2.0 : -3.0);
-            stroke.strum = rhythm == Rhythm::Strum;
-            stroke.up = stroke.strum && inBar % kTicksPerBeat != 0;
+            stroke.velocity = base + (inBar % (2 * kTicksPerQuarter) == 0 ? 6.0 : inBar % kTicksPerQuarter == 0 ? 2.0 : -3.0);
+            stroke.strum = rhythm.strum;
+            stroke.up = stroke.strum && inBar % kTicksPerQuarter != 0;
             stroke.voicing = voicing;
             strokes.push_back(std::move(stroke));
         }
@@ -158,6 +219,7 @@ std::vector<BandNote> PlayChords(const BandContext& context, const std::vector<B
             notes.push_back({stroke.voicing[v], start, end - start, Velocity(stroke.velocity + draws.Below(5) - 2)});
         }
     }
+    MakeRoomForTheLead(notes, melody);
     return notes;
 }
 

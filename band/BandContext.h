@@ -1,7 +1,7 @@
 #pragma once
 
 // What every role of the band reads while it plays: the song laid out in
-// ticks (blocks, sections, chord spans), the genre's feel and a random source
+// ticks (blocks, sections, chord spans), the style's feel and a random source
 // of the role's own. Used only inside band/.
 
 #include <array>
@@ -9,19 +9,13 @@
 #include <vector>
 
 #include "band/BandSong.h"
+#include "band/Style.h"
 #include "base/RandomSource.h"
 #include "midi/MidiFile.h"
 #include "plan/BlockPlan.h"
 #include "song/Song.h"
 
 namespace vorella::band {
-
-using vorella::kTicksPerSixteenth;
-inline constexpr int kTicksPerEighth = 2 * kTicksPerSixteenth;  ///< 480
-inline constexpr int kTicksPerBeat = kTicksPerQuarter;          ///< 960
-inline constexpr int kTicksPerBar = 4 * kTicksPerBeat;          ///< 3840
-inline constexpr int kStepsPerBlock = kSixteenthsPerBlock;      ///< 32 sixteenths
-inline constexpr int kTicksPerBlock = kStepsPerBlock * kTicksPerSixteenth;  ///< 7680
 
 /// One chord of the timeline in ticks, with its tones as pitch classes.
 struct ChordSpan {
@@ -30,8 +24,16 @@ struct ChordSpan {
     int root = 0;                  ///< pitch class 0 .. 11 (0 is C)
     std::array<int, 3> tones{};    ///< pitch classes of root, third and fifth
     int section = -1;              ///< the section that plays it, -1 for none
+    int colour = -1;               ///< pitch class the style adds (a seventh), -1 for none
     /// True when the pitch's class is one of the chord's tones.
     bool Holds(int pitch) const;
+    /// True when the pitch's class is one of the chord's tones or its colour.
+    bool HoldsWithColour(int pitch) const { return Holds(pitch) || (colour >= 0 && ((pitch % 12) + 12) % 12 == colour); }
+    /// The chord's third and fifth above its root, in semitones (3 or 4; 6, 7 or 8).
+    int Third() const { return (tones[1] - root + 12) % 12; }
+    int Fifth() const { return (tones[2] - root + 12) % 12; }
+    /// A major triad (major third, perfect fifth).
+    bool Major() const { return Third() == 4 && Fifth() == 7; }
 };
 
 /// One block as the band reads it.
@@ -41,6 +43,7 @@ struct BlockInfo {
     int section = 0;              ///< index into the song's section table
     bool firstOfSection = false;
     bool lastOfSection = false;
+    bool lastChorus = false;      ///< in the song's last chorus, when it has two or more: played out further
 };
 
 /// One section in ticks.
@@ -70,32 +73,42 @@ private:
 
 /// The song as the band plays it.
 struct BandContext {
-    BandContext(const Song& song, Genre genre);
+    BandContext(const Song& song, const Style& style);
 
     const Song& song;
-    Genre genre;
+    const Style& style;
     int lengthTicks = 0;
     std::vector<BlockInfo> blocks;
     std::vector<SectionSpan> sections;
     std::vector<ChordSpan> chords;
     int voiceLowest = 48;   ///< the chosen vocal range, MIDI note numbers
     int voiceHighest = 67;
+    ChordSpan tonic;        ///< the key's tonic triad (major or minor), struck at the end
 
     /// The chord sounding at a tick; null outside the timeline.
     const ChordSpan* ChordAt(int tick) const;
     /// The block a tick falls in, 0 .. blocks - 1 (clamped).
     const BlockInfo& BlockAt(int tick) const;
-    /// The tick as the genre plays it: Rock straight, Blues with every
-    /// off-beat eighth moved from 480 to 640 ticks into its beat (and the
-    /// sixteenths between in proportion), the shuffle.
+    /// The tick as the style plays it: every off-beat eighth moved from 480
+    /// to the style's swing ticks into its beat (and the sixteenths between
+    /// in proportion); straight at 480, a triplet shuffle at 640.
     int Feel(int tick) const;
 };
 
 /// How bright a pick is: 0 (pick 0, darkest) .. 1 (pick 150, brightest).
 double Brightness(int pick);
 
-/// How much a section kind plays out: intro and outro thinnest, chorus fullest, 0 .. 1.
-double KindEnergy(SectionKind kind);
+/// How loud every role plays a kind of section, in one table for the band:
+/// verses lighter than choruses, intros and outros thinned.
+struct SectionDynamics {
+    double drumGain = 1.0;  ///< times the pattern's velocities
+    int chords = 0;         ///< velocity added to the chords' strokes
+    int lines = 0;          ///< to the lead's notes (the harmony follows them) and the counter melody's
+    int guitar = 0;         ///< to the guitar riff's notes
+    int bass = 0;           ///< to the bass notes
+};
+/// The row of a section kind.
+const SectionDynamics& DynamicsOf(SectionKind kind);
 
 /// A velocity clamped to 1 .. 127.
 int Velocity(double value);
@@ -111,7 +124,7 @@ void Tidy(std::vector<BandNote>& notes, int lengthTicks);
 // The roles, in the order MakeBand calls them; later ones read earlier ones.
 
 /// Per block and sixteenth 0 .. 31, the tick the drummer's kick is played at, -1 for none.
-using KickTicks = std::vector<std::array<int, kStepsPerBlock>>;
+using KickTicks = std::vector<std::array<int, kSixteenthsPerBlock>>;
 
 std::vector<BandNote> PlayDrums(const BandContext& context, Draws& draws, KickTicks& kicks);
 std::vector<BandNote> PlayMelody(const BandContext& context, Draws& draws);
@@ -120,5 +133,11 @@ std::vector<BandNote> PlayBass(const BandContext& context, const KickTicks& kick
 std::vector<BandNote> PlayHarmony(const BandContext& context, const std::vector<BandNote>& melody, Draws& draws);
 std::vector<BandNote> PlayCounterMelody(const BandContext& context, Draws& draws);
 std::vector<BandNote> PlayGuitarRiff(const BandContext& context, Draws& draws);
+
+/// The ending: every role stops before the last bar, then strikes the key's
+/// tonic chord together on its first beat (a crash, the kick, the bass root)
+/// and holds it to the song's end while it rings out. notes is indexed by
+/// BandRole; a song shorter than two bars is left as it is.
+void PlayEnding(const BandContext& context, std::array<std::vector<BandNote>, kBandRoleCount>& notes);
 
 }  // namespace vorella::band

@@ -16,17 +16,20 @@ namespace {
 constexpr int kKick = 36;
 constexpr int kSideStick = 37;
 constexpr int kSnare = 38;
+constexpr int kSnare2 = 40;
+constexpr int kKick2 = 35;
 constexpr int kCrash = 49;
 constexpr int kCrash2 = 57;
+constexpr int kRide = 51;
 constexpr int kHighTom = 48;
 constexpr int kMidTom = 45;
 constexpr int kLowTom = 43;
 constexpr int kFloorTom = 41;
 constexpr std::uint8_t kDrumStatus = 0x99;
 /// Strokes are read on a grid of thirty-seconds: the pattern's swing is the
-/// plain song's; the band plays the genre's feel instead.
+/// plain song's; the band plays the style's feel instead.
 constexpr int kGrid = 120;
-constexpr int kLastBeat = kTicksPerBlock - kTicksPerBeat;  // 6720
+constexpr int kLastBeat = kTicksPerBlock - kTicksPerQuarter;  // 6720
 constexpr int kTimingTicks = 12;
 
 struct Hit {
@@ -90,8 +93,8 @@ bool HasAt(const std::vector<Hit>& hits, int tick, std::initializer_list<int> no
 /// beat) on, the block repeats what it played a bar, half a bar or a beat before.
 void KeepGrooving(std::vector<Hit>& hits, std::optional<int> fillStart) {
     int from = std::min(fillStart.value_or(kLastBeat), kLastBeat);
-    from = std::max(kTicksPerBeat, from / kTicksPerBeat * kTicksPerBeat);
-    const int period = from >= kTicksPerBar ? kTicksPerBar : from >= 2 * kTicksPerBeat ? 2 * kTicksPerBeat : kTicksPerBeat;
+    from = std::max(kTicksPerQuarter, from / kTicksPerQuarter * kTicksPerQuarter);
+    const int period = from >= kTicksPerBar ? kTicksPerBar : from >= 2 * kTicksPerQuarter ? 2 * kTicksPerQuarter : kTicksPerQuarter;
     std::erase_if(hits, [&](const Hit& hit) { return hit.tick >= from; });
     for (int start = from; start < kTicksPerBlock; start += period) {
         const std::size_t count = hits.size();
@@ -100,6 +103,22 @@ void KeepGrooving(std::vector<Hit>& hits, std::optional<int> fillStart) {
             if (hit.tick < start - period || hit.tick >= start) continue;
             if (hit.tick + period < kTicksPerBlock) hits.push_back({hit.tick + period, hit.note, hit.velocity, hit.length});
         }
+    }
+}
+
+/// A style that names its kick (and snare) plays them in every bar instead
+/// of the pattern's: four on the floor, the one drop.
+void PlayStyleGroove(std::vector<Hit>& hits, const Style& style) {
+    if (style.kickSteps.empty()) return;
+    const bool snare = !style.snareSteps.empty();
+    std::erase_if(hits, [&](const Hit& hit) {
+        return hit.note == kKick || hit.note == kKick2 || (snare && (hit.note == kSnare || hit.note == kSnare2 || hit.note == kSideStick));
+    });
+    for (int bar = 0; bar < 2; ++bar) {
+        for (const int step : style.kickSteps)
+            hits.push_back({bar * kTicksPerBar + step * kTicksPerSixteenth, kKick, step == 0 ? 108 : 98, kTicksPerSixteenth});
+        for (const int step : style.snareSteps)
+            hits.push_back({bar * kTicksPerBar + step * kTicksPerSixteenth, kSideStick, 92, kTicksPerSixteenth});
     }
 }
 
@@ -139,19 +158,6 @@ void Vary(std::vector<Hit>& hits, int pick, Draws& draws) {
     }
 }
 
-double KindGain(SectionKind kind) {
-    switch (kind) {
-        case SectionKind::Intro: return 0.84;
-        case SectionKind::Verse: return 0.86;
-        case SectionKind::PreChorus: return 0.96;
-        case SectionKind::Chorus: return 1.16;
-        case SectionKind::Bridge: return 0.92;
-        case SectionKind::Outro: return 0.86;
-        case SectionKind::None: break;
-    }
-    return 1.0;
-}
-
 }  // namespace
 
 std::vector<BandNote> PlayDrums(const BandContext& context, Draws& draws, KickTicks& kicks) {
@@ -162,6 +168,7 @@ std::vector<BandNote> PlayDrums(const BandContext& context, Draws& draws, KickTi
         const BlockInfo& block = context.blocks[static_cast<std::size_t>(b)];
         const DrumPattern& pattern = *context.song.drums[static_cast<std::size_t>(b)];
         std::vector<Hit> hits = ReadHits(pattern.unit);
+        PlayStyleGroove(hits, context.style);
         const bool lastOfSong = b + 1 == blockCount;
 
         if (!block.lastOfSection) {
@@ -176,10 +183,18 @@ std::vector<BandNote> PlayDrums(const BandContext& context, Draws& draws, KickTi
             if (!HasAt(hits, 0, {kKick})) hits.push_back({0, kKick, 110, kTicksPerSixteenth});
         }
         if (block.kind != SectionKind::Intro && block.kind != SectionKind::Outro) Vary(hits, block.picks.drum, draws);
+        // The last chorus rides out: the ride on every eighth and a crash on every bar's one.
+        if (block.lastChorus) {
+            for (int tick = 0; tick < kTicksPerBlock; tick += kTicksPerEighth)
+                if (!HasAt(hits, tick, {kRide}))
+                    hits.push_back({tick, kRide, tick % kTicksPerBar == 0 ? 96 : tick % kTicksPerQuarter == 0 ? 84 : 70,
+                                    kTicksPerEighth});
+            if (!HasAt(hits, kTicksPerBar, {kCrash, kCrash2})) hits.push_back({kTicksPerBar, kCrash2, 104, kTicksPerBar});
+        }
 
         std::sort(hits.begin(), hits.end(),
                   [](const Hit& a, const Hit& b) { return a.tick != b.tick ? a.tick < b.tick : a.note < b.note; });
-        const double gain = KindGain(block.kind) * (0.9 + 0.16 * Brightness(block.picks.drum));
+        const double gain = DynamicsOf(block.kind).drumGain * (0.9 + 0.16 * Brightness(block.picks.drum));
         auto& blockKicks = kicks[static_cast<std::size_t>(b)];
         blockKicks.fill(-1);
         const int blockStart = b * kTicksPerBlock;

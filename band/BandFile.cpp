@@ -79,7 +79,7 @@ Bytes BandFileBytes(const BandSong& band) {
     {
         Bytes track;
         track.push_back(0x00);
-        AppendMeta(track, 0x03, "Vorella band (" + std::string(GenreName(band.genre)) + ")");
+        AppendMeta(track, 0x03, "Vorella band (" + band.style + ")");
         track.insert(track.end(), {0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08});
         track.insert(track.end(), {0x00, 0xFF, 0x51, 0x03});
         AppendBigEndian(track, 60000000u / static_cast<std::uint32_t>(std::max(1, band.tempo)), 3);

@@ -1,6 +1,6 @@
 // The guitar riff: a one-bar figure on the chord, chosen per section by the
-// genre and the section's guitar riff pick, repeated in every bar it plays
-// and shifted with the chord; register 40 .. 64.
+// style and the section's guitar riff pick, repeated in every bar it plays
+// and shifted with the chord; register 40 .. 62, below the chords.
 
 #include <algorithm>
 
@@ -10,50 +10,9 @@ namespace vorella::band {
 namespace {
 
 constexpr int kLowestRoot = 40;  // E2: roots lie in 40 .. 51
-constexpr int kHighestGuitar = 64;
-constexpr int kThird = -1;  ///< the chord's own third, major or minor
-constexpr int kNone = -100;
-
-/// One note of a figure: where it starts and how long it lasts in sixteenths,
-/// the interval above the root (kThird: the chord's third), and a second
-/// interval struck with it (kNone: none), as in a power chord.
-struct RiffNote {
-    int step;
-    int lengthSteps;
-    int interval;
-    int second;
-};
-using Riff = std::vector<RiffNote>;
-
-/// Figures by genre and brightness tier (dark, middle, bright), two of each.
-const std::vector<Riff>& Riffs(Genre genre, int tier) {
-    // clang-format off
-    static const std::vector<Riff> kRock[3] = {
-        {{{0, 6, 0, 7}, {6, 2, 7, kNone}, {8, 8, 0, 7}},
-         {{0, 4, 0, 7}, {8, 4, 0, 7}, {12, 2, 12, kNone}}},
-        {{{0, 2, 0, kNone}, {2, 2, 0, kNone}, {4, 2, 0, kNone}, {6, 2, 7, kNone},
-          {8, 2, 0, kNone}, {10, 2, 0, kNone}, {12, 2, 12, kNone}, {14, 2, 7, kNone}},
-         {{0, 3, 0, 7}, {3, 3, 0, 7}, {6, 2, 7, kNone}, {8, 3, 0, 7}, {11, 3, 0, 7}, {14, 2, 12, kNone}}},
-        {{{0, 1, 0, kNone}, {1, 1, 0, kNone}, {2, 2, 0, 7}, {4, 1, 7, kNone}, {5, 1, 7, kNone}, {6, 2, 7, kNone},
-          {8, 1, 12, kNone}, {9, 1, 12, kNone}, {10, 2, 12, kNone}, {12, 2, 7, kNone}, {14, 2, 0, kNone}},
-         {{0, 2, 0, 7}, {2, 1, 0, kNone}, {3, 2, 7, kNone}, {6, 2, 12, kNone}, {8, 2, 0, 7}, {10, 1, 0, kNone},
-          {11, 2, 7, kNone}, {14, 2, kThird, kNone}}},
-    };
-    static const std::vector<Riff> kBlues[3] = {
-        {{{0, 4, 0, kNone}, {4, 4, 7, kNone}, {8, 4, 9, kNone}, {12, 4, 7, kNone}},
-         {{0, 6, 0, kNone}, {6, 2, kThird, kNone}, {8, 6, 7, kNone}, {14, 2, 9, kNone}}},
-        {{{0, 2, 0, 7}, {2, 2, 0, 7}, {4, 2, 0, 9}, {6, 2, 0, 9}, {8, 2, 0, 7}, {10, 2, 0, 7}, {12, 2, 0, 9},
-          {14, 2, 0, 9}},
-         {{0, 2, 0, kNone}, {2, 2, kThird, kNone}, {4, 2, 7, kNone}, {6, 2, 9, kNone}, {8, 2, 10, kNone},
-          {10, 2, 9, kNone}, {12, 2, 7, kNone}, {14, 2, kThird, kNone}}},
-        {{{0, 2, 0, 7}, {2, 2, 0, 9}, {4, 2, 0, 10}, {6, 2, 0, 9}, {8, 2, 0, 7}, {10, 2, 0, 9}, {12, 2, 0, 10},
-          {14, 2, 0, 9}},
-         {{0, 2, kThird, kNone}, {2, 2, 7, kNone}, {4, 2, 12, kNone}, {6, 2, 9, kNone}, {8, 2, 7, kNone},
-          {10, 2, 10, kNone}, {12, 2, 9, kNone}, {14, 2, 7, kNone}}},
-    };
-    // clang-format on
-    return genre == Genre::Blues ? kBlues[tier] : kRock[tier];
-}
+constexpr int kHighestGuitar = 62;
+constexpr int kThird = RiffStroke::kThird;
+constexpr int kNone = RiffStroke::kNone;
 
 int TierOf(int pick) { return pick < 50 ? 0 : pick < 100 ? 1 : 2; }
 
@@ -73,9 +32,31 @@ bool PlaysBar(SectionKind kind, int pick, int bar) {
     return false;
 }
 
+/// A figure's interval over the chord sounding: its third and fifth are the
+/// chord's (a flat fifth over a diminished chord, a sharp one over an
+/// augmented one), its sixth only over a major chord without a seventh (or
+/// where the style's colour is the sixth), its seventh only where the chord
+/// has the style's seventh; any other tone the chord lacks falls back to the
+/// root, or the octave for a seventh; over a diminished chord the root is its third.
 int Interval(const ChordSpan& chord, int interval) {
-    if (interval != kThird) return interval;
-    return (chord.tones[1] - chord.root + 12) % 12;
+    if (interval == kThird) return chord.Third();
+    const int octave = interval / 12 * 12;
+    const int within = interval % 12;
+    const int colour = chord.colour < 0 ? -1 : (chord.colour - chord.root + 12) % 12;
+    switch (within) {
+        // Over a diminished chord the root is left to the bass: the leading
+        // tone it usually is rubs against a tonic in the lead.
+        case 0: return octave + (chord.Fifth() == 6 ? chord.Third() : 0);
+        case 3:
+        case 4: return octave + chord.Third();
+        case 6:
+        case 7:
+        case 8: return octave + chord.Fifth();
+        case 9: return octave + (colour == 9 || (chord.Major() && colour < 0) ? 9 : chord.Fifth());
+        case 10:
+        case 11: return octave + (colour >= 10 ? colour : 12);
+        default: return octave + (colour == within ? within : 0);
+    }
 }
 
 }  // namespace
@@ -87,8 +68,9 @@ std::vector<BandNote> PlayGuitarRiff(const BandContext& context, Draws& draws) {
         int tier = TierOf(first.picks.guitarRiff);
         // The bridge plays another figure than the rest of the song would.
         if (section.kind == SectionKind::Bridge) tier = (tier + 1) % 3;
-        const std::vector<Riff>& riffs = Riffs(context.genre, tier);
-        const Riff& riff = riffs[static_cast<std::size_t>(draws.Below(static_cast<int>(riffs.size())))];
+        if (first.lastChorus) tier = 2;  // the busiest figures
+        const std::vector<RiffFigure>& riffs = context.style.tiers[static_cast<std::size_t>(tier)].riffs;
+        const RiffFigure& riff = riffs[static_cast<std::size_t>(draws.Below(static_cast<int>(riffs.size())))];
         const int bars = (section.endTick - section.startTick) / kTicksPerBar;
         for (int bar = 0; bar < bars; ++bar) {
             const int barStart = section.startTick + bar * kTicksPerBar;
@@ -96,7 +78,7 @@ std::vector<BandNote> PlayGuitarRiff(const BandContext& context, Draws& draws) {
             const int pick = block.picks.guitarRiff;
             if (!PlaysBar(section.kind, pick, bar)) continue;
             const double bright = Brightness(pick);
-            for (const RiffNote& figure : riff) {
+            for (const RiffStroke& figure : riff) {
                 const int tick = barStart + figure.step * kTicksPerSixteenth;
                 const ChordSpan* chord = context.ChordAt(tick);
                 if (!chord) continue;
@@ -104,9 +86,11 @@ std::vector<BandNote> PlayGuitarRiff(const BandContext& context, Draws& draws) {
                 const int start = std::max(0, context.Feel(tick) + draws.Jitter(6));
                 const int end = context.Feel(tick + figure.lengthSteps * kTicksPerSixteenth) - 30;
                 const int accent = figure.step % 4 == 0 ? 8 : figure.step % 2 == 0 ? 0 : -6;
-                const int lift = section.kind == SectionKind::Chorus ? 10 : section.kind == SectionKind::Verse ? -4 : 0;
+                const int lift = DynamicsOf(section.kind).guitar;
                 const int velocity = Velocity(68 + 24 * bright + accent + lift + draws.Below(7) - 3);
-                for (const int interval : {figure.interval, figure.second}) {
+                // The last chorus plays out: every stroke with the root's octave above.
+                const int octave = block.lastChorus ? 12 : kNone;
+                for (const int interval : {figure.interval, figure.second, octave}) {
                     if (interval == kNone) continue;
                     int pitch = root + Interval(*chord, interval);
                     while (pitch > kHighestGuitar) pitch -= 12;

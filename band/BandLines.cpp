@@ -13,26 +13,17 @@ namespace vorella::band {
 namespace {
 
 constexpr int kPhraseTicks = 4 * kTicksPerBar;  // a phrase of four bars
-constexpr int kBreathTicks = kTicksPerEighth;
+constexpr int kBreathTicks = kTicksPerQuarter;          // the lead's rest at a phrase's end
+constexpr int kSectionBreathTicks = 2 * kTicksPerQuarter;  // and before a new section
 constexpr int kMelodyTimingTicks = 5;
 
-int KindLift(SectionKind kind) {
-    switch (kind) {
-        case SectionKind::Chorus: return 10;
-        case SectionKind::PreChorus: return 4;
-        case SectionKind::Bridge: return 2;
-        case SectionKind::Intro:
-        case SectionKind::Outro: return -6;
-        default: return -3;
-    }
-}
 
 /// The accent of a position in its bar: the one strongest, then beat 3, the
 /// other beats, off-beat eighths, and the sixteenths between softest.
 int BeatAccent(int tickInBar) {
     if (tickInBar == 0) return 10;
-    if (tickInBar == 2 * kTicksPerBeat) return 6;
-    if (tickInBar % kTicksPerBeat == 0) return 3;
+    if (tickInBar == 2 * kTicksPerQuarter) return 6;
+    if (tickInBar % kTicksPerQuarter == 0) return 3;
     if (tickInBar % kTicksPerEighth == 0) return 0;
     return -4;
 }
@@ -61,6 +52,14 @@ std::set<int> PhraseStarts(const BandContext& context) {
     return starts;
 }
 
+/// The start of the phrase a tick falls in: its section's start and every four bars on.
+int PhraseStartOf(const BandContext& context, int tick) {
+    for (const SectionSpan& section : context.sections)
+        if (tick >= section.startTick && tick < section.endTick)
+            return section.startTick + (tick - section.startTick) / kPhraseTicks * kPhraseTicks;
+    return tick;
+}
+
 }  // namespace
 
 std::vector<BandNote> PlayMelody(const BandContext& context, Draws& draws) {
@@ -72,6 +71,8 @@ std::vector<BandNote> PlayMelody(const BandContext& context, Draws& draws) {
     // line keeps its steps and turns its big leaps into steps the other way.
     int previous = -1;
     for (const MelodyNote& written : context.song.melody) {
+        // The intro is the band's: the lead comes in with the first verse.
+        if (context.BlockAt(written.startSixteenths * kTicksPerSixteenth).kind == SectionKind::Intro) continue;
         const int pitchClass = ((written.note % 12) + 12) % 12;
         const int pitch = NearestInside(pitchClass, previous < 0 ? written.note : previous, lowest, highest);
         notes.push_back({pitch, written.startSixteenths * kTicksPerSixteenth,
@@ -79,22 +80,24 @@ std::vector<BandNote> PlayMelody(const BandContext& context, Draws& draws) {
         previous = pitch;
     }
 
-    // A breath before every phrase: the note leading into it ends an eighth
-    // early (a sixteenth for a short note); a note too short for that rests.
+    // A breath before every phrase, a beat long (two before a new section):
+    // the note sounding into it ends where the breath starts, and a note that
+    // would start inside it is left out; no onset moves.
     const std::set<int> phraseStarts = PhraseStarts(context);
+    std::set<int> sectionStarts;
+    for (const SectionSpan& section : context.sections) sectionStarts.insert(section.startTick);
     std::vector<bool> rest(notes.size(), false);
-    auto leading = notes.begin();
     for (const int start : phraseStarts) {
-        // The note that sounds into the phrase's start; the notes follow one another.
-        while (leading != notes.end() && leading->startTick + leading->lengthTicks < start) ++leading;
-        if (leading == notes.end()) break;
-        if (leading->startTick >= start) continue;
-        const int breath = start - leading->startTick >= 3 * kTicksPerSixteenth ? kBreathTicks : kTicksPerSixteenth;
-        const int end = start - breath;
-        if (end - leading->startTick >= kTicksPerSixteenth) {
-            leading->lengthTicks = end - leading->startTick;
-        } else {
-            rest[static_cast<std::size_t>(leading - notes.begin())] = true;
+        const int breathStart = start - (sectionStarts.contains(start) ? kSectionBreathTicks : kBreathTicks);
+        for (std::size_t i = 0; i < notes.size(); ++i) {
+            BandNote& note = notes[i];
+            if (note.startTick >= start) break;
+            if (note.startTick + note.lengthTicks <= breathStart) continue;
+            if (note.startTick + kTicksPerSixteenth <= breathStart) {
+                note.lengthTicks = breathStart - note.startTick;
+            } else {
+                rest[i] = true;
+            }
         }
     }
     std::vector<BandNote> sung;
@@ -129,7 +132,7 @@ std::vector<BandNote> PlayMelody(const BandContext& context, Draws& draws) {
         const double along = static_cast<double>((note.startTick - section.startTick) % kPhraseTicks) / kPhraseTicks;
         const double arc = 8.0 * std::sin(std::numbers::pi * along);
         note.velocity = Velocity(80 + 20 * Brightness(block.picks.melody) + BeatAccent(note.startTick % kTicksPerBar) +
-                                 arc + KindLift(block.kind) + draws.Below(7) - 3);
+                                 arc + DynamicsOf(block.kind).lines + draws.Below(7) - 3);
         const int end = context.Feel(note.startTick + note.lengthTicks);
         // A phrase's first note never comes early, so that its breath stays whole.
         const int offset = phraseStarts.contains(note.startTick) ? draws.Below(kMelodyTimingTicks + 1)
@@ -143,7 +146,8 @@ std::vector<BandNote> PlayMelody(const BandContext& context, Draws& draws) {
 std::vector<BandNote> PlayHarmony(const BandContext& context, const std::vector<BandNote>& melody, Draws& draws) {
     std::vector<BandNote> notes;
     for (const BandNote& lead : melody) {
-        const BlockInfo& block = context.BlockAt(lead.startTick);
+        // The harmony enters and leaves where a phrase starts: the phrase's first block decides.
+        const BlockInfo& block = context.BlockAt(PhraseStartOf(context, lead.startTick));
         const int pick = block.picks.harmony;
         const bool plays = block.kind == SectionKind::Chorus ? pick >= 25
                            : block.kind == SectionKind::Intro || block.kind == SectionKind::Outro ? false
@@ -188,12 +192,13 @@ std::vector<BandNote> PlayCounterMelody(const BandContext& context, Draws& draws
                 case SectionKind::Outro: plays = pick >= 30 && phraseEnd; break;
                 default: plays = (phraseEnd && pick >= 15) || (bar % 4 == 1 && pick >= 90); break;
             }
+            if (block.lastChorus) plays = true;
             if (!plays) continue;
-            const bool halves = pick >= 75;
+            const bool halves = pick >= 75 || block.lastChorus;
             const int count = halves ? 2 : 1;
-            const int length = halves ? 2 * kTicksPerBeat : 3 * kTicksPerBeat;
+            const int length = halves ? 2 * kTicksPerQuarter : 3 * kTicksPerQuarter;
             for (int i = 0; i < count; ++i) {
-                const int start = barStart + (halves ? i * 2 * kTicksPerBeat : kTicksPerBeat);
+                const int start = barStart + (halves ? i * 2 * kTicksPerQuarter : kTicksPerQuarter);
                 const ChordSpan* chord = context.ChordAt(start);
                 if (!chord) continue;
                 // The nearest chord tone that moves: the line steps rather than stands.
@@ -203,9 +208,12 @@ std::vector<BandNote> PlayCounterMelody(const BandContext& context, Draws& draws
                     if (best < 0 || std::abs(pitch - previous) < std::abs(best - previous)) best = pitch;
                 }
                 if (best < 0) continue;
-                const int velocity = Velocity(62 + 20 * Brightness(pick) + KindLift(block.kind) + draws.Below(5) - 2);
+                const int velocity = Velocity(62 + 20 * Brightness(pick) + DynamicsOf(block.kind).lines + draws.Below(5) - 2);
                 const int from = std::max(0, context.Feel(start) + draws.Jitter(6));
-                notes.push_back({best, from, context.Feel(start + length) - from - 20, velocity});
+                // Held no longer than its chord: a chord tone held into the next chord may rub.
+                const int until = std::min(start + length, chord->endTick);
+                if (context.Feel(until) - from - 20 < kTicksPerSixteenth) continue;
+                notes.push_back({best, from, context.Feel(until) - from - 20, velocity});
                 previous = best;
             }
         }

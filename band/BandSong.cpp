@@ -2,18 +2,7 @@
 
 #include <string>
 
-#include "base/AsciiText.h"
-
 namespace vorella {
-
-std::string_view GenreName(Genre genre) { return genre == Genre::Blues ? "Blues" : "Rock"; }
-
-std::optional<Genre> GenreFromName(std::string_view name) {
-    const std::string lower = AsciiLower(name);
-    if (lower == "rock") return Genre::Rock;
-    if (lower == "blues") return Genre::Blues;
-    return std::nullopt;
-}
 
 std::string_view BandRoleName(BandRole role) {
     switch (role) {

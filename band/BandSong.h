@@ -12,17 +12,6 @@
 
 namespace vorella {
 
-/// The style the band plays in: instruments, feel and figures.
-enum class Genre {
-    Rock,   ///< straight eighths, overdriven guitar, piano and pick bass
-    Blues,  ///< shuffle (every off-beat eighth late), organ, sax, boogie guitar
-};
-
-/// "Rock" or "Blues".
-std::string_view GenreName(Genre genre);
-/// The genre named by a word, any case ("rock", "Blues"); std::nullopt for anything else.
-std::optional<Genre> GenreFromName(std::string_view name);
-
 /// The seven roles of the report, in the report's order, which is also the
 /// order of the band file's tracks behind its tempo track.
 enum class BandRole { Drums, Chords, Melody, Harmony, CounterMelody, GuitarRiff, Bass };
@@ -68,7 +57,7 @@ struct BandSection {
 /// The band's arrangement of one song: every role of the report playing, in
 /// memory, and the bytes of out-band.mid.
 struct BandSong {
-    Genre genre = Genre::Rock;
+    std::string style = "Rock";  ///< the name of the style it plays in
     int tempo = 120;        ///< beats per minute, the song's own
     int lengthTicks = 0;    ///< the song's length: 7680 ticks per block
     std::array<BandPart, kBandRoleCount> parts{};  ///< indexed by BandRole, in kBandRoles order

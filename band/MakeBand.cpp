@@ -28,6 +28,24 @@ std::uint32_t RoleSeed(std::uint32_t seed, BandRole role) {
     return x;
 }
 
+/// The pitch class a style's colour adds to a chord on a degree (0 .. 7), -1 for none.
+int ColourOf(ChordColour colour, const ChordSpan& chord, int degree) {
+    const bool major = chord.Major();
+    const bool minor = chord.Third() == 3 && chord.Fifth() == 7;
+    int above = -1;
+    switch (colour) {
+        case ChordColour::Triads: break;
+        case ChordColour::Dominant: above = major || minor ? 10 : -1; break;
+        // A major seventh would rub a semitone against the root other roles
+        // hold: the major chords off the fifth degree take the sixth instead.
+        case ChordColour::Sevenths: above = major ? (degree == 4 ? 10 : 9) : minor || chord.Fifth() == 6 ? 10 : -1; break;
+        case ChordColour::Sixths: above = major || minor ? 9 : -1; break;
+        // Over a minor third a ninth is a semitone: major chords only.
+        case ChordColour::Ninths: above = major ? 2 : -1; break;
+    }
+    return above < 0 ? -1 : (chord.root + above) % 12;
+}
+
 }  // namespace
 
 bool ChordSpan::Holds(int pitch) const {
@@ -43,7 +61,7 @@ bool Draws::Chance(double probability) { return m_source.Draw(10000) < static_ca
 
 int Draws::Jitter(int maxTicks) { return Below(maxTicks + 1) + Below(maxTicks + 1) - maxTicks; }
 
-BandContext::BandContext(const Song& madeSong, Genre chosenGenre) : song(madeSong), genre(chosenGenre) {
+BandContext::BandContext(const Song& madeSong, const Style& chosenStyle) : song(madeSong), style(chosenStyle) {
     const int blockCount = song.BlockCount();
     lengthTicks = blockCount * kTicksPerBlock;
 
@@ -88,8 +106,31 @@ BandContext::BandContext(const Song& madeSong, Genre chosenGenre) : song(madeSon
         for (std::size_t i = 0; i < 3; ++i) span.tones[i] = (9 + key + triad[i]) % 12;
         span.root = span.tones[0];
         span.section = k < song.chordSections.size() ? song.chordSections[k] : -1;
+        span.colour = ColourOf(style.colour, span, entry.degree);
         chords.push_back(span);
     }
+
+    // The last chorus plays out: every pick brighter (busier, fuller).
+    constexpr int kLastChorusLift = 40;
+    const auto lastChorus = std::find_if(sections.rbegin(), sections.rend(),
+                                         [](const SectionSpan& s) { return s.kind == SectionKind::Chorus; });
+    const auto choruses = std::count_if(sections.begin(), sections.end(),
+                                        [](const SectionSpan& s) { return s.kind == SectionKind::Chorus; });
+    if (choruses >= 2) {
+        for (int b = lastChorus->firstBlock; b < lastChorus->endTick / kTicksPerBlock; ++b) {
+            BlockInfo& info = blocks[static_cast<std::size_t>(b)];
+            info.lastChorus = true;
+            for (int* pick : {&info.picks.drum, &info.picks.chords, &info.picks.harmony, &info.picks.counterMelody,
+                              &info.picks.guitarRiff, &info.picks.bass})
+                *pick = std::min(150, *pick + kLastChorusLift);
+        }
+    }
+
+    const std::array<int, 3> tonicTriad = ChordTriadSemitones(0, mode);
+    for (std::size_t i = 0; i < 3; ++i) tonic.tones[i] = (9 + key + tonicTriad[i]) % 12;
+    tonic.root = tonic.tones[0];
+    tonic.startTick = std::max(0, lengthTicks - kTicksPerBar);
+    tonic.endTick = lengthTicks;
 
     voiceLowest = VocalRangeLowest(song.request.vocalRange);
     voiceHighest = VocalRangeHighest(song.request.vocalRange);
@@ -109,29 +150,37 @@ const BlockInfo& BandContext::BlockAt(int tick) const {
 }
 
 int BandContext::Feel(int tick) const {
-    if (genre != Genre::Blues) return tick;
-    constexpr int kLateEighth = 640;  // two thirds of the beat: a triplet shuffle
-    const int beat = tick - tick % kTicksPerBeat;
-    const int into = tick % kTicksPerBeat;
+    if (style.swingTicks == kTicksPerEighth) return tick;
+    const int kLateEighth = style.swingTicks;
+    const int beat = tick - tick % kTicksPerQuarter;
+    const int into = tick % kTicksPerQuarter;
     const int moved = into <= kTicksPerEighth ? into * kLateEighth / kTicksPerEighth
-                                              : kLateEighth + (into - kTicksPerEighth) * (kTicksPerBeat - kLateEighth) /
-                                                                  (kTicksPerBeat - kTicksPerEighth);
+                                              : kLateEighth + (into - kTicksPerEighth) * (kTicksPerQuarter - kLateEighth) /
+                                                                  (kTicksPerQuarter - kTicksPerEighth);
     return beat + moved;
 }
 
 double Brightness(int pick) { return std::clamp(pick, 0, 150) / 150.0; }
 
-double KindEnergy(SectionKind kind) {
+const SectionDynamics& DynamicsOf(SectionKind kind) {
+    //                                      drums chords lines guitar bass
+    static const SectionDynamics kIntro{0.84, -8, -6, 0, -6};
+    static const SectionDynamics kVerse{0.86, -4, -3, -4, -3};
+    static const SectionDynamics kPreChorus{0.96, 4, 4, 0, 0};
+    static const SectionDynamics kChorus{1.16, 12, 10, 10, 8};
+    static const SectionDynamics kBridge{0.92, 0, 2, 0, 0};
+    static const SectionDynamics kOutro{0.86, -8, -6, 0, -6};
+    static const SectionDynamics kNone{1.0, 0, -3, 0, 0};
     switch (kind) {
-        case SectionKind::Intro: return 0.35;
-        case SectionKind::Verse: return 0.6;
-        case SectionKind::PreChorus: return 0.75;
-        case SectionKind::Chorus: return 1.0;
-        case SectionKind::Bridge: return 0.65;
-        case SectionKind::Outro: return 0.4;
+        case SectionKind::Intro: return kIntro;
+        case SectionKind::Verse: return kVerse;
+        case SectionKind::PreChorus: return kPreChorus;
+        case SectionKind::Chorus: return kChorus;
+        case SectionKind::Bridge: return kBridge;
+        case SectionKind::Outro: return kOutro;
         case SectionKind::None: break;
     }
-    return 0.5;
+    return kNone;
 }
 
 int Velocity(double value) { return std::clamp(static_cast<int>(std::lround(value)), 1, 127); }
@@ -142,7 +191,7 @@ int NearestPitch(int pitchClass, int target) {
 }
 
 void Tidy(std::vector<BandNote>& notes, int lengthTicks) {
-    const int latest = lengthTicks + kTicksPerBeat;
+    const int latest = lengthTicks + kTicksPerQuarter;
     for (BandNote& note : notes) {
         int end = std::min(note.startTick + note.lengthTicks, latest);
         note.startTick = std::max(0, note.startTick);
@@ -177,27 +226,6 @@ void Tidy(std::vector<BandNote>& notes, int lengthTicks) {
 
 namespace {
 
-struct Sound {
-    int dark;
-    int middle;
-    int bright;
-};
-
-/// General MIDI programs (from 0) per genre and role, by the song's mood.
-Sound SoundOf(Genre genre, BandRole role) {
-    const bool blues = genre == Genre::Blues;
-    switch (role) {
-        case BandRole::Drums: return {0, 0, 0};
-        case BandRole::Chords: return blues ? Sound{89, 4, 16} : Sound{48, 4, 0};
-        case BandRole::Melody: return blues ? Sound{71, 66, 65} : Sound{71, 73, 80};
-        case BandRole::Harmony: return blues ? Sound{49, 69, 56} : Sound{49, 69, 61};
-        case BandRole::CounterMelody: return blues ? Sound{42, 57, 61} : Sound{42, 49, 56};
-        case BandRole::GuitarRiff: return blues ? Sound{24, 27, 26} : Sound{24, 29, 30};
-        case BandRole::Bass: return {32, 33, 34};
-    }
-    return {0, 0, 0};
-}
-
 int PickOf(const BlockPicks& picks, BandRole role) {
     switch (role) {
         case BandRole::Drums: return picks.drum;
@@ -212,12 +240,13 @@ int PickOf(const BlockPicks& picks, BandRole role) {
 }
 
 /// The role's sound for the song: dark below an average pick of 50, bright above 100.
-int ProgramFor(const BandContext& context, Genre genre, BandRole role) {
+int ProgramFor(const BandContext& context, BandRole role) {
+    // The song's own picks: the last chorus's lift changes how it plays, not the instruments.
     long sum = 0;
-    for (const BlockInfo& block : context.blocks) sum += PickOf(block.picks, role);
-    const long average = context.blocks.empty() ? 75 : sum / static_cast<long>(context.blocks.size());
-    const Sound sound = SoundOf(genre, role);
-    return average < 50 ? sound.dark : average > 100 ? sound.bright : sound.middle;
+    for (const BlockPicks& picks : context.song.plan.picks) sum += PickOf(picks, role);
+    const long average = context.song.plan.picks.empty() ? 75 : sum / static_cast<long>(context.song.plan.picks.size());
+    const std::array<int, 3>& sound = context.style.programs[static_cast<std::size_t>(role)];
+    return average < 50 ? sound[0] : average > 100 ? sound[2] : sound[1];
 }
 
 struct Mix {
@@ -246,16 +275,16 @@ Mix MixOf(BandRole role) {
 }  // namespace
 }  // namespace band
 
-BandSong MakeBand(const Song& song, Genre genre, std::uint32_t seed) {
+BandSong MakeBand(const Song& song, const Style& style, std::uint32_t seed) {
     using namespace band;
     // A song made in memory carries its song file, also while its files are
     // still being written (the band is written with them).
     if (song.songFile.empty())
         throw VorellaError("The band has no song to play: make a song first (select at least one emotion).");
-    const BandContext context(song, genre);
+    const BandContext context(song, style);
 
     BandSong result;
-    result.genre = genre;
+    result.style = style.name;
     result.tempo = song.request.tempo;
     result.lengthTicks = context.lengthTicks;
     for (const SectionSpan& section : context.sections)
@@ -280,13 +309,14 @@ BandSong MakeBand(const Song& song, Genre genre, std::uint32_t seed) {
     notes[at(BandRole::Harmony)] = PlayHarmony(context, notes[at(BandRole::Melody)], harmonyDraws);
     notes[at(BandRole::CounterMelody)] = PlayCounterMelody(context, counterDraws);
     notes[at(BandRole::GuitarRiff)] = PlayGuitarRiff(context, guitarDraws);
+    PlayEnding(context, notes);
 
     for (const BandRole role : kBandRoles) {
         BandPart& part = result.parts[at(role)];
         const Mix mix = MixOf(role);
         part.role = role;
         part.channel = mix.channel;
-        part.program = ProgramFor(context, genre, role);
+        part.program = ProgramFor(context, role);
         part.volume = mix.volume;
         part.pan = mix.pan;
         part.reverb = mix.reverb;

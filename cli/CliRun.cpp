@@ -15,6 +15,7 @@
 #include "band/BandFile.h"
 #include "band/MakeBand.h"
 #include "band/MoodMatch.h"
+#include "band/Style.h"
 #include "base/Printable.h"
 #include "base/RandomSource.h"
 #include "base/VorellaError.h"
@@ -50,6 +51,8 @@ struct Options {
     bool quiet = false;
     bool band = false;
     std::string genre = "rock";
+    std::vector<std::string> styles;
+    bool listGenres = false;
     bool matchMood = false;
     std::string composer = "classic";
 };
@@ -57,7 +60,9 @@ struct Options {
 /// What the options ask for, read and checked.
 struct Order {
     vorella::SongRequest request;
-    vorella::Genre genre = vorella::Genre::Rock;
+    std::vector<vorella::Style> styles;   ///< with --band or --list-genres: every style found
+    const vorella::Style* style = nullptr;  ///< with --band: the style asked for, one of styles
+    bool listGenres = false;
     std::optional<std::uint32_t> seed;  ///< none: a seed from the clock
     vorella::SongFolders folders;       ///< without the shipped pattern folders
     std::optional<std::filesystem::path> wav;
@@ -103,11 +108,14 @@ void AddOptions(CLI::App& app, Options& options) {
     app.add_flag("--quiet", options.quiet, "Print neither the summary nor the report");
     app.add_flag("--band", options.band,
                  "Also write out-band.mid, the song played by a band with every role of the report");
-    app.add_option("--genre", options.genre, "The band's style: rock or blues (only with --band)")
+    app.add_option("--genre", options.genre, "The band's style, any case (--list-genres names them; only with --band)")
         ->capture_default_str();
     app.add_option("--composer", options.composer,
                    "Who writes the chords and the melody: classic or songwriter")
         ->capture_default_str();
+    app.add_option("--styles", options.styles,
+                   "Folder of band styles read after the shipped ones and the working folder's styles/");
+    app.add_flag("--list-genres", options.listGenres, "Print the name of every style the band can play, and exit");
     app.add_flag("--match-mood", options.matchMood,
                  "Set tempo, minor and harmonic from the selected emotions (not with --tempo, --minor, --harmonic)");
 }
@@ -157,10 +165,6 @@ vorella::SongRequest RequestFrom(const Options& options) {
 Order OrderFrom(const CLI::App& app, const Options& options) {
     Order order;
     order.request = RequestFrom(options);
-    const std::optional<vorella::Genre> genre = vorella::GenreFromName(options.genre);
-    if (!genre)
-        throw UsageError("--genre: '" + vorella::Printable(options.genre) + "' is not a genre; use rock or blues.");
-    order.genre = *genre;
     CheckMatchMood(app, options);
     if (app.count("--seed") > 0)
         order.seed = static_cast<std::uint32_t>(ParseDecimal(options.seed, "--seed", "a seed", 0, UINT32_MAX));
@@ -183,6 +187,33 @@ std::filesystem::path ProgramPath(const char* argv0) {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::path(argv0) : self;
+}
+
+/// Reads the band's styles into order when the band plays or the styles are
+/// listed: the shipped ones, then the working folder's styles/ and every
+/// --styles folder, each replacing a style of the same name; then finds the
+/// style --genre names. Throws UsageError for a --styles folder that is none
+/// or an unknown style, VorellaError for a malformed style file.
+void ReadStyles(const Options& options, const char* argv0, Order& order) {
+    order.listGenres = options.listGenres;
+    if (!options.band && !options.listGenres) return;
+    std::vector<std::filesystem::path> user{vorella::WorkingStyleFolder(order.folders.work)};
+    for (const std::string& folder : options.styles) {
+        const std::filesystem::path path = ParsePath(folder, "--styles", "a folder of styles");
+        std::error_code error;
+        if (!std::filesystem::is_directory(path, error))
+            throw UsageError("--styles: '" + vorella::Printable(folder) + "' is no folder. Name a folder of .style files.");
+        user.push_back(path);
+    }
+    order.styles = vorella::LoadStyles(vorella::ShippedStyleFolders(ProgramPath(argv0)), user);
+    if (!options.band) return;
+    order.style = vorella::FindStyle(order.styles, options.genre);
+    if (order.style == nullptr) {
+        std::string names;
+        for (const std::string& name : vorella::StyleNames(order.styles)) names += (names.empty() ? "" : ", ") + name;
+        throw UsageError("--genre: '" + vorella::Printable(options.genre) + "' is not a style; the band plays " +
+                         (names.empty() ? std::string("none (no style file was found)") : names) + ".");
+    }
 }
 
 /// Makes the song of order with its files (and the band's, when asked for)
@@ -215,11 +246,11 @@ std::optional<Written> MakeTheSong(Order& order, bool withBand, std::uint32_t se
     if (showProgress) observer.progress = [&err](int percent) { err << "\r" << percent << " %" << std::flush; };
     // The band is made from the finished song and written with it, so
     // out-band.mid always belongs to the out.mid beside it.
-    const vorella::Genre genre = order.genre;
+    const vorella::Style* style = order.style;
     std::optional<vorella::BandSong> band;
     if (withBand)
-        folders.alsoWrite = [&band, genre, seed](const vorella::Song& song) {
-            band = vorella::MakeBand(song, genre, seed);
+        folders.alsoWrite = [&band, style, seed](const vorella::Song& song) {
+            band = vorella::MakeBand(song, *style, seed);
             return std::vector<vorella::SongFileBytes>{{vorella::kBandFileName, band->file}};
         };
     vorella::MersenneSource random(seed);
@@ -236,7 +267,7 @@ std::optional<Written> MakeTheSong(Order& order, bool withBand, std::uint32_t se
     if (withBand) {
         written.band = vorella::BandFilePath(written.song);
         if (!options.quiet)
-            err << "Band (" << vorella::GenreName(genre) << ") written to "
+            err << "Band (" << vorella::Printable(style->name) << ") written to "
                 << vorella::Printable(written.band->string()) << "\n";
     }
     return written;
@@ -292,6 +323,19 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return UsageFailure(err, e.what());
     } catch (const UsageError& e) {
         return UsageFailure(err, e.what());
+    }
+
+    try {
+        ReadStyles(options, argv[0], order);
+    } catch (const UsageError& e) {
+        return UsageFailure(err, e.what());
+    } catch (const vorella::VorellaError& e) {
+        err << "vorella-cli: " << vorella::Printable(e.what()) << "\n";
+        return kExitNoSong;
+    }
+    if (order.listGenres) {
+        for (const std::string& name : vorella::StyleNames(order.styles)) out << vorella::Printable(name) << "\n";
+        return kExitSong;
     }
 
     const std::uint32_t seed = order.seed.value_or(vorella::ClockSeed());

@@ -14,6 +14,7 @@ namespace vorella {
 /// per quarter; songs are in 4/4, and a block is two measures.
 inline constexpr int kTicksPerQuarter = 960;
 inline constexpr int kTicksPerSixteenth = kTicksPerQuarter / 4;  ///< 240
+inline constexpr int kTicksPerEighth = 2 * kTicksPerSixteenth;   ///< 480
 inline constexpr int kTicksPerBar = 4 * kTicksPerQuarter;        ///< 3840, one 4/4 measure
 inline constexpr int kTicksPerBlock = 2 * kTicksPerBar;          ///< 7680, one block of two measures
 inline constexpr int kMaxDeltaSixteenths = 68;  ///< the largest length a two-byte delta holds

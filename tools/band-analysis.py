@@ -188,7 +188,8 @@ def measure_song(band, voice, totals):
             under = sounding_at(chords, chord_starts, tick)
             if under:
                 totals["melody_over_chords"] += 1
-                totals["top_below"] += max(n[2] for n in under) < pitch
+                # Below the lead, or a pad above it where the lead sits low: never through it.
+                totals["top_below"] += max(n[2] for n in under) < pitch or min(n[2] for n in under) > pitch
 
     # Melody.
     totals["melody_bars"] += band.bars()
@@ -242,6 +243,200 @@ def measure_song(band, voice, totals):
         totals["drum_hits"] += 1
         totals["off_grid"] += off > 0
         totals["near_grid"] += off <= 15
+
+
+PITCHED = ["Chords", "Melody", "Harmony", "Counter Melody", "Guitar Riff", "Bass"]
+STEP = 60  # the sampling step of the shared-time figures, in ticks
+
+
+def quality(chord):
+    """'major', 'minor', 'diminished' or 'augmented' of an out.mid chord (its root and tones)."""
+    _, _, root, tones = chord
+    intervals = {(t - root) % 12 for t in tones}
+    if 4 in intervals:
+        return "augmented" if 8 in intervals else "major"
+    return "diminished" if 6 in intervals else "minor"
+
+
+class Sounding:
+    """The pitches of one role sounding at any tick, by a sweep over sampled ticks."""
+
+    def __init__(self, notes, length):
+        self.at = {}
+        for start, end, pitch, _, _ in notes:
+            first = -(-start // STEP) * STEP
+            for tick in range(first, min(end, length + BEAT), STEP):
+                self.at.setdefault(tick, []).append(pitch)
+
+    def pitches(self, tick):
+        return self.at.get(tick, ())
+
+
+def measure_style(band, totals):
+    """The figures of registers, clashes, phrasing, the ending and the last chorus for one band file."""
+    notes = band.notes
+    length = band.length
+    sound = {role: Sounding(notes[role], length) for role in PITCHED}
+    chords = notes["Chords"]
+    totals["songs"] += 1
+    totals["chord_pitch_sum"] += sum(n[2] for n in chords)
+    totals["chord_notes"] += len(chords)
+    for tick in range(0, length, STEP):
+        chord = band.chord_at(tick)
+        under = sorted(sound["Chords"].pitches(tick))
+        if under:
+            totals["chord_time"] += 1
+            low = [p for p in under if p < 48]
+            totals["low_thirds"] += any(b - a <= 4 for a, b in zip(under, under[1:]) if a < 48)
+        guitar = sound["Guitar Riff"].pitches(tick)
+        if under and guitar:
+            totals["chord_guitar_time"] += 1
+            totals["same_octave"] += abs(statistics.mean(under) - statistics.mean(guitar)) < 12
+        if not chord:
+            continue
+        q = quality(chord)
+        for i, a in enumerate(PITCHED):
+            pa = sound[a].pitches(tick)
+            if not pa:
+                continue
+            for b in PITCHED[i + 1:]:
+                pb = sound[b].pitches(tick)
+                if not pb:
+                    continue
+                key = (q, a, b)
+                totals["pair_time"][key] = totals["pair_time"].get(key, 0) + 1
+                if any(abs(x - y) in (1, 13) for x in pa for y in pb):
+                    totals["pair_rub"][key] = totals["pair_rub"].get(key, 0) + 1
+                if any(abs(x - y) % 12 == 6 for x in pa for y in pb):
+                    totals["tritone"] += 1
+                totals["shared"] += 1
+    # Guitar and bass on strong beats: tones of out.mid's chord or of the band's chords then.
+    for role in ("Guitar Riff", "Bass"):
+        for start, _, pitch, _, _ in notes[role]:
+            grid = round(start / (2 * BEAT)) * 2 * BEAT
+            if abs(start - grid) > 40 or grid >= length - BAR:
+                continue
+            chord = band.chord_at(grid)
+            if not chord:
+                continue
+            colour = {p % 12 for p in sound["Chords"].pitches(-(-(grid + 30) // STEP) * STEP)}
+            key = (quality(chord), role)
+            totals["strong"][key] = totals["strong"].get(key, 0) + 1
+            if pitch % 12 not in chord[3] | colour:
+                totals["strong_out"][key] = totals["strong_out"].get(key, 0) + 1
+    # The lead.
+    melody = notes["Melody"]
+    totals["bars"] += band.bars()
+    totals["lead_rests"] += sum(1 for a, b in zip(melody, melody[1:]) if b[0] - a[1] >= BEAT - 30)
+    covered = set()
+    for start, end, _, _, _ in melody:
+        covered.update(range(-(-start // STEP) * STEP, min(end, length), STEP))
+    totals["lead_time"] += len(covered)
+    totals["song_time"] += len(range(0, length, STEP))
+    intro_end = next((e for (s, n), e in zip(band.sections, band.section_ends) if n == "Intro"), 0)
+    intro_bars = len({n[0] // BAR for n in melody if n[0] < intro_end})
+    totals["intro_lead_bars"] = max(totals["intro_lead_bars"], intro_bars)
+    # The ending: the last bar's first beat.
+    final = length - BAR
+    held = True
+    for role in PITCHED:
+        if not any(abs(n[0] - final) <= 60 and n[1] >= length - 30 for n in notes[role]):
+            held = False
+    totals["held"] += held
+    late = sum(1 for role in ROLES for n in notes[role] if length - 2 * BEAT <= n[0] < length)
+    totals["late_onsets"] = max(totals["late_onsets"], late)
+    totals["final_crash"] += any(abs(n[0] - final) <= 30 and n[2] in CRASHES for n in notes["Drums"])
+    # The last chorus against the first: onsets per bar.
+    choruses = [(s, e) for (s, n), e in zip(band.sections, band.section_ends) if n == "Chorus"]
+    if len(choruses) >= 2:
+        def density(span):
+            count = sum(1 for role in ROLES for n in notes[role] if span[0] <= n[0] < span[1])
+            return count / max(1, (span[1] - span[0]) / BAR)
+        totals["chorus_ratios"].append(density(choruses[-1]) / max(1e-9, density(choruses[0])))
+    # Sevenths of the chords part.
+    for start, _, pitch, _, _ in chords:
+        chord = band.chord_at(start + 30)
+        if chord:
+            totals["sevenths_of"] += 1
+            totals["flat_sevenths"] += (pitch - chord[2]) % 12 == 10
+
+
+def style_totals():
+    totals = {key: 0 for key in ["songs", "chord_pitch_sum", "chord_notes", "chord_time", "low_thirds",
+                                 "chord_guitar_time", "same_octave", "tritone", "shared", "bars", "lead_rests",
+                                 "lead_time", "song_time", "intro_lead_bars", "held", "late_onsets", "final_crash",
+                                 "sevenths_of", "flat_sevenths"]}
+    for key in ("pair_time", "pair_rub", "strong", "strong_out"):
+        totals[key] = {}
+    totals["chorus_ratios"] = []
+    totals["mood"] = {}
+    return totals
+
+
+def style_figures(style, t, song_figure):
+    """Prints the figures of one style."""
+    mean = t["chord_pitch_sum"] / max(1, t["chord_notes"])
+    song_figure(f"{style}: chords' mean pitch", mean, ">= 55", mean >= 55)
+    song_figure(f"{style}: chord time with a third or less below 48", share(t["low_thirds"], t["chord_time"]), "<= 2%",
+                share(t["low_thirds"], t["chord_time"]) <= 2, "%")
+    song_figure(f"{style}: chords and guitar in the same octave", share(t["same_octave"], t["chord_guitar_time"]),
+                "<= 30%", share(t["same_octave"], t["chord_guitar_time"]) <= 30, "%")
+    worst, where = 0.0, "-"
+    for key, time in t["pair_time"].items():
+        if time * STEP < 4 * BAR:
+            continue  # too little shared time to speak of
+        value = share(t["pair_rub"].get(key, 0), time)
+        if value > worst:
+            worst, where = value, f"{key[1]}/{key[2]} over {key[0]}"
+    song_figure(f"{style}: semitone between two roles (worst: {where})", worst, "<= 5% per quality", worst <= 5, "%")
+    worst, where = 0.0, "-"
+    for key, count in t["strong"].items():
+        if count < 8:
+            continue
+        value = share(t["strong_out"].get(key, 0), count)
+        if value > worst:
+            worst, where = value, f"{key[1]} over {key[0]}"
+    song_figure(f"{style}: guitar/bass off the chord on strong beats ({where})", worst, "<= 5% per quality",
+                worst <= 5, "%")
+    rests = 4.0 * t["lead_rests"] / max(1, t["bars"])
+    song_figure(f"{style}: lead rests of a beat or more per 4 bars", rests, ">= 1", rests >= 1)
+    song_figure(f"{style}: lead sounding", share(t["lead_time"], t["song_time"]), "<= 85%",
+                share(t["lead_time"], t["song_time"]) <= 85, "%")
+    song_figure(f"{style}: bars of lead in the intro (most)", t["intro_lead_bars"], "<= 2", t["intro_lead_bars"] <= 2)
+    song_figure(f"{style}: songs whose every pitched role holds the final chord", share(t["held"], t["songs"]),
+                "100%", t["held"] == t["songs"], "%")
+    song_figure(f"{style}: onsets in the last two beats (most)", t["late_onsets"], "<= 2", t["late_onsets"] <= 2)
+    song_figure(f"{style}: songs with a crash on the final downbeat", share(t["final_crash"], t["songs"]), "100%",
+                t["final_crash"] == t["songs"], "%")
+    if t["chorus_ratios"]:
+        lowest = min(t["chorus_ratios"])
+        song_figure(f"{style}: last chorus onsets / first chorus (lowest)", lowest, ">= 1.15", lowest >= 1.15, "x")
+    moods = [m for m in t["mood"].values() if "dark" in m and "bright" in m]
+    if moods:
+        busier = min(m["bright"][0] / max(1e-9, m["dark"][0]) for m in moods)
+        louder = min(m["bright"][1] - m["dark"][1] for m in moods)
+        song_figure(f"{style}: notes per bar, emotion 140 / 10 (lowest seed)", busier, ">= 1.2", busier >= 1.2, "x")
+        song_figure(f"{style}: mean velocity, emotion 140 - 10 (lowest seed)", louder, ">= 5", louder >= 5)
+    if style.lower() == "blues":
+        song_figure(f"{style}: flat sevenths among the chords' notes", share(t["flat_sevenths"], t["sevenths_of"]),
+                    ">= 15%", share(t["flat_sevenths"], t["sevenths_of"]) >= 15, "%")
+        song_figure(f"{style}: tritones between roles", share(t["tritone"], t["shared"]), "<= 12%",
+                    share(t["tritone"], t["shared"]) <= 12, "%")
+
+
+def style_signature(band):
+    """What tells styles apart on one seed: swing, kick pattern, bass rhythm, programs, chord colour."""
+    positions = offbeat_positions(band)
+    swing = round(statistics.mean(positions) / 40) if positions else 0
+    kicks = frozenset(quantised(n[0]) % 16 for n in band.notes["Drums"] if n[2] in (35, 36))
+    bass = frozenset(quantised(n[0]) % 16 for n in band.notes["Bass"])
+    programs = tuple(band.programs[r] for r in ROLES)
+    colour = set()
+    for start, _, pitch, _, _ in band.notes["Chords"]:
+        chord = band.chord_at(start + 30)
+        if chord and pitch % 12 not in chord[3]:
+            colour.add((pitch - chord[2]) % 12)
+    return {"swing": swing, "kick": kicks, "bass": bass, "programs": programs, "colour": frozenset(colour)}
 
 
 def new_totals():
@@ -345,6 +540,8 @@ def main():
     parser.add_argument("--soundfont", default="")
     parser.add_argument("--musescore", action="store_true")
     parser.add_argument("--voice", default="tenor", choices=sorted(VOICES))
+    parser.add_argument("--style-seeds", type=int, default=None,
+                        help="seeds per style for the style figures (default: all seeds)")
     parser.add_argument("--skip-song-figures", action="store_true",
                         help="print only the rendered and MuseScore figures (for runs of one or two seeds)")
     options = parser.parse_args()
@@ -402,7 +599,7 @@ def main():
         song_figure("chords: most notes sounding at once", t["max_chord_notes"], "<= 5", t["max_chord_notes"] <= 5)
         mean_move = statistics.mean(t["voice_moves"]) if t["voice_moves"] else 0.0
         song_figure("chords: mean voice movement per change (semitones)", mean_move, "<= 2", mean_move <= 2)
-        song_figure("chords: top note below the sounding melody note", share(t["top_below"], t["melody_over_chords"]),
+        song_figure("chords: wholly below or wholly above the melody note", share(t["top_below"], t["melody_over_chords"]),
                ">= 90% of the time", share(t["top_below"], t["melody_over_chords"]) >= 90, "%")
         rests_per_8 = 8.0 * t["rests"] / max(1, t["melody_bars"])
         song_figure("melody: rests (gap of a sixteenth or more) per 8 bars", rests_per_8, ">= 1", rests_per_8 >= 1)
@@ -435,6 +632,42 @@ def main():
         if shifts:
             song_figure("genre: Blues off-beat eighths later than Rock's (ticks)", statistics.mean(shifts), ">= 80",
                    statistics.mean(shifts) >= 80)
+
+        # Every style the program lists, with the style figures.
+        listed = subprocess.run([cli, "--list-genres"], capture_output=True, text=True, timeout=60)
+        styles = [line.strip() for line in listed.stdout.splitlines() if line.strip()] if listed.returncode == 0 \
+            else ["Rock", "Blues"]
+        style_seeds = seeds[:options.style_seeds if options.style_seeds is not None else len(seeds)]
+        signatures = {}
+        song_figure("styles shipped", len(styles), ">= 10", len(styles) >= 10)
+        for style in styles:
+            t = style_totals()
+            for seed in style_seeds:
+                for label, args in (("default", []), ("dark", ["--emotions", "10"]), ("bright", ["--emotions", "140"])):
+                    if label != "default" and seed not in seeds[:options.mood_seeds]:
+                        continue
+                    folder = os.path.join(work, f"style-{style}-{label}-{seed}")
+                    run(cli, folder, "--seed", str(seed), "--band", "--genre", style, *args, *env_args[1:])
+                    band = Band(folder)
+                    measure_style(band, t)
+                    if label != "default":
+                        pitched = [n for role in PITCHED if role != "Melody" for n in band.notes[role]]
+                        t["mood"].setdefault(seed, {})[label] = (
+                            len(pitched) / max(1, band.bars()),
+                            statistics.mean(n[3] for n in pitched) if pitched else 0.0)
+                    if label == "default" and seed == style_seeds[0]:
+                        signatures[style] = style_signature(band)
+                    shutil.rmtree(folder, ignore_errors=True)
+            style_figures(style, t, song_figure)
+        close = []
+        names = sorted(signatures)
+        for i, a in enumerate(names):
+            for b in names[i + 1:]:
+                differ = sum(signatures[a][k] != signatures[b][k] for k in signatures[a])
+                if differ < 2:
+                    close.append(f"{a}/{b}")
+        song_figure("style pairs differing in fewer than 2 of swing, kick, bass, programs, colour", len(close),
+                    "0" + (f" ({', '.join(close[:4])})" if close else ""), not close)
 
         if options.render:
             loudness = Loudness()

@@ -49,7 +49,10 @@ TEST_F(ControlsTest, StartsWithTheDefaults) {
     EXPECT_EQ(Find<QProgressBar>(*window, "ProgressBar1").value(), 0);
     EXPECT_EQ(Find<QLabel>(*window, "Label15").text(), "Label15");
     EXPECT_EQ(Find<QCheckBox>(*window, "EmotionAve").text(), " Average Emotions?");
-    EXPECT_EQ(Find<QComboBox>(*window, "GenreSelect").currentText(), "Rock");
+    auto& genre = Find<QComboBox>(*window, "GenreSelect");
+    EXPECT_EQ(genre.currentText(), "Rock");
+    EXPECT_EQ(genre.count(), 10) << "every shipped style";
+    EXPECT_GE(genre.findText("Bossa Nova"), 0);
     EXPECT_EQ(Find<QPushButton>(*window, "Button1").text(), "Create My New Song");
     for (const char* name : {"PlayBut", "PauseBut", "StopBut"})
         EXPECT_FALSE(Find<QPushButton>(*window, name).isVisible()) << name;

@@ -9,11 +9,14 @@
 #include <map>
 #include <ostream>
 #include <set>
+#include <stdexcept>
+#include <string_view>
 #include <string>
 #include <vector>
 
 #include "band/BandFile.h"
 #include "band/MakeBand.h"
+#include "band/Style.h"
 #include "base/RandomSource.h"
 #include "base/VorellaError.h"
 #include "midi/MidiReader.h"
@@ -25,6 +28,14 @@ namespace vorella {
 namespace {
 
 using testing::TempFolder;
+
+/// A style of the source tree's styles/.
+const Style& ShippedStyle(std::string_view name) {
+    static const std::vector<Style> styles = LoadStyles(ShippedStyleFolders({}), {});
+    const Style* style = FindStyle(styles, name);
+    if (!style) throw std::runtime_error("no shipped style " + std::string(name));
+    return *style;
+}
 
 constexpr int kBlockTicks = 7680;
 constexpr int kBarTicks = 3840;
@@ -61,7 +72,7 @@ class BandOfDefaultSongTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_song = MakeSong(m_folder, SongRequest{}, 7);
-        m_band = MakeBand(m_song, Genre::Rock, 7);
+        m_band = MakeBand(m_song, ShippedStyle("Rock"), 7);
     }
     TempFolder m_folder;
     Song m_song;
@@ -130,15 +141,16 @@ TEST_F(BandOfDefaultSongTest, BassGuitarAndChordsStayInTheirRegisters) {
     }
     for (const BandNote& note : m_band.Part(BandRole::GuitarRiff).notes) {
         EXPECT_GE(note.pitch, 40);
-        EXPECT_LE(note.pitch, 64);
+        EXPECT_LE(note.pitch, 62);
     }
+    // The chords from A#3 up: below the lead to 76, as a pad above a low lead to 88.
     for (const BandNote& note : m_band.Part(BandRole::Chords).notes) {
-        EXPECT_GE(note.pitch, 40);
-        EXPECT_LE(note.pitch, 72);
+        EXPECT_GE(note.pitch, 58);
+        EXPECT_LE(note.pitch, 88);
     }
 }
 
-TEST_F(BandOfDefaultSongTest, ChordsSoundFiveNotesAtMostAndStayBelowTheLead) {
+TEST_F(BandOfDefaultSongTest, ChordsSoundFiveNotesAtMostAndNeverCrossTheLead) {
     std::vector<std::pair<int, int>> edges;
     for (const BandNote& note : m_band.Part(BandRole::Chords).notes) {
         edges.push_back({note.startTick, 1});
@@ -150,21 +162,26 @@ TEST_F(BandOfDefaultSongTest, ChordsSoundFiveNotesAtMostAndStayBelowTheLead) {
         sounding += step;
         EXPECT_LE(sounding, 5) << "at tick " << tick;
     }
-    // Where a lead note starts, the chords sounding then lie below it.
-    int above = 0, checked = 0;
+    // Where a lead note starts, the chords sounding then lie wholly below it
+    // or, where the lead sits low, wholly above it as a pad.
+    int crossing = 0, checked = 0;
     for (const BandNote& lead : m_band.Part(BandRole::Melody).notes) {
         const int tick = lead.startTick + 20;
+        int below = 0, above = 0;
         for (const BandNote& chord : m_band.Part(BandRole::Chords).notes) {
             if (chord.startTick > tick || chord.startTick + chord.lengthTicks <= tick) continue;
-            ++checked;
-            above += chord.pitch >= lead.pitch;
+            below += chord.pitch < lead.pitch;
+            above += chord.pitch > lead.pitch;
         }
+        if (below + above == 0) continue;
+        ++checked;
+        crossing += below > 0 && above > 0;
     }
-    EXPECT_GT(checked, 100);
-    EXPECT_LE(above * 20, checked) << above << " of " << checked << " chord notes at or above the lead";
+    EXPECT_GT(checked, 50);
+    EXPECT_LE(crossing * 20, checked) << crossing << " of " << checked << " lead notes with chords on both sides";
 }
 
-TEST_F(BandOfDefaultSongTest, TheLeadBreathesBeforeEveryFourBarPhrase) {
+TEST_F(BandOfDefaultSongTest, TheLeadRestsABeatBeforeEveryFourBarPhrase) {
     const std::vector<BandNote>& lead = m_band.Part(BandRole::Melody).notes;
     for (const BandSection& section : m_band.sections) {
         const auto next = std::find_if(m_band.sections.begin(), m_band.sections.end(),
@@ -172,9 +189,9 @@ TEST_F(BandOfDefaultSongTest, TheLeadBreathesBeforeEveryFourBarPhrase) {
         const int end = next == m_band.sections.end() ? m_band.lengthTicks : next->startTick;
         for (int phrase = section.startTick; phrase < end; phrase += 4 * kBarTicks) {
             if (phrase == 0) continue;
-            // Nothing of the lead sounds in the sixteenth before the phrase.
+            // Nothing of the lead sounds in the beat before the phrase (its timing may be a few ticks off).
             for (const BandNote& note : lead)
-                EXPECT_FALSE(note.startTick < phrase && note.startTick + note.lengthTicks > phrase - 240)
+                EXPECT_FALSE(note.startTick < phrase && note.startTick + note.lengthTicks > phrase - 940)
                     << "a note runs into the phrase at " << phrase;
         }
     }
@@ -199,9 +216,9 @@ TEST_F(BandOfDefaultSongTest, EverySectionAfterTheFirstStartsWithACrashAndOnlyTh
 }
 
 TEST_F(BandOfDefaultSongTest, TheSameSeedGivesTheSameBandAndAnotherSeedAnother) {
-    EXPECT_EQ(MakeBand(m_song, Genre::Rock, 7).file, m_band.file);
-    EXPECT_NE(MakeBand(m_song, Genre::Rock, 8).file, m_band.file);
-    EXPECT_NE(MakeBand(m_song, Genre::Blues, 7).file, m_band.file);
+    EXPECT_EQ(MakeBand(m_song, ShippedStyle("Rock"), 7).file, m_band.file);
+    EXPECT_NE(MakeBand(m_song, ShippedStyle("Rock"), 8).file, m_band.file);
+    EXPECT_NE(MakeBand(m_song, ShippedStyle("Blues"), 7).file, m_band.file);
 }
 
 // ---------------------------------------------------------------------------
@@ -220,7 +237,7 @@ TEST_P(BandVoiceTest, TheLeadUsesTheVoiceAndStepsMoreThanItLeaps) {
     TempFolder folder;
     SongRequest request;
     request.vocalRange = GetParam().vocalRange;
-    const BandSong band = MakeBand(MakeSong(folder, request, 11), Genre::Rock, 11);
+    const BandSong band = MakeBand(MakeSong(folder, request, 11), ShippedStyle("Rock"), 11);
     const std::vector<BandNote>& lead = band.Part(BandRole::Melody).notes;
     ASSERT_FALSE(lead.empty());
     int lowest = 127, highest = 0, steps = 0, leaps = 0;
@@ -257,8 +274,8 @@ TEST(BandMoodTest, ABrightMoodPlaysBusierBassAndOtherSoundsThanADarkOne) {
     SongRequest dark, bright;
     dark.emotions = {10};
     bright.emotions = {140};
-    const BandSong darkBand = MakeBand(MakeSong(darkFolder, dark, 5), Genre::Rock, 5);
-    const BandSong brightBand = MakeBand(MakeSong(brightFolder, bright, 5), Genre::Rock, 5);
+    const BandSong darkBand = MakeBand(MakeSong(darkFolder, dark, 5), ShippedStyle("Rock"), 5);
+    const BandSong brightBand = MakeBand(MakeSong(brightFolder, bright, 5), ShippedStyle("Rock"), 5);
     EXPECT_GE(BassNotesPerBar(brightBand), 1.5 * BassNotesPerBar(darkBand));
     int changed = 0;
     for (const BandRole role : kBandRoles) changed += darkBand.Part(role).program != brightBand.Part(role).program;
@@ -285,39 +302,37 @@ double MeanOffBeat(const BandSong& band) {
 TEST(BandGenreTest, BluesShufflesTheOffBeatEighthsThatRockPlaysStraight) {
     TempFolder folder;
     const Song song = MakeSong(folder, SongRequest{}, 3);
-    const double rock = MeanOffBeat(MakeBand(song, Genre::Rock, 3));
-    const double blues = MeanOffBeat(MakeBand(song, Genre::Blues, 3));
+    const double rock = MeanOffBeat(MakeBand(song, ShippedStyle("Rock"), 3));
+    const double blues = MeanOffBeat(MakeBand(song, ShippedStyle("Blues"), 3));
     EXPECT_NEAR(rock, 480, 20);
     EXPECT_NEAR(blues, 640, 20);
 }
 
-struct GenreNameCase {
+struct StyleNameCase {
     const char* word;
-    std::optional<Genre> genre;
+    const char* style;  ///< the style found, null for none
 };
 
-void PrintTo(const GenreNameCase& c, std::ostream* out) { *out << "'" << c.word << "'"; }
+void PrintTo(const StyleNameCase& c, std::ostream* out) { *out << "'" << c.word << "'"; }
 
-class GenreNameTest : public ::testing::TestWithParam<GenreNameCase> {};
+class StyleNameTest : public ::testing::TestWithParam<StyleNameCase> {};
 
-TEST_P(GenreNameTest, ReadsTheWordInAnyCase) {
-    EXPECT_EQ(GenreFromName(GetParam().word), GetParam().genre);
-    if (GetParam().genre) {
-        EXPECT_EQ(GenreFromName(GenreName(*GetParam().genre)), GetParam().genre);
+TEST_P(StyleNameTest, FindsTheStyleInAnyCase) {
+    const std::vector<Style> styles = LoadStyles(ShippedStyleFolders({}), {});
+    const Style* found = FindStyle(styles, GetParam().word);
+    if (!GetParam().style) {
+        EXPECT_EQ(found, nullptr);
+        return;
     }
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->name, GetParam().style);
 }
 
-INSTANTIATE_TEST_SUITE_P(Words, GenreNameTest,
-                         ::testing::Values(GenreNameCase{"rock", Genre::Rock}, GenreNameCase{"Blues", Genre::Blues},
-                                           GenreNameCase{"BLUES", Genre::Blues}, GenreNameCase{"jazz", std::nullopt},
-                                           GenreNameCase{"", std::nullopt}, GenreNameCase{"rock ", std::nullopt}),
-                         [](const auto& info) {
-                             std::string name = info.param.word;
-                             if (name.empty()) return std::string("Empty");
-                             for (char& c : name)
-                                 if (c == ' ') c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Words, StyleNameTest,
+                         ::testing::Values(StyleNameCase{"rock", "Rock"}, StyleNameCase{"Blues", "Blues"},
+                                           StyleNameCase{"BLUES", "Blues"}, StyleNameCase{"bossa nova", "Bossa Nova"},
+                                           StyleNameCase{"jazz", "Jazz"}, StyleNameCase{"", nullptr},
+                                           StyleNameCase{"rock ", nullptr}, StyleNameCase{"polka", nullptr}));
 
 // ---------------------------------------------------------------------------
 // The drummer and the pattern's fill marker
@@ -386,7 +401,7 @@ TEST_P(BandFillTest, ThePatternsFillPlaysOnlyWhereTheSectionEnds) {
         folder.Write(DrumPatternFileName(kind, 75), TomFillPattern(GetParam().marked));
     const Song song = MakeSong(folder, WithRows({{"3", SectionKind::Verse}, {"2", SectionKind::Verse}}), 2,
                                false);
-    const BandSong band = MakeBand(song, Genre::Rock, 2);
+    const BandSong band = MakeBand(song, ShippedStyle("Rock"), 2);
     const BandPart& drums = band.Part(BandRole::Drums);
     auto lastBeat = [&](int block) { return Between(drums, block * kBlockTicks + 6700, (block + 1) * kBlockTicks - 30); };
     auto has = [](const std::vector<BandNote>& notes, int pitch) {
@@ -400,8 +415,11 @@ TEST_P(BandFillTest, ThePatternsFillPlaysOnlyWhereTheSectionEnds) {
     // Block 2 ends the first section: a fill, the pattern's own when it is marked.
     EXPECT_EQ(has(lastBeat(2), 41), GetParam().tomsOnTheLastBlock);
     EXPECT_FALSE(has(lastBeat(2), 42));
-    // The song's last block plays its pattern as it is.
-    EXPECT_TRUE(has(lastBeat(4), 41));
+    // The song's last bar is the final strike: a crash and the kick on its one, nothing after.
+    const std::vector<BandNote> lastBar = Between(drums, 4 * kBlockTicks + kBarTicks - 30, 5 * kBlockTicks);
+    ASSERT_EQ(lastBar.size(), 2u);
+    EXPECT_TRUE(has(lastBar, 49));
+    EXPECT_TRUE(has(lastBar, 36));
 }
 
 INSTANTIATE_TEST_SUITE_P(Markers, BandFillTest,
@@ -417,14 +435,14 @@ TEST(BandEdgeTest, ASongThatWasNotMadeHasNoBand) {
     request.emotions = {};
     const Song song = MakeSong(folder, request, 1);
     ASSERT_FALSE(song.complete);
-    EXPECT_THROW(MakeBand(song, Genre::Rock, 1), VorellaError);
+    EXPECT_THROW(MakeBand(song, ShippedStyle("Rock"), 1), VorellaError);
 }
 
 TEST(BandEdgeTest, AnEmptyArrangementGivesAFileOfSilentTracks) {
     TempFolder folder;
     const Song song = MakeSong(folder, WithRows({{"0", SectionKind::Verse}}), 1);
     ASSERT_TRUE(song.complete);
-    const BandSong band = MakeBand(song, Genre::Blues, 1);
+    const BandSong band = MakeBand(song, ShippedStyle("Blues"), 1);
     for (const BandPart& part : band.parts) EXPECT_TRUE(part.notes.empty());
     const MidiFileSummary summary = ReadMidiFile(band.file);
     EXPECT_EQ(summary.tracks.size(), 1 + kBandRoleCount);

@@ -203,6 +203,22 @@ TEST(CliRunTest, ComposerChoiceReachesTheSong) {
 // ---------------------------------------------------------------------------
 // The band's options
 
+TEST(CliRunTest, ListGenresNamesTheShippedStylesAndTheWorkingFoldersOwn) {
+    testing::TempFolder folder;
+    std::filesystem::create_directory(folder / "styles");
+    const std::string shipped = folder.Path().string();
+    std::string polka = "name: Polka\nswing: 480\ncolour: triads\ntempo: 100 130\n";
+    for (const char* role : {"chords", "melody", "harmony", "counter", "guitar", "bass"})
+        polka += std::string("program.") + role + ": 21 21 21\n";
+    for (const char* tier : {"dark", "middle", "bright"})
+        polka += std::string("riff.") + tier + ": 0/2/0\nbass." + tier + ": 0 8\ncomp." + tier + ": 4 12\n";
+    folder.Write("styles/polka.style", Bytes(polka.begin(), polka.end()));
+    const testing::CliResult result = testing::RunCli({"--dir", shipped, "--list-genres"});
+    EXPECT_EQ(result.status, kExitSong) << result.err;
+    EXPECT_EQ(result.out,
+              "Ballad\nBlues\nBossa Nova\nCountry\nElectronic\nFunk\nJazz\nPolka\nPop\nReggae\nRock\n");
+}
+
 struct BandRunCase {
     const char* name;
     std::vector<std::string> arguments;  ///< behind the program name and the test's folder
@@ -233,7 +249,12 @@ INSTANTIATE_TEST_SUITE_P(
         BandRunCase{"BandWritesItsFile", {"--band"}, kExitSong, "Band (Rock) written to ", true},
         BandRunCase{"BluesBand", {"--band", "--genre", "Blues"}, kExitSong, "Band (Blues) written to ", true},
         BandRunCase{"GenreWithoutBandChangesNothing", {"--genre", "blues"}, kExitSong, "Song written to ", false},
-        BandRunCase{"UnknownGenre", {"--band", "--genre", "jazz"}, kExitUsage, "--genre: 'jazz' is not a genre", false},
+        BandRunCase{"UnknownGenre", {"--band", "--genre", "polka"}, kExitUsage,
+                    "--genre: 'polka' is not a style; the band plays Ballad, Blues, Bossa Nova,", false},
+        BandRunCase{"StyleInAnyCase", {"--band", "--genre", "bOSSA nova"}, kExitSong, "Band (Bossa Nova) written to ",
+                    true},
+        BandRunCase{"StylesFolderMissing", {"--band", "--styles", "/nonexistent-styles"}, kExitUsage,
+                    "--styles: '/nonexistent-styles' is no folder", false},
         BandRunCase{"NoBandWithoutASong", {"--band", "--emotions", ""}, kExitNoSong, "no emotion is selected", false},
         BandRunCase{"MatchMoodOfTheDefaultEmotion", {"--match-mood"}, kExitSong, "Mood matched: tempo 105, major",
                     false},

@@ -19,6 +19,8 @@ id=io.github.vorella.Vorella
 [ -x "$usr/bin/vorella-cli" ] || fail "no bin/vorella-cli"
 count=$(find "$usr/share/vorella/patterns" -name 'drum*.mid' | wc -l)
 [ "$count" -gt 6 ] || fail "only $count drum patterns in share/vorella/patterns"
+styles=$(find "$usr/share/vorella/styles" -name '*.style' | wc -l)
+[ "$styles" -ge 10 ] || fail "only $styles band styles in share/vorella/styles"
 man_page() {
   [ -f "$1" ] || fail "no manual page $1"
   warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$1" 2>&1 >/dev/null)"
@@ -50,6 +52,7 @@ if [ -n "$source_patterns" ]; then
   fi
 fi
 "$usr/bin/vorella-cli" --version | grep -q "^vorella-cli " || fail "vorella-cli --version"
+[ "$("$usr/bin/vorella-cli" --list-genres | wc -l)" -ge 10 ] || fail "the installed vorella-cli lists too few styles"
 
 if [ "$window" = "1" ]; then
   [ -x "$usr/bin/vorella" ] || fail "no bin/vorella"
