@@ -432,8 +432,11 @@ void MainWindow::SeekTo(long tick) {
 void MainWindow::ExportWavClick() {
     Guarded([this] {
         if (!m_inView) return;
-        const std::filesystem::path written = ExportWav(this, m_dialogs, m_inView->midiFile, m_setup.workFolder,
-                                                        SoundFontInUse(m_transport.Sound()));
+        // The song in view as it plays (the band's, when it has one), from
+        // memory: the working folder may hold another program's song by now.
+        const Bytes& song = m_inView->bandFile ? *m_inView->bandFile : m_inView->songFile;
+        const std::filesystem::path written = ExportWav(this, m_dialogs, song, m_inView->midiFile.filename(),
+                                                        m_setup.workFolder, SoundFontInUse(m_transport.Sound()));
         if (!written.empty()) m_songPath->setText(StatusText("WAV written to " + written.string()));
     });
 }

@@ -12,8 +12,9 @@
 
 namespace vorella {
 
-std::filesystem::path ExportWav(QWidget* parent, Dialogs& dialogs, const std::filesystem::path& midiFile,
-                                const std::filesystem::path& workFolder, const std::filesystem::path& soundFont) {
+std::filesystem::path ExportWav(QWidget* parent, Dialogs& dialogs, const Bytes& song,
+                                const std::filesystem::path& songName, const std::filesystem::path& workFolder,
+                                const std::filesystem::path& soundFont) {
     const QString suggested = QString::fromStdString((workFolder / "song.wav").string());
     const QString chosen = dialogs.AskWavFile(parent, suggested);
     if (chosen.isEmpty()) return {};
@@ -27,11 +28,12 @@ std::filesystem::path ExportWav(QWidget* parent, Dialogs& dialogs, const std::fi
     progress.setMinimumDuration(0);
     progress.setCancelButton(nullptr);
     progress.setValue(0);
-    RenderWav(midiFile, wavFile, font, [&progress](int percent) { progress.setValue(percent); });
+    RenderWav(song, songName, wavFile, font, [&progress](int percent) { progress.setValue(percent); });
     progress.setValue(100);
     return wavFile;
 #else
-    (void)midiFile;
+    (void)song;
+    (void)songName;
     (void)soundFont;
     throw VorellaError("This Vorella was built without audio, so it cannot write " + wavFile.string() +
                        ". Rebuild it with -DVORELLA_BUILD_AUDIO=ON (needs libfluidsynth-dev).");

@@ -49,9 +49,7 @@ namespace vorella::audio {
     X(fluid_player_seek)                   \
     X(new_fluid_audio_driver)              \
     X(delete_fluid_audio_driver)           \
-    X(new_fluid_file_renderer)             \
-    X(delete_fluid_file_renderer)          \
-    X(fluid_file_renderer_process_block)
+    X(fluid_synth_write_float)
 
 /// The FluidSynth functions, each member named and typed like the function it
 /// points to: Fluid().new_fluid_settings() calls new_fluid_settings().

@@ -38,14 +38,10 @@ struct PlayerDeleter {
 struct DriverDeleter {
     void operator()(fluid_audio_driver_t* driver) const { Fluid().delete_fluid_audio_driver(driver); }
 };
-struct RendererDeleter {
-    void operator()(fluid_file_renderer_t* renderer) const { Fluid().delete_fluid_file_renderer(renderer); }
-};
 using SettingsHandle = std::unique_ptr<fluid_settings_t, SettingsDeleter>;
 using SynthHandle = std::unique_ptr<fluid_synth_t, SynthDeleter>;
 using PlayerHandle = std::unique_ptr<fluid_player_t, PlayerDeleter>;
 using DriverHandle = std::unique_ptr<fluid_audio_driver_t, DriverDeleter>;
-using RendererHandle = std::unique_ptr<fluid_file_renderer_t, RendererDeleter>;
 
 /// Loads FluidSynth when it is not loaded yet, then routes its log into this
 /// thread's last-message store and keeps it off the terminal (debug and info

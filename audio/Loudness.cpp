@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/SafeFile.h"
 #include "base/VorellaError.h"
 
 namespace vorella {
@@ -121,6 +122,74 @@ double NormalizingGainDb(double loudnessLufs, double truePeakDbtp) {
     return std::min(toTarget, toCeiling);
 }
 
+struct LoudnessMeter::State {
+    LoudnessState meter;
+    unsigned channels = 0;
+};
+
+LoudnessMeter::LoudnessMeter(unsigned channels, unsigned long sampleRate) : m_state(std::make_unique<State>()) {
+    m_state->meter.reset(ebur128_init(channels, sampleRate, EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK));
+    m_state->channels = channels;
+    if (!m_state->meter) throw VorellaError("The loudness of the song cannot be measured (out of memory).");
+}
+
+LoudnessMeter::~LoudnessMeter() = default;
+
+void LoudnessMeter::Add(std::span<const float> samples) {
+    if (!samples.empty()) ebur128_add_frames_float(m_state->meter.get(), samples.data(), samples.size() / m_state->channels);
+}
+
+LoudnessGain LoudnessMeter::Gain() const {
+    LoudnessGain gain;
+    double loudness = -HUGE_VAL;
+    if (ebur128_loudness_global(m_state->meter.get(), &loudness) != EBUR128_SUCCESS) loudness = -HUGE_VAL;
+    double peak = 0.0;
+    for (unsigned channel = 0; channel < m_state->channels; ++channel) {
+        double channelPeak = 0.0;
+        if (ebur128_true_peak(m_state->meter.get(), channel, &channelPeak) == EBUR128_SUCCESS)
+            peak = std::max(peak, channelPeak);
+    }
+    gain.loudnessLufs = loudness;
+    gain.truePeakDbtp = peak > 0.0 ? 20.0 * std::log10(peak) : -HUGE_VAL;
+    gain.gainDb = NormalizingGainDb(gain.loudnessLufs, gain.truePeakDbtp);
+    return gain;
+}
+
+std::int16_t SixteenBitSample(float sample, double factor) {
+    if (!std::isfinite(sample)) return 0;
+    const double scaled = std::clamp(static_cast<double>(sample) * factor * 32767.0, -32768.0, 32767.0);
+    return static_cast<std::int16_t>(std::lround(scaled));
+}
+
+void ToSixteenBits(std::span<const float> samples, double factor, std::span<std::uint8_t> pcm) {
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const auto value = static_cast<std::uint16_t>(SixteenBitSample(samples[i], factor));
+        pcm[2 * i] = static_cast<std::uint8_t>(value & 0xFF);
+        pcm[2 * i + 1] = static_cast<std::uint8_t>(value >> 8);
+    }
+}
+
+Bytes PcmWavHeader(unsigned channels, unsigned long sampleRate, std::uint64_t frames,
+                   const std::filesystem::path& wavFile) {
+    const std::uint64_t dataBytes = frames * 2 * channels;
+    if (dataBytes > 0xFFFFFFFFull - 36) CannotWrite(wavFile, "the song is too long for a WAV file");
+    std::vector<unsigned char> header;
+    header.reserve(44);
+    header.insert(header.end(), {'R', 'I', 'F', 'F'});
+    PutLittle(header, static_cast<std::uint32_t>(36 + dataBytes), 4);
+    header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutLittle(header, 16, 4);
+    PutLittle(header, kFormatPcm, 2);
+    PutLittle(header, channels, 2);
+    PutLittle(header, static_cast<std::uint32_t>(sampleRate), 4);
+    PutLittle(header, static_cast<std::uint32_t>(sampleRate * 2 * channels), 4);
+    PutLittle(header, 2 * channels, 2);
+    PutLittle(header, 16, 2);
+    header.insert(header.end(), {'d', 'a', 't', 'a'});
+    PutLittle(header, static_cast<std::uint32_t>(dataBytes), 4);
+    return Bytes(header.begin(), header.end());
+}
+
 LoudnessGain NormalizeWav(const std::filesystem::path& floatWav, const std::filesystem::path& pcmWav,
                           const std::function<void(int percent)>& progress) {
     const File in(std::fopen(floatWav.c_str(), "rb"));
@@ -130,76 +199,39 @@ LoudnessGain NormalizeWav(const std::filesystem::path& floatWav, const std::file
         if (progress) progress(percent);
     };
 
-    // First pass: measure.
-    LoudnessState state(ebur128_init(wav.channels, wav.sampleRate, EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK));
-    if (!state) throw VorellaError("The loudness of " + Quoted(floatWav) + " cannot be measured (out of memory).");
     std::vector<unsigned char> raw(kFramesPerPiece * 4 * wav.channels);
     std::vector<float> samples(kFramesPerPiece * wav.channels);
-    auto readPiece = [&](std::uint64_t done) -> std::size_t {
+    auto readPiece = [&](std::uint64_t done) -> std::span<const float> {
         const std::size_t frames = static_cast<std::size_t>(std::min<std::uint64_t>(kFramesPerPiece, wav.frames - done));
         if (std::fread(raw.data(), 4 * wav.channels, frames, in.get()) != frames)
             NotFloatWav(floatWav, "it ends in the middle of its audio data");
         for (std::size_t i = 0; i < frames * wav.channels; ++i) samples[i] = FloatOf(raw.data() + 4 * i);
-        return frames;
+        return std::span<const float>(samples.data(), frames * wav.channels);
     };
+    // First pass: measure.
+    LoudnessMeter meter(wav.channels, wav.sampleRate);
     for (std::uint64_t done = 0; done < wav.frames;) {
-        const std::size_t frames = readPiece(done);
-        ebur128_add_frames_float(state.get(), samples.data(), frames);
-        done += frames;
+        const std::span<const float> piece = readPiece(done);
+        meter.Add(piece);
+        done += piece.size() / wav.channels;
         report(static_cast<int>(50 * done / std::max<std::uint64_t>(1, wav.frames)));
     }
-    LoudnessGain gain;
-    double loudness = -HUGE_VAL;
-    if (ebur128_loudness_global(state.get(), &loudness) == EBUR128_SUCCESS) gain.loudnessLufs = loudness;
-    double peak = 0.0;
-    for (unsigned channel = 0; channel < wav.channels; ++channel) {
-        double channelPeak = 0.0;
-        if (ebur128_true_peak(state.get(), channel, &channelPeak) == EBUR128_SUCCESS) peak = std::max(peak, channelPeak);
-    }
-    gain.loudnessLufs = loudness;
-    gain.truePeakDbtp = peak > 0.0 ? 20.0 * std::log10(peak) : -HUGE_VAL;
-    gain.gainDb = NormalizingGainDb(gain.loudnessLufs, gain.truePeakDbtp);
+    const LoudnessGain gain = meter.Gain();
     const double factor = std::pow(10.0, gain.gainDb / 20.0);
 
     // Second pass: one gain, rounded to 16 bits.
-    errno = 0;
-    File out(std::fopen(pcmWav.c_str(), "wb"));
-    if (!out) CannotWrite(pcmWav, std::strerror(errno ? errno : EIO));
-    const std::uint64_t dataBytes = wav.frames * 2 * wav.channels;
-    if (dataBytes > 0xFFFFFFFFull - 36) CannotWrite(pcmWav, "the song is too long for a WAV file");
-    std::vector<unsigned char> header;
-    header.insert(header.end(), {'R', 'I', 'F', 'F'});
-    PutLittle(header, static_cast<std::uint32_t>(36 + dataBytes), 4);
-    header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    PutLittle(header, 16, 4);
-    PutLittle(header, kFormatPcm, 2);
-    PutLittle(header, wav.channels, 2);
-    PutLittle(header, static_cast<std::uint32_t>(wav.sampleRate), 4);
-    PutLittle(header, static_cast<std::uint32_t>(wav.sampleRate * 2 * wav.channels), 4);
-    PutLittle(header, 2 * wav.channels, 2);
-    PutLittle(header, 16, 2);
-    header.insert(header.end(), {'d', 'a', 't', 'a'});
-    PutLittle(header, static_cast<std::uint32_t>(dataBytes), 4);
-    if (std::fwrite(header.data(), 1, header.size(), out.get()) != header.size())
-        CannotWrite(pcmWav, std::strerror(errno ? errno : EIO));
-
+    ReplacingFile out(pcmWav, "WAV file");
+    out.Write(PcmWavHeader(wav.channels, wav.sampleRate, wav.frames, pcmWav));
     std::fseek(in.get(), wav.dataOffset, SEEK_SET);
-    std::vector<unsigned char> pcm(kFramesPerPiece * 2 * wav.channels);
+    std::vector<std::uint8_t> pcm(kFramesPerPiece * 2 * wav.channels);
     for (std::uint64_t done = 0; done < wav.frames;) {
-        const std::size_t frames = readPiece(done);
-        for (std::size_t i = 0; i < frames * wav.channels; ++i) {
-            const double scaled = std::clamp(static_cast<double>(samples[i]) * factor * 32767.0, -32768.0, 32767.0);
-            const auto value = static_cast<std::int16_t>(std::lround(scaled));
-            pcm[2 * i] = static_cast<unsigned char>(static_cast<std::uint16_t>(value) & 0xFF);
-            pcm[2 * i + 1] = static_cast<unsigned char>(static_cast<std::uint16_t>(value) >> 8);
-        }
-        if (std::fwrite(pcm.data(), 2 * wav.channels, frames, out.get()) != frames)
-            CannotWrite(pcmWav, std::strerror(errno ? errno : EIO));
-        done += frames;
+        const std::span<const float> piece = readPiece(done);
+        ToSixteenBits(piece, factor, pcm);
+        out.Write(std::span<const std::uint8_t>(pcm.data(), 2 * piece.size()));
+        done += piece.size() / wav.channels;
         report(50 + static_cast<int>(50 * done / std::max<std::uint64_t>(1, wav.frames)));
     }
-    // Closing writes what is still buffered: a full disk shows here.
-    if (std::fclose(out.release()) != 0) CannotWrite(pcmWav, std::strerror(errno ? errno : EIO));
+    out.Commit();
     report(100);
     return gain;
 }

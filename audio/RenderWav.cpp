@@ -1,16 +1,17 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <system_error>
+#include <cmath>
+#include <memory>
+#include <span>
+#include <vector>
 
 #include "audio/FluidLibrary.h"
 #include "audio/FluidSupport.h"
 #include "audio/Loudness.h"
 #include "audio/SongFileCheck.h"
 #include "audio/SongPlayer.h"
+#include "base/SafeFile.h"
 #include "base/VorellaError.h"
 
 namespace vorella {
@@ -20,7 +21,8 @@ using namespace vorella::audio;
 
 constexpr int kSampleRate = 44100;
 constexpr int kChannels = 2;
-constexpr int kRenderedBytesPerSample = 4;  // FluidSynth renders floats; the WAV written has 16 bits
+/// About this many frames are rendered, measured and kept at a time.
+constexpr std::size_t kFramesPerPiece = 16384;
 /// Progress up to this share is the render, the rest the loudness normalisation.
 constexpr int kRenderPercent = 90;
 /// Rendered after the last event so that released notes and the reverb die away.
@@ -29,46 +31,6 @@ constexpr double kTailSeconds = 1.5;
 constexpr double kMaxSongSeconds = 60.0 * 60.0;
 
 std::string Quoted(const std::filesystem::path& file) { return "'" + file.string() + "'"; }
-
-[[noreturn]] void CannotWrite(const std::filesystem::path& wavFile, const std::string& reason) {
-    throw VorellaError("The WAV file " + Quoted(wavFile) + " cannot be written: " + reason +
-                       ". Choose a folder that exists and that you may write to.");
-}
-
-/// A file next to the target that the export works in; removed again unless
-/// the export completes and it is renamed to the target.
-class PartialFile {
-public:
-    PartialFile(const std::filesystem::path& wavFile, const char* suffix) : m_path(wavFile) {
-        m_path += suffix;
-        // FluidSynth's renderer gives no reason when it cannot open its file,
-        // so the file is made here first to learn the system's reason.
-        errno = 0;
-        std::FILE* file = std::fopen(m_path.c_str(), "wb");
-        if (!file) CannotWrite(wavFile, std::strerror(errno ? errno : EIO));
-        std::fclose(file);
-    }
-    ~PartialFile() {
-        if (m_path.empty()) return;
-        std::error_code ignored;
-        std::filesystem::remove(m_path, ignored);
-    }
-    PartialFile(const PartialFile&) = delete;
-    PartialFile& operator=(const PartialFile&) = delete;
-
-    const std::filesystem::path& Path() const { return m_path; }
-
-    /// Puts the finished file in the target's place.
-    void Commit(const std::filesystem::path& wavFile) {
-        std::error_code error;
-        std::filesystem::rename(m_path, wavFile, error);
-        if (error) CannotWrite(wavFile, error.message());
-        m_path.clear();
-    }
-
-private:
-    std::filesystem::path m_path;
-};
 
 int GetInteger(fluid_settings_t* settings, const char* name) {
     int value = 0;
@@ -80,55 +42,71 @@ int GetInteger(fluid_settings_t* settings, const char* name) {
 
 }  // namespace
 
-void RenderWav(const std::filesystem::path& midiFile, const std::filesystem::path& wavFile,
-               const std::filesystem::path& soundFont, const std::function<void(int percent)>& progress) {
+void RenderWav(std::span<const std::uint8_t> song, const std::filesystem::path& songName,
+               const std::filesystem::path& wavFile, const std::filesystem::path& soundFont,
+               const std::function<void(int percent)>& progress) {
     // Loads FluidSynth first, so that a missing library is the error reported
     // even before a fault of the song or the paths.
     CaptureFluidLog();
     const FluidApi& fluid = Fluid();
-    Bytes song = ReadSongFile(midiFile);
+    CheckSongBytes(song, songName);
     const std::filesystem::path font = soundFont.empty() ? FindSoundFont() : RequireSoundFont(soundFont);
-    std::error_code ignored;
-    if (std::filesystem::is_directory(wavFile, ignored)) CannotWrite(wavFile, "it is a folder");
 
-    // FluidSynth renders floats into one file, which is measured and written
-    // normalised into the other; both go when the export ends.
-    PartialFile rendered(wavFile, ".render");
-    PartialFile partial(wavFile, ".partial");
+    // The WAV file is written whole beside its target and renamed into place;
+    // the rendered floats wait in an unnamed scratch file beside it until the
+    // gain is known. Neither leaves a file behind if the export fails or is killed.
+    ReplacingFile wav(wavFile, "WAV file");
+    ScratchFile rendered(wav.Folder());
+    std::vector<float> piece;
+    std::size_t pieceFrames = 0;
+    std::unique_ptr<LoudnessMeter> meter;
+    long long blocks = 0;
     {
-        // Declared in the order they are made, torn down in reverse; the
-        // renderer closes (and so completes) the WAV file when it goes.
+        // Declared in the order they are made, torn down in reverse.
         SettingsHandle settings = NewSettings();
         SetNumber(settings.get(), "synth.sample-rate", kSampleRate);
         SetNumber(settings.get(), "synth.gain", kSynthGain);
         SetInteger(settings.get(), "player.reset-synth", 0);
         SetString(settings.get(), "player.timing-source", "sample");
-        SetString(settings.get(), "audio.file.name", rendered.Path().string());
-        SetString(settings.get(), "audio.file.type", "wav");
-        SetString(settings.get(), "audio.file.format", "float");
         const int framesPerBlock = GetInteger(settings.get(), "audio.period-size");
+        meter = std::make_unique<LoudnessMeter>(kChannels, kSampleRate);
+        // Whole blocks of the synthesizer, about 16384 frames, are measured
+        // and kept at a time.
+        const std::size_t blocksPerPiece = std::max<std::size_t>(1, kFramesPerPiece / framesPerBlock);
+        piece.resize(blocksPerPiece * framesPerBlock * kChannels);
 
         SynthHandle synth = NewSynthWithSoundFont(settings.get(), font);
         ClearFluidLog();
         PlayerHandle player(fluid.new_fluid_player(synth.get()));
         if (!player || fluid.fluid_player_add_mem(player.get(), song.data(), song.size()) != FLUID_OK)
-            throw VorellaError("FluidSynth could not take the song " + Quoted(midiFile) +
+            throw VorellaError("FluidSynth could not take the song " + Quoted(songName) +
                                FluidReasonInParentheses() + ". Create a new song and try again.");
-        RendererHandle renderer(fluid.new_fluid_file_renderer(synth.get()));
-        if (!renderer) CannotWrite(wavFile, "FluidSynth could not open it" + FluidReasonInParentheses());
         if (fluid.fluid_player_play(player.get()) != FLUID_OK)
-            throw VorellaError("FluidSynth could not play the song " + Quoted(midiFile) +
+            throw VorellaError("FluidSynth could not play the song " + Quoted(songName) +
                                FluidReasonInParentheses() + ". Create a new song and try again.");
 
-        long long blocks = 0;
+        const auto keepPiece = [&] {
+            const std::span<const float> samples(piece.data(), pieceFrames * kChannels);
+            meter->Add(samples);
+            rendered.Append(
+                std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(samples.data()), samples.size_bytes()));
+            pieceFrames = 0;
+        };
         auto renderBlock = [&] {
             ClearFluidLog();
-            if (fluid.fluid_file_renderer_process_block(renderer.get()) != FLUID_OK)
-                CannotWrite(wavFile, LastFluidMessage().empty() ? "writing failed" : LastFluidMessage());
+            float* at = piece.data() + pieceFrames * kChannels;
+            if (fluid.fluid_synth_write_float(synth.get(), framesPerBlock, at, 0, kChannels, at, 1, kChannels) !=
+                FLUID_OK)
+                wav.Fail(LastFluidMessage().empty() ? "FluidSynth could not render it" : LastFluidMessage());
+            pieceFrames += static_cast<std::size_t>(framesPerBlock);
+            if (pieceFrames * kChannels == piece.size()) keepPiece();
             ++blocks;
         };
         const long long maxBlocks = static_cast<long long>(kMaxSongSeconds * kSampleRate) / framesPerBlock;
         int reported = -1;
+        // Known once the first block has loaded the song; asking for it costs
+        // a walk over every event, so it is asked until then, not per block.
+        int totalTicks = 0;
         // The song ends at its last event. The player itself (from FluidSynth
         // 2.3.1 on) stays playing after it until every voice has died away,
         // which takes seconds and differs between SoundFonts, so the tail is
@@ -136,11 +114,10 @@ void RenderWav(const std::filesystem::path& midiFile, const std::filesystem::pat
         while (fluid.fluid_player_get_status(player.get()) == FLUID_PLAYER_PLAYING) {
             renderBlock();
             if (blocks > maxBlocks)
-                throw VorellaError("The song " + Quoted(midiFile) +
+                throw VorellaError("The song " + Quoted(songName) +
                                    " plays for more than an hour, so it was not exported. "
                                    "Create a new song and try again.");
-            // Known once the first block has loaded the file.
-            const int totalTicks = fluid.fluid_player_get_total_ticks(player.get());
+            if (totalTicks <= 0) totalTicks = fluid.fluid_player_get_total_ticks(player.get());
             if (totalTicks <= 0) continue;
             const long long tick = fluid.fluid_player_get_current_tick(player.get());
             if (progress) {
@@ -149,32 +126,34 @@ void RenderWav(const std::filesystem::path& midiFile, const std::filesystem::pat
             }
             if (tick >= totalTicks) break;
         }
-        // The player loads the file on the first block; a file it cannot read
+        // The player loads the song on the first block; a song it cannot read
         // ends at once with no ticks and the reason in the log.
-        if (fluid.fluid_player_get_total_ticks(player.get()) == 0 && !LastFluidMessage().empty())
-            throw VorellaError("FluidSynth could not read the song " + Quoted(midiFile) + " (" +
+        if (totalTicks <= 0 && fluid.fluid_player_get_total_ticks(player.get()) == 0 && !LastFluidMessage().empty())
+            throw VorellaError("FluidSynth could not read the song " + Quoted(songName) + " (" +
                                LastFluidMessage() + "). Create a new song and try again.");
         const long long tailBlocks =
             static_cast<long long>(kTailSeconds * kSampleRate + framesPerBlock - 1) / framesPerBlock;
         for (long long i = 0; i < tailBlocks; ++i) renderBlock();
-
-        renderer.reset();
-        // The renderer cannot report a failure when it closes the file: a short
-        // file is how a full disk shows.
-        const auto expectedBytes =
-            static_cast<std::uintmax_t>(blocks) * framesPerBlock * kChannels * kRenderedBytesPerSample;
-        std::error_code sizeError;
-        const std::uintmax_t size = std::filesystem::file_size(rendered.Path(), sizeError);
-        if (sizeError || size < expectedBytes)
-            CannotWrite(wavFile, sizeError ? sizeError.message() : "the disk may be full");
+        if (pieceFrames > 0) keepPiece();
     }
     // One gain to -16 LUFS, held down so the true peak stays at -1 dBTP or below.
+    const std::uint64_t frames = rendered.Size() / (kChannels * sizeof(float));
+    const double factor = std::pow(10.0, meter->Gain().gainDb / 20.0);
+    wav.Write(PcmWavHeader(kChannels, kSampleRate, frames, wavFile));
+    std::vector<std::uint8_t> pcm(piece.size() * 2);
     int reported = -1;
-    NormalizeWav(rendered.Path(), partial.Path(), [&](int percent) {
-        const int overall = std::min(99, kRenderPercent + percent * (100 - kRenderPercent) / 100);
+    for (std::uint64_t done = 0; done < frames;) {
+        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size() / kChannels, frames - done));
+        const std::span<float> samples(piece.data(), count * kChannels);
+        rendered.ReadAt(done * kChannels * sizeof(float),
+                        std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(samples.data()), samples.size_bytes()));
+        ToSixteenBits(samples, factor, pcm);
+        wav.Write(std::span<const std::uint8_t>(pcm.data(), 2 * samples.size()));
+        done += count;
+        const int overall = kRenderPercent + static_cast<int>((100 - kRenderPercent - 1) * done / frames);
         if (progress && overall > reported) progress(reported = overall);
-    });
-    partial.Commit(wavFile);
+    }
+    wav.Commit();
     if (progress) progress(100);
 }
 

@@ -32,7 +32,7 @@ std::string Quoted(const std::filesystem::path& file) { return "'" + file.string
                        "Create a new song to replace it.");
 }
 
-void CheckLayout(const std::filesystem::path& file, const Bytes& bytes) {
+void CheckLayout(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
     try {
         ReadMidiFile(bytes);
     } catch (const MidiFormatError& error) {
@@ -53,14 +53,17 @@ Bytes ReadSongFile(const std::filesystem::path& midiFile) {
     if (file->kind != FileKind::Regular)
         throw VorellaError(Quoted(midiFile) + " is " + std::string(KindText(file->kind)) +
                            ", not a song file. Create a song first.");
-    std::optional<Bytes> bytes = std::move(file->bytes);
-    if (bytes->size() < 4 || std::memcmp(bytes->data(), "MThd", 4) != 0) NotMidi(midiFile);
+    CheckSongBytes(file->bytes, midiFile);
+    return std::move(file->bytes);
+}
+
+void CheckSongBytes(std::span<const std::uint8_t> song, const std::filesystem::path& songName) {
+    if (song.size() < 4 || std::memcmp(song.data(), "MThd", 4) != 0) NotMidi(songName);
     CaptureFluidLog();
-    if (bytes->size() > kMaxSongBytes)
-        Unplayable(midiFile, "it is larger than " + std::to_string(kMaxSongBytes / (1024 * 1024)) +
+    if (song.size() > kMaxSongBytes)
+        Unplayable(songName, "it is larger than " + std::to_string(kMaxSongBytes / (1024 * 1024)) +
                                  " MB, far more than any song");
-    CheckLayout(midiFile, *bytes);
-    return std::move(*bytes);
+    CheckLayout(songName, song);
 }
 
 }  // namespace vorella::audio

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 
 #include "base/ByteFile.h"
 
@@ -17,5 +19,9 @@ inline constexpr std::size_t kMaxSongBytes = 16 * 1024 * 1024;
 /// check happens here. Throws VorellaError naming the file and the fault.
 /// @return the file's bytes, at most kMaxSongBytes
 Bytes ReadSongFile(const std::filesystem::path& midiFile);
+
+/// The same check on a song's bytes in memory (the song in view, the band
+/// just made). Throws VorellaError naming the song by songName and the fault.
+void CheckSongBytes(std::span<const std::uint8_t> song, const std::filesystem::path& songName);
 
 }  // namespace vorella::audio

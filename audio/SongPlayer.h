@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <functional>
 #include <memory>
 #include <string>
@@ -91,21 +93,24 @@ private:
     std::unique_ptr<Engine> m_engine;
 };
 
-/// Renders midiFile offline into a 16-bit stereo 44.1 kHz WAV file, up to the
-/// last event of the song plus 1.5 seconds for the notes to die away, brought
-/// by one gain to an integrated loudness of -16 LUFS with its true peak at
-/// -1 dBTP or below (see audio/Loudness.h). Renders
-/// into wavFile + ".partial" next to it and renames that at the end, so an
-/// existing wavFile is replaced only by a complete file. Throws VorellaError
-/// when FluidSynth cannot be loaded (checked first), the song is missing or
-/// not a MIDI file, wavFile cannot be written or the SoundFont is missing; no
-/// file is left behind then.
+/// Renders a song in memory offline into a 16-bit stereo 44.1 kHz WAV file,
+/// up to the last event of the song plus 1.5 seconds for the notes to die
+/// away, brought by one gain to an integrated loudness of -16 LUFS with its
+/// true peak at -1 dBTP or below (see audio/Loudness.h); the loudness is
+/// measured while rendering. wavFile is replaced whole (base/SafeFile.h): an
+/// existing wavFile is replaced only by a complete file, never written through
+/// a link, and a folder, FIFO or device in its place is refused. Throws
+/// VorellaError when FluidSynth cannot be loaded (checked first), the song is
+/// not a playable MIDI file, wavFile cannot be written or the SoundFont is
+/// missing; no file is left behind then.
+/// @param song      the Standard MIDI File's bytes: the song the user sees, never a file read back
+/// @param songName  the song's name in messages, "out.mid"
 /// @param soundFont the General MIDI SoundFont to play with; empty: FindSoundFont()
-/// @param progress called with 0 .. 100 while rendering, rising, 100 once the
+/// @param progress  called with 0 .. 100 while rendering, rising, 100 once the
 ///        file is in place; may be empty. An exception it throws stops the
 ///        render (a way to cancel) and leaves no file.
-void RenderWav(const std::filesystem::path& midiFile, const std::filesystem::path& wavFile,
-               const std::filesystem::path& soundFont,
+void RenderWav(std::span<const std::uint8_t> song, const std::filesystem::path& songName,
+               const std::filesystem::path& wavFile, const std::filesystem::path& soundFont,
                const std::function<void(int percent)>& progress = {});
 
 }  // namespace vorella

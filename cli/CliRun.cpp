@@ -273,16 +273,18 @@ std::optional<Written> MakeTheSong(Order& order, bool withBand, std::uint32_t se
     return written;
 }
 
-/// Renders played (the song or its band) to the WAV file. Throws VorellaError.
-void ExportWav(const std::filesystem::path& played, const std::filesystem::path& wav, bool showProgress,
-               std::ostream& err) {
+/// Renders song (the song or its band, songName in messages) to the WAV
+/// file. Throws VorellaError.
+void ExportWav(const vorella::Bytes& song, const std::filesystem::path& songName, const std::filesystem::path& wav,
+               bool showProgress, std::ostream& err) {
 #ifdef VORELLA_HAVE_AUDIO
-    vorella::RenderWav(played, wav, vorella::FindSoundFont(), [&](int percent) {
+    vorella::RenderWav(song, songName, wav, vorella::FindSoundFont(), [&](int percent) {
         if (showProgress) err << "\rrendering " << percent << " %" << std::flush;
     });
     if (showProgress) err << "\r";
 #else
-    (void)played;
+    (void)song;
+    (void)songName;
     (void)wav;
     (void)showProgress;
     (void)err;
@@ -350,7 +352,10 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
         if (order.wav) {
             const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO);
-            ExportWav(written->band.value_or(written->song), *order.wav, showProgress, err);
+            // The song just made, from memory: the folder's files may already
+            // be another run's once its lock is let go.
+            const vorella::Bytes& song = written->bandMade ? written->bandMade->file : written->made.songFile;
+            ExportWav(song, written->band.value_or(written->song).filename(), *order.wav, showProgress, err);
             if (!options.quiet) err << "Audio written to " << vorella::Printable(order.wav->string()) << "\n";
         }
     } catch (const vorella::VorellaError& e) {

@@ -101,7 +101,7 @@ void OpenASong(const std::filesystem::path& folder) {
 }
 
 void RenderASong(const std::filesystem::path& folder) {
-    RenderWav(folder / "song.mid", folder / "song.wav", testing::kTestSoundFont);
+    RenderWav(ReadBytes(folder / "song.mid").value(), "song.mid", folder / "song.wav", testing::kTestSoundFont);
 }
 
 const std::vector<EntryPointCase> kEntryPoints = {

@@ -223,7 +223,7 @@ TEST(NormalizeWavFileTest, ProgressRisesToOneHundred) {
 TEST(RenderWavLoudnessTest, AnExportedSongIsAtMinusSixteenLufsAndBelowMinusOneDbtp) {
     testing::TempFolder folder;
     folder.Write("song.mid", testing::SmallSong(8));
-    RenderWav(folder / "song.mid", folder / "song.wav", testing::kTestSoundFont);
+    RenderWav(folder.Read("song.mid"), "song.mid", folder / "song.wav", testing::kTestSoundFont);
     const std::optional<testing::WavContent> wav = testing::ReadWav(folder.Read("song.wav"));
     ASSERT_TRUE(wav);
     const Measured measured = Measure(wav->samples, wav->channels, wav->sampleRate);

@@ -36,7 +36,7 @@ protected:
 TEST_F(RenderWavTest, WritesTheWholeSongAndATailAsCdQualityWav) {
     m_folder.Write("song.mid", SmallSong(6));  // three seconds
     std::vector<int> percents;
-    RenderWav(m_folder / "song.mid", m_folder / "song.wav", testing::kTestSoundFont,
+    RenderWav(m_folder.Read("song.mid"), "song.mid", m_folder / "song.wav", testing::kTestSoundFont,
               [&](int percent) { percents.push_back(percent); });
 
     const std::optional<testing::WavContent> wav = testing::ReadWav(m_folder.Read("song.wav"));
@@ -59,7 +59,7 @@ TEST_F(RenderWavTest, WritesTheWholeSongAndATailAsCdQualityWav) {
 
 TEST_F(RenderWavTest, TheSoundStartsWithTheSongAndDiesAwayInTheTail) {
     m_folder.Write("song.mid", SmallSong(4));  // two seconds
-    RenderWav(m_folder / "song.mid", m_folder / "song.wav", testing::kTestSoundFont);
+    RenderWav(m_folder.Read("song.mid"), "song.mid", m_folder / "song.wav", testing::kTestSoundFont);
     const std::optional<testing::WavContent> wav = testing::ReadWav(m_folder.Read("song.wav"));
     ASSERT_TRUE(wav);
     auto peakBetween = [&](double fromSeconds, double toSeconds) {
@@ -77,13 +77,13 @@ TEST_F(RenderWavTest, TheSoundStartsWithTheSongAndDiesAwayInTheTail) {
 TEST_F(RenderWavTest, ReplacesAnExistingWav) {
     m_folder.Write("song.mid", SmallSong(2));
     m_folder.Write("song.wav", {'o', 'l', 'd'});
-    RenderWav(m_folder / "song.mid", m_folder / "song.wav", testing::kTestSoundFont);
+    RenderWav(m_folder.Read("song.mid"), "song.mid", m_folder / "song.wav", testing::kTestSoundFont);
     EXPECT_TRUE(testing::ReadWav(m_folder.Read("song.wav")));
 }
 
 TEST_F(RenderWavTest, AnEmptySoundFontArgumentUsesTheFoundOne) {
     m_folder.Write("song.mid", SmallSong(2));
-    RenderWav(m_folder / "song.mid", m_folder / "song.wav", {});
+    RenderWav(m_folder.Read("song.mid"), "song.mid", m_folder / "song.wav", {});
     EXPECT_TRUE(testing::ReadWav(m_folder.Read("song.wav")));
 }
 
@@ -96,14 +96,23 @@ TEST_P(RefusedRenderSongTest, FailsAndLeavesTheOldWavAlone) {
     const std::vector<std::string> before = Listing(m_folder.Path());
 
     const std::string message = ErrorOf([&] {
-        RenderWav(m_folder / "out.mid", m_folder / "out.wav", testing::kTestSoundFont);
+        RenderWav(m_folder.Read("out.mid"), "out.mid", m_folder / "out.wav", testing::kTestSoundFont);
     });
     EXPECT_TRUE(Contains(message, GetParam().expected));
     EXPECT_EQ(Listing(m_folder.Path()), before);
     EXPECT_EQ(m_folder.Read("out.wav"), (Bytes{'o', 'l', 'd'}));
 }
 
-INSTANTIATE_TEST_SUITE_P(SongFiles, RefusedRenderSongTest, ::testing::ValuesIn(testing::BadSongCases()),
+/// The song's bytes are checked, not a file: a missing file or a folder
+/// cannot stand in for bytes in memory.
+std::vector<testing::BadSongCase> BadSongBytes() {
+    std::vector<testing::BadSongCase> cases;
+    for (const testing::BadSongCase& c : testing::BadSongCases())
+        if (std::string_view(c.name) != "Missing" && std::string_view(c.name) != "Folder") cases.push_back(c);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(SongBytes, RefusedRenderSongTest, ::testing::ValuesIn(BadSongBytes()),
                          testing::CaseName{});
 
 struct UnwritableCase {
@@ -121,7 +130,7 @@ TEST_P(UnwritableWavTest, FailsNamingThePathAndLeavesNoFile) {
     const std::vector<std::string> before = Listing(m_folder.Path());
 
     const std::string message = ErrorOf([&] {
-        RenderWav(m_folder / "song.mid", wavFile, testing::kTestSoundFont);
+        RenderWav(m_folder.Read("song.mid"), "song.mid", wavFile, testing::kTestSoundFont);
     });
     EXPECT_TRUE(Contains(message, "The WAV file '" + wavFile.string() + "' cannot be written: "));
     EXPECT_TRUE(Contains(message, GetParam().reason));
@@ -152,7 +161,7 @@ TEST_F(RenderWavTest, AProgressCallbackThatThrowsCancelsAndKeepsTheOldWav) {
     m_folder.Write("song.mid", SmallSong(8));
     m_folder.Write("song.wav", {'o', 'l', 'd'});
     struct Cancelled {};
-    EXPECT_THROW(RenderWav(m_folder / "song.mid", m_folder / "song.wav", testing::kTestSoundFont,
+    EXPECT_THROW(RenderWav(m_folder.Read("song.mid"), "song.mid", m_folder / "song.wav", testing::kTestSoundFont,
                            [](int percent) {
                                if (percent >= 50) throw Cancelled{};
                            }),
@@ -164,7 +173,7 @@ TEST_F(RenderWavTest, AProgressCallbackThatThrowsCancelsAndKeepsTheOldWav) {
 TEST_F(RenderWavTest, AMissingSoundFontFailsNamingIt) {
     m_folder.Write("song.mid", SmallSong(2));
     const std::string message = ErrorOf([&] {
-        RenderWav(m_folder / "song.mid", m_folder / "song.wav", m_folder / "gone.sf2");
+        RenderWav(m_folder.Read("song.mid"), "song.mid", m_folder / "song.wav", m_folder / "gone.sf2");
     });
     EXPECT_TRUE(Contains(message, "The SoundFont '" + (m_folder / "gone.sf2").string() + "' does not exist"));
     EXPECT_FALSE(m_folder.Exists("song.wav"));
