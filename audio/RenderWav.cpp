@@ -1,6 +1,11 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <cmath>
 #include <memory>
 #include <span>
@@ -32,6 +37,96 @@ constexpr double kMaxSongSeconds = 60.0 * 60.0;
 
 std::string Quoted(const std::filesystem::path& file) { return "'" + file.string() + "'"; }
 
+/// Measures and keeps the rendered pieces on a thread of its own, so that
+/// the synthesizer never waits for the loudness meter, whose true peak alone
+/// costs about a fifth of the synthesizer's time.
+class PieceKeeper {
+public:
+    PieceKeeper(LoudnessMeter& meter, ScratchFile& scratch) : m_meter(meter), m_scratch(scratch) {
+        m_thread = std::thread(&PieceKeeper::Run, this);
+    }
+    ~PieceKeeper() { Stop(); }
+    PieceKeeper(const PieceKeeper&) = delete;
+    PieceKeeper& operator=(const PieceKeeper&) = delete;
+
+    /// Hands over a rendered piece (whole frames) and returns a buffer of
+    /// size samples to render the next one into. Waits while a few pieces
+    /// are still to be kept; rethrows the keeper's error.
+    std::vector<float> Hand(std::vector<float> piece, std::size_t size) {
+        std::unique_lock lock(m_mutex);
+        m_room.wait(lock, [&] { return m_waiting.size() < kMostWaiting || m_error; });
+        if (m_error) std::rethrow_exception(m_error);
+        m_waiting.push_back(std::move(piece));
+        m_ready.notify_one();
+        std::vector<float> next;
+        if (!m_spare.empty()) {
+            next = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+        lock.unlock();
+        next.resize(size);
+        return next;
+    }
+
+    /// Waits until every piece is measured and kept; rethrows the keeper's error.
+    void Finish() {
+        Stop();
+        if (m_error) std::rethrow_exception(m_error);
+    }
+
+private:
+    static constexpr std::size_t kMostWaiting = 4;
+
+    void Stop() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_ready.notify_one();
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+    void Run() {
+        for (;;) {
+            std::vector<float> piece;
+            bool failed = false;
+            {
+                std::unique_lock lock(m_mutex);
+                m_ready.wait(lock, [&] { return !m_waiting.empty() || m_stopping; });
+                if (m_waiting.empty()) return;
+                piece = std::move(m_waiting.front());
+                m_waiting.pop_front();
+                failed = m_error != nullptr;
+            }
+            std::exception_ptr error;
+            if (!failed) {
+                try {
+                    m_meter.Add(piece);
+                    m_scratch.Append(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(piece.data()),
+                                                                   piece.size() * sizeof(float)));
+                } catch (...) {
+                    error = std::current_exception();
+                }
+            }
+            const std::lock_guard lock(m_mutex);
+            if (error) m_error = error;
+            m_spare.push_back(std::move(piece));
+            m_room.notify_one();
+        }
+    }
+
+    LoudnessMeter& m_meter;
+    ScratchFile& m_scratch;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;  ///< a piece waits, or the end has come
+    std::condition_variable m_room;   ///< a piece was kept
+    std::deque<std::vector<float>> m_waiting;
+    std::vector<std::vector<float>> m_spare;
+    std::exception_ptr m_error;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
 int GetInteger(fluid_settings_t* settings, const char* name) {
     int value = 0;
     if (Fluid().fluid_settings_getint(settings, name, &value) != FLUID_OK || value <= 0)
@@ -59,6 +154,7 @@ void RenderWav(std::span<const std::uint8_t> song, const std::filesystem::path& 
     ScratchFile rendered(wav.Folder());
     std::vector<float> piece;
     std::size_t pieceFrames = 0;
+    std::size_t pieceSize = 0;  ///< samples in a whole piece
     std::unique_ptr<LoudnessMeter> meter;
     long long blocks = 0;
     {
@@ -73,7 +169,8 @@ void RenderWav(std::span<const std::uint8_t> song, const std::filesystem::path& 
         // Whole blocks of the synthesizer, about 16384 frames, are measured
         // and kept at a time.
         const std::size_t blocksPerPiece = std::max<std::size_t>(1, kFramesPerPiece / framesPerBlock);
-        piece.resize(blocksPerPiece * framesPerBlock * kChannels);
+        pieceSize = blocksPerPiece * framesPerBlock * kChannels;
+        piece.resize(pieceSize);
 
         SynthHandle synth = NewSynthWithSoundFont(settings.get(), font);
         ClearFluidLog();
@@ -85,11 +182,10 @@ void RenderWav(std::span<const std::uint8_t> song, const std::filesystem::path& 
             throw VorellaError("FluidSynth could not play the song " + Quoted(songName) +
                                FluidReasonInParentheses() + ". Create a new song and try again.");
 
+        PieceKeeper keeper(*meter, rendered);
         const auto keepPiece = [&] {
-            const std::span<const float> samples(piece.data(), pieceFrames * kChannels);
-            meter->Add(samples);
-            rendered.Append(
-                std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(samples.data()), samples.size_bytes()));
+            piece.resize(pieceFrames * kChannels);
+            piece = keeper.Hand(std::move(piece), pieceSize);
             pieceFrames = 0;
         };
         auto renderBlock = [&] {
@@ -99,7 +195,7 @@ void RenderWav(std::span<const std::uint8_t> song, const std::filesystem::path& 
                 FLUID_OK)
                 wav.Fail(LastFluidMessage().empty() ? "FluidSynth could not render it" : LastFluidMessage());
             pieceFrames += static_cast<std::size_t>(framesPerBlock);
-            if (pieceFrames * kChannels == piece.size()) keepPiece();
+            if (pieceFrames * kChannels == pieceSize) keepPiece();
             ++blocks;
         };
         const long long maxBlocks = static_cast<long long>(kMaxSongSeconds * kSampleRate) / framesPerBlock;
@@ -135,12 +231,14 @@ void RenderWav(std::span<const std::uint8_t> song, const std::filesystem::path& 
             static_cast<long long>(kTailSeconds * kSampleRate + framesPerBlock - 1) / framesPerBlock;
         for (long long i = 0; i < tailBlocks; ++i) renderBlock();
         if (pieceFrames > 0) keepPiece();
+        keeper.Finish();
     }
     // One gain to -16 LUFS, held down so the true peak stays at -1 dBTP or below.
     const std::uint64_t frames = rendered.Size() / (kChannels * sizeof(float));
     const double factor = std::pow(10.0, meter->Gain().gainDb / 20.0);
     wav.Write(PcmWavHeader(kChannels, kSampleRate, frames, wavFile));
-    std::vector<std::uint8_t> pcm(piece.size() * 2);
+    piece.resize(pieceSize);
+    std::vector<std::uint8_t> pcm(pieceSize * 2);
     int reported = -1;
     for (std::uint64_t done = 0; done < frames;) {
         const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size() / kChannels, frames - done));

@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
   libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont libebur128-dev liburing-dev
+  fluidsynth  # the export speed is measured against fluidsynth -F
   musescore3
   libcli11-dev googletest libgtest-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev clang-format
