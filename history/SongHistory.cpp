@@ -3,8 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <memory>
 #include <charconv>
 #include <cstdio>
 #include <set>
@@ -13,6 +12,7 @@
 #include <utility>
 
 #include "base/AsciiText.h"
+#include "base/SafeFile.h"
 #include "base/VorellaError.h"
 #include "history/RequestText.h"
 #include "plan/Emotions.h"
@@ -22,6 +22,14 @@ namespace {
 
 /// "2026-12-18 17-40-05": the fixed-width time every entry name starts with.
 constexpr std::size_t kTimeLength = 19;
+/// The most each kept file's format allows, in bytes. A song is a few tens of
+/// kilobytes (the player takes at most 16 MiB); a report of the longest
+/// arrangement about 200 KiB; a request a few hundred bytes; a seed 11.
+constexpr std::size_t kMaxKeptSongBytes = 16 * 1024 * 1024;
+constexpr std::size_t kMaxKeptReportBytes = 4 * 1024 * 1024;
+constexpr std::size_t kMaxKeptRequestBytes = 64 * 1024;
+constexpr std::size_t kMaxKeptSeedBytes = 32;
+
 /// Temporary folders start with this (hidden, and never a listed name).
 constexpr const char* kIncomingPrefix = ".incoming ";
 
@@ -92,11 +100,6 @@ void WriteFolder(const std::filesystem::path& target, const std::vector<std::pai
     }
 }
 
-[[noreturn]] void CannotSave(const std::filesystem::path& file, const std::string& reason) {
-    throw VorellaError("The song could not be saved as '" + file.string() + "': " + reason +
-                       ". Choose a folder that exists and that you may write to.");
-}
-
 }  // namespace
 
 std::filesystem::path BandFileBeside(const std::filesystem::path& songFile) {
@@ -104,37 +107,17 @@ std::filesystem::path BandFileBeside(const std::filesystem::path& songFile) {
 }
 
 void SaveSongFiles(const std::filesystem::path& target, const Bytes& song, const std::optional<Bytes>& band) {
-    std::error_code error;
-    if (std::filesystem::is_directory(target, error)) CannotSave(target, "it is a folder");
-    std::vector<std::pair<std::filesystem::path, const Bytes*>> files = {{target, &song}};
-    if (band) files.emplace_back(BandFileBeside(target), &*band);
-    std::vector<std::filesystem::path> partials;
-    const auto removePartials = [&partials] {
-        for (const std::filesystem::path& partial : partials) {
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
-        }
-    };
-    try {
-        for (const auto& [file, bytes] : files) {
-            std::filesystem::path partial = file.parent_path() / ("." + file.filename().string() + ".part");
-            partials.push_back(partial);
-            try {
-                WriteBytes(partial, *bytes);
-            } catch (const VorellaError&) {
-                CannotSave(file, std::strerror(errno ? errno : EIO));
-            }
-        }
-        // The band first: a failure of the song's rename then leaves the old
-        // song, which has its band beside it at worst renewed.
-        for (std::size_t i = files.size(); i-- > 0;) {
-            std::filesystem::rename(partials[i], files[i].first, error);
-            if (error) CannotSave(files[i].first, error.message());
-        }
-    } catch (...) {
-        removePartials();
-        throw;
-    }
+    // Both are written whole before either takes its place, never through a
+    // link or into a special file.
+    ReplacingFile songFile(target, "song file");
+    std::unique_ptr<ReplacingFile> bandFile;
+    if (band) bandFile = std::make_unique<ReplacingFile>(BandFileBeside(target), "band file");
+    songFile.Write(song);
+    if (bandFile) bandFile->Write(*band);
+    // The band first: a failure of the song's rename then leaves the old
+    // song, which has its band beside it at worst renewed.
+    if (bandFile) bandFile->Commit();
+    songFile.Commit();
 }
 
 std::string MoodWord(const SongRequest& request) {
@@ -231,7 +214,7 @@ std::vector<HistoryEntry> SongHistory::List() const {
         HistoryEntry entry{folders->path(), name, 0, false};
         if (!std::filesystem::is_regular_file(entry.SongFile(), fileError)) continue;
         try {
-            if (const auto seedBytes = ReadBytes(folders->path() / kKeptSeedName, 32))
+            if (const auto seedBytes = ReadUserFile(folders->path() / kKeptSeedName, kMaxKeptSeedBytes, "is no seed"))
                 entry.seed = SeedOf(Text(*seedBytes)).value_or(0);
         } catch (const VorellaError&) {
             // Listed all the same: its song can still be played.
@@ -247,20 +230,23 @@ std::vector<HistoryEntry> SongHistory::List() const {
 }
 
 KeptSong SongHistory::Read(const HistoryEntry& entry) const {
-    const auto required = [&entry](const char* name) {
-        std::optional<Bytes> bytes = ReadBytes(entry.folder / name);
+    // Kept files are read without blocking, only as regular files and only
+    // as long as their format allows: a FIFO or a huge file in an entry is
+    // refused, never waited on or read into memory.
+    const auto required = [&entry](const char* name, std::size_t maxBytes) {
+        std::optional<Bytes> bytes = ReadUserFile(entry.folder / name, maxBytes, "is larger than its kind of file can be");
         if (!bytes)
             throw VorellaError("The kept song '" + entry.name + "' has no file '" + name +
                                "'. Choose another song, or make a new one.");
         return std::move(*bytes);
     };
     KeptSong song;
-    song.songFile = required(kKeptSongName);
-    song.bandFile = ReadBytes(entry.folder / kKeptBandName);
-    song.report = Text(required(kKeptReportName));
+    song.songFile = required(kKeptSongName, kMaxKeptSongBytes);
+    song.bandFile = ReadUserFile(entry.folder / kKeptBandName, kMaxKeptSongBytes, "is larger than any song");
+    song.report = Text(required(kKeptReportName, kMaxKeptReportBytes));
     const std::filesystem::path requestFile = entry.folder / kKeptRequestName;
-    song.request = ParseRequestText(Text(required(kKeptRequestName)), requestFile.string());
-    const std::optional<std::uint32_t> seed = SeedOf(Text(required(kKeptSeedName)));
+    song.request = ParseRequestText(Text(required(kKeptRequestName, kMaxKeptRequestBytes)), requestFile.string());
+    const std::optional<std::uint32_t> seed = SeedOf(Text(required(kKeptSeedName, kMaxKeptSeedBytes)));
     if (!seed)
         throw VorellaError("The seed of the kept song '" + entry.name +
                            "' is damaged. The song can still be played; it cannot be made again.");

@@ -50,8 +50,9 @@ struct HistoryEntry {
 std::filesystem::path BandFileBeside(const std::filesystem::path& songFile);
 
 /// "Save Song As": writes song to target and, when there is one, band to
-/// BandFileBeside(target). Each is written under a temporary name beside it
-/// and renamed into place once both are complete. Throws VorellaError naming
+/// BandFileBeside(target). Each is written whole beside its target (never
+/// through a link; a FIFO, device or folder in the way is refused) and
+/// renamed into place once both are complete, the band first. Throws VorellaError naming
 /// the file and what to do when the folder cannot be written; files that
 /// were there before are then as they were and no temporary file is left.
 void SaveSongFiles(const std::filesystem::path& target, const Bytes& song, const std::optional<Bytes>& band);
@@ -103,8 +104,11 @@ public:
     /// missing or unreadable folder lists nothing; never throws.
     std::vector<HistoryEntry> List() const;
 
-    /// The kept files of an entry. Throws VorellaError naming the file when
-    /// one cannot be read or the request or seed is damaged.
+    /// The kept files of an entry, each read without blocking, only as a
+    /// regular file and only up to the size its kind allows (a song 16 MiB,
+    /// a report 4 MiB, a request 64 KiB, a seed 32 bytes). Throws VorellaError
+    /// naming the file when one cannot be read, is a link, FIFO or other
+    /// special file, is too large, or the request or seed is damaged.
     KeptSong Read(const HistoryEntry& entry) const;
 
 private:

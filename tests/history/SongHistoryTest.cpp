@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <ostream>
+#include <set>
+#include <string_view>
+#include <vector>
 #include <string>
 
 #include "base/VorellaError.h"
@@ -298,7 +303,7 @@ TEST(SaveSongFiles, AnUnwritableFolderOrAFolderInPlaceChangesNothing) {
         SaveSongFiles(unwritable, Bytes{1}, Bytes{2});
         FAIL() << "no error";
     } catch (const VorellaError& error) {
-        EXPECT_NE(std::string(error.what()).find("The song could not be saved as '" + unwritable.string() + "'"),
+        EXPECT_NE(std::string(error.what()).find("The song file '" + unwritable.string() + "' cannot be written"),
                   std::string::npos)
             << error.what();
     }
@@ -307,6 +312,120 @@ TEST(SaveSongFiles, AnUnwritableFolderOrAFolderInPlaceChangesNothing) {
     EXPECT_THROW(SaveSongFiles(folder / "taken.mid", Bytes{1}, std::nullopt), VorellaError);
     EXPECT_TRUE(std::filesystem::is_directory(folder / "taken.mid"));
 }
+
+/// What a hostile user puts in place of a kept file.
+enum class Hostile { Fifo, LinkToOutside, Folder, HugeSparse };
+
+void PutHostile(Hostile thing, const std::filesystem::path& path, const std::filesystem::path& outside) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    switch (thing) {
+        case Hostile::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+        case Hostile::LinkToOutside: std::filesystem::create_symlink(outside, path); break;
+        case Hostile::Folder: std::filesystem::create_directory(path); break;
+        case Hostile::HugeSparse: {
+            // 2 GiB that take no disk: read whole, they would take 2 GiB of memory.
+            WriteBytes(path, Bytes{'M', 'T', 'h', 'd'});
+            std::filesystem::resize_file(path, 2ull << 30);
+            break;
+        }
+    }
+}
+
+struct HostileKeptCase {
+    const char* name;
+    const char* file;  ///< in the entry's folder
+    Hostile thing;
+    bool listed;  ///< the entry is still listed (its song can be played)
+};
+
+void PrintTo(const HostileKeptCase& c, std::ostream* out) { *out << c.name; }
+
+class HostileKeptFileTest : public SongHistoryTest, public ::testing::WithParamInterface<HostileKeptCase> {};
+
+// Every case must end at once: a FIFO opened for reading would wait for a
+// writer forever, and the sparse file would be read to 2 GiB of memory.
+TEST_P(HostileKeptFileTest, IsRefusedNamingItWithoutWaitingOrReadingItWhole) {
+    const HostileKeptCase& c = GetParam();
+    SongHistory history(Folder(), kHistoryCapacity, m_clock.Clock());
+    const HistoryEntry entry = history.Add(MakeSong(7));
+    WriteBytes(m_temp / "outside", Bytes{'4', '2', '\n'});
+    PutHostile(c.thing, entry.folder / c.file, m_temp / "outside");
+
+    const auto started = std::chrono::steady_clock::now();
+    const std::vector<HistoryEntry> listed = history.List();
+    EXPECT_EQ(listed.size(), c.listed ? 1u : 0u);
+    if (c.listed) {
+        ASSERT_FALSE(listed.empty());
+        EXPECT_NE(listed.front().seed, 42u) << "a link was followed";
+    }
+    try {
+        history.Read(entry);
+        FAIL() << "read";
+    } catch (const VorellaError& error) {
+        EXPECT_NE(std::string(error.what()).find(c.file), std::string::npos) << error.what();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+    EXPECT_EQ(ReadBytes(m_temp / "outside"), (Bytes{'4', '2', '\n'}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, HostileKeptFileTest,
+    ::testing::Values(HostileKeptCase{"FifoSeed", "seed", Hostile::Fifo, true},
+                      HostileKeptCase{"LinkedSeed", "seed", Hostile::LinkToOutside, true},
+                      HostileKeptCase{"FifoRequest", "request", Hostile::Fifo, true},
+                      HostileKeptCase{"FifoReport", "report.txt", Hostile::Fifo, true},
+                      HostileKeptCase{"LinkedReport", "report.txt", Hostile::LinkToOutside, true},
+                      HostileKeptCase{"FolderAsRequest", "request", Hostile::Folder, true},
+                      HostileKeptCase{"HugeSparseSong", "song.mid", Hostile::HugeSparse, true},
+                      HostileKeptCase{"FifoBand", "band.mid", Hostile::Fifo, true},
+                      HostileKeptCase{"HugeSparseBand", "band.mid", Hostile::HugeSparse, true},
+                      HostileKeptCase{"FifoSong", "song.mid", Hostile::Fifo, false}),
+    [](const ::testing::TestParamInfo<HostileKeptCase>& info) { return std::string(info.param.name); });
+
+struct HostileSaveCase {
+    const char* name;
+    const char* file;  ///< "mine.mid" or its band file "mine-band.mid"
+    Hostile thing;
+    const char* reason;
+};
+
+void PrintTo(const HostileSaveCase& c, std::ostream* out) { *out << c.name; }
+
+class HostileSaveTest : public ::testing::TestWithParam<HostileSaveCase> {};
+
+TEST_P(HostileSaveTest, RefusesBeforeWritingAnythingAndWritesNothingOutside) {
+    const HostileSaveCase& c = GetParam();
+    TempFolder folder, elsewhere;
+    WriteBytes(elsewhere / "victim", Bytes{'v'});
+    WriteBytes(folder / "mine.mid", Bytes{'o', 'l', 'd'});
+    PutHostile(c.thing, folder / c.file, elsewhere / "victim");
+    std::set<std::string> before;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) before.insert(entry.path().filename());
+
+    try {
+        SaveSongFiles(folder / "mine.mid", Bytes{1, 2}, Bytes{3});
+        FAIL() << "saved";
+    } catch (const VorellaError& error) {
+        EXPECT_NE(std::string(error.what()).find(c.file), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+    }
+    std::set<std::string> after;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) after.insert(entry.path().filename());
+    EXPECT_EQ(after, before) << "a temporary was left, or a file was added";
+    EXPECT_EQ(ReadBytes(elsewhere / "victim"), (Bytes{'v'}));
+    if (std::string_view(c.file) != "mine.mid") {
+        EXPECT_EQ(ReadBytes(folder / "mine.mid"), (Bytes{'o', 'l', 'd'}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, HostileSaveTest,
+    ::testing::Values(HostileSaveCase{"SongIsALink", "mine.mid", Hostile::LinkToOutside, "a symbolic link"},
+                      HostileSaveCase{"BandIsALink", "mine-band.mid", Hostile::LinkToOutside, "a symbolic link"},
+                      HostileSaveCase{"SongIsAFifo", "mine.mid", Hostile::Fifo, "a FIFO"},
+                      HostileSaveCase{"BandIsAFolder", "mine-band.mid", Hostile::Folder, "a folder"}),
+    [](const ::testing::TestParamInfo<HostileSaveCase>& info) { return std::string(info.param.name); });
 
 struct MoodCase {
     const char* name;
