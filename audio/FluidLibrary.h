@@ -19,7 +19,6 @@ namespace vorella::audio {
     X(fluid_set_log_function)              \
     X(fluid_free)                          \
     X(fluid_is_midifile)                   \
-    X(fluid_is_soundfont)                  \
     X(new_fluid_settings)                  \
     X(delete_fluid_settings)               \
     X(fluid_settings_setstr)               \

@@ -1,11 +1,17 @@
 #include "audio/FluidSupport.h"
 
+#include <cstring>
+#include <optional>
 #include <system_error>
 
+#include "base/SafeFile.h"
 #include "base/VorellaError.h"
 
 namespace vorella::audio {
 namespace {
+
+/// "RIFF", the chunk's size and the form "sfbk".
+constexpr std::size_t kSoundFontHeaderBytes = 12;
 
 // FluidSynth logs on the thread that made the failing call, so a per-thread
 // store gives each caller the reason of its own failure even while another
@@ -84,8 +90,8 @@ void SetInteger(fluid_settings_t* settings, const char* name, int value) {
 }
 
 const std::filesystem::path& RequireSoundFont(const std::filesystem::path& soundFont) {
-    std::error_code ignored;
-    if (!std::filesystem::is_regular_file(soundFont, ignored))
+    // Read like any user's file: a FIFO in its place is refused, not waited on.
+    if (!ReadUserFile(soundFont, kSoundFontHeaderBytes, {}, LinkRule::Follow))
         throw VorellaError("The SoundFont '" + soundFont.string() +
                            "' does not exist. Set VORELLA_SOUNDFONT to a General MIDI SoundFont "
                            "(.sf2 file), or unset it to use the system's.");
@@ -94,7 +100,11 @@ const std::filesystem::path& RequireSoundFont(const std::filesystem::path& sound
 
 SynthHandle NewSynthWithSoundFont(fluid_settings_t* settings, const std::filesystem::path& soundFont) {
     RequireSoundFont(soundFont);
-    if (!Fluid().fluid_is_soundfont(soundFont.c_str()))
+    // A SoundFont (.sf2, and .sf3 with compressed samples) is a RIFF file of form "sfbk".
+    const std::optional<Bytes> header =
+        ReadUserFile(soundFont, kSoundFontHeaderBytes, {}, LinkRule::Follow);
+    if (!header || header->size() < kSoundFontHeaderBytes || std::memcmp(header->data(), "RIFF", 4) != 0 ||
+        std::memcmp(header->data() + 8, "sfbk", 4) != 0)
         throw VorellaError("The file '" + soundFont.string() +
                            "' is not a SoundFont. Set VORELLA_SOUNDFONT to a General MIDI SoundFont "
                            "(.sf2 file), or unset it to use the system's.");

@@ -158,6 +158,8 @@ TEST(InstalledSoundFonts, ListsEachSoundFontOnceSortedByName) {
     second.Write("Middle.sf2", {1});
     std::filesystem::create_symlink(first / "Zebra.sf2", second / "default-GM.sf2");
     std::filesystem::create_symlink(second / "nowhere.sf2", second / "broken.sf2");
+    // Named like a SoundFont, leading to a file that is none by name.
+    std::filesystem::create_symlink(first / "notes.txt", second / "linked.sf2");
     const std::vector<std::filesystem::path> folders = {first.Path(), second.Path(), first / "missing"};
 
     const std::vector<std::filesystem::path> found = InstalledSoundFonts(folders);
