@@ -55,7 +55,9 @@ TEST_P(SeekTest, PlaybackGoesOnFromTheTick) {
     player.Seek(kTarget);
     GetParam().after(player);
     EXPECT_TRUE(player.IsPlaying());
-    ASSERT_TRUE(WaitFor([&] { return player.CurrentTick() >= kTarget; })) << player.CurrentTick();
+    // Played from where it was (or from the start) the song would take 2.5 s
+    // or more to get there: a seek that did nothing shows here.
+    ASSERT_TRUE(WaitFor([&] { return player.CurrentTick() >= kTarget; }, 1s)) << player.CurrentTick();
     // Not from the start, and not past the end either: it plays on to the end.
     EXPECT_LT(player.CurrentTick(), kTarget + kTicksPerSecond / 2);
     ASSERT_TRUE(WaitFor([&] { return !player.IsPlaying(); })) << "the song never ended";
