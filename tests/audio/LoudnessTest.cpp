@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -50,13 +51,43 @@ INSTANTIATE_TEST_SUITE_P(
                       GainCase{"SilenceUntouched", -HUGE_VAL, -HUGE_VAL, 0.0}),
     testing::CaseName{});
 
+struct SampleCase {
+    const char* name;
+    float sample;
+    double factor;
+    std::int16_t expected;
+};
+
+class SixteenBitSampleTest : public ::testing::TestWithParam<SampleCase> {};
+
+TEST_P(SixteenBitSampleTest, RoundsToTheNearestStepAndClips) {
+    EXPECT_EQ(SixteenBitSample(GetParam().sample, GetParam().factor), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samples, SixteenBitSampleTest,
+    ::testing::Values(SampleCase{"Silence", 0.0f, 1.0, 0},
+                      // 0.7 and 0.6 of a step: truncation would give 0.
+                      SampleCase{"UpToTheNextStep", 0.7f / 32767.0f, 1.0, 1},
+                      SampleCase{"DownToTheNextStep", -0.6f / 32767.0f, 1.0, -1},
+                      SampleCase{"BelowHalfAStep", 0.4f / 32767.0f, 1.0, 0},
+                      SampleCase{"ByTheGain", 1000.6f / 32767.0f, 2.0, 2001},
+                      SampleCase{"FullScale", 1.0f, 1.0, 32767},
+                      SampleCase{"ClippedAbove", 1.5f, 1.0, 32767},
+                      SampleCase{"ClippedBelow", -1.5f, 1.0, -32768},
+                      SampleCase{"NotANumber", std::numeric_limits<float>::quiet_NaN(), 1.0, 0},
+                      SampleCase{"Infinite", std::numeric_limits<float>::infinity(), 1.0, 0}),
+    testing::CaseName{});
+
 void Put(Bytes& out, std::uint32_t value, int size) {
     for (int i = 0; i < size; ++i) out.push_back(static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF));
 }
 
 /// A stereo WAV file of 32-bit floats; extensible writes WAVE_FORMAT_EXTENSIBLE,
 /// and a 'PEAK' chunk stands between format and data, as libsndfile writes them.
-Bytes FloatWav(const std::vector<float>& samples, bool extensible) {
+/// oddFormat gives the format chunk one byte more (17) and the pad byte RIFF
+/// then puts after it.
+Bytes FloatWav(const std::vector<float>& samples, bool extensible, bool oddFormat = false) {
     Bytes fmt;
     Put(fmt, extensible ? 0xFFFE : 3, 2);
     Put(fmt, 2, 2);
@@ -71,6 +102,7 @@ Bytes FloatWav(const std::vector<float>& samples, bool extensible) {
         Put(fmt, 3, 2);  // the subformat GUID starts with the format tag: IEEE float
         for (int i = 0; i < 14; ++i) fmt.push_back(0);
     }
+    if (oddFormat) fmt.push_back(0);
     Bytes data;
     for (const float sample : samples) {
         std::uint32_t bits = 0;
@@ -78,10 +110,11 @@ Bytes FloatWav(const std::vector<float>& samples, bool extensible) {
         Put(data, bits, 4);
     }
     Bytes file{'R', 'I', 'F', 'F'};
-    Put(file, static_cast<std::uint32_t>(4 + 8 + fmt.size() + 8 + 12 + 8 + data.size()), 4);
+    Put(file, static_cast<std::uint32_t>(4 + 8 + fmt.size() + fmt.size() % 2 + 8 + 12 + 8 + data.size()), 4);
     file.insert(file.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
     Put(file, static_cast<std::uint32_t>(fmt.size()), 4);
     file.insert(file.end(), fmt.begin(), fmt.end());
+    if (fmt.size() % 2 == 1) file.push_back(0);
     file.insert(file.end(), {'P', 'E', 'A', 'K'});
     Put(file, 12, 4);
     for (int i = 0; i < 12; ++i) file.push_back(0);
@@ -133,13 +166,14 @@ struct NormalizeCase {
     std::vector<float> samples;
     bool extensible;
     bool peakLimited;  ///< the true peak, not the loudness, sets the gain
+    bool oddFormat = false;  ///< a 17-byte format chunk and its pad byte
 };
 
 class NormalizeWavTest : public ::testing::TestWithParam<NormalizeCase> {};
 
 TEST_P(NormalizeWavTest, WritesSixteenBitsAtMinusSixteenLufsBelowMinusOneDbtp) {
     testing::TempFolder folder;
-    folder.Write("render.wav", FloatWav(GetParam().samples, GetParam().extensible));
+    folder.Write("render.wav", FloatWav(GetParam().samples, GetParam().extensible, GetParam().oddFormat));
     const LoudnessGain gain = NormalizeWav(folder / "render.wav", folder / "song.wav");
 
     const std::optional<testing::WavContent> wav = testing::ReadWav(folder.Read("song.wav"));
@@ -166,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NormalizeCase{"QuietTone", Tone(4.0, 0.02), false, false},
                       NormalizeCase{"LoudTone", Tone(4.0, 0.9), false, false},
                       NormalizeCase{"ExtensibleFormat", Tone(4.0, 0.05), true, false},
-                      NormalizeCase{"QuietToneWithLoudClicks", Tone(4.0, 0.01, 1.4), false, true}),
+                      NormalizeCase{"QuietToneWithLoudClicks", Tone(4.0, 0.01, 1.4), false, true},
+                      NormalizeCase{"OddSizedFormatChunk", Tone(4.0, 0.05), false, false, true}),
     testing::CaseName{});
 
 struct BrokenCase {
