@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "AudioTestSupport.h"
 #include "audio/SongPlayer.h"
+#include "base/FolderFiles.h"
 #include "base/VorellaError.h"
 #include "support/CaseName.h"
+#include "support/SmallDisk.h"
 #include "support/TempFolder.h"
 
 namespace vorella {
@@ -126,15 +133,21 @@ class UnwritableWavTest : public RenderWavTest, public ::testing::WithParamInter
 
 TEST_P(UnwritableWavTest, FailsNamingThePathAndLeavesNoFile) {
     m_folder.Write("song.mid", SmallSong(2));
+    m_folder.Write("victim", {'v'});
     const std::filesystem::path wavFile = GetParam().make(m_folder);
     const std::vector<std::string> before = Listing(m_folder.Path());
+    const FileKind kindBefore = KindOf(wavFile);
 
+    const auto started = std::chrono::steady_clock::now();
     const std::string message = ErrorOf([&] {
         RenderWav(m_folder.Read("song.mid"), "song.mid", wavFile, testing::kTestSoundFont);
     });
-    EXPECT_TRUE(Contains(message, "The WAV file '" + wavFile.string() + "' cannot be written: "));
-    EXPECT_TRUE(Contains(message, GetParam().reason));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << "refused only after rendering";
+    EXPECT_TRUE(Contains(message, "The WAV file '" + wavFile.string() + "' cannot be written: ")) << message;
+    EXPECT_TRUE(Contains(message, GetParam().reason)) << message;
     EXPECT_EQ(Listing(m_folder.Path()), before);
+    EXPECT_EQ(m_folder.Read("victim"), (Bytes{'v'})) << "written through a link";
+    EXPECT_EQ(KindOf(wavFile), kindBefore) << "what stood in the way was replaced";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -154,8 +167,74 @@ INSTANTIATE_TEST_SUITE_P(
                            std::filesystem::create_directory(f / "song.wav");
                            return f / "song.wav";
                        },
-                       "it is a folder"}),
+                       "it is a folder"},
+        UnwritableCase{"TargetIsALinkToAnotherFile",
+                       [](const testing::TempFolder& f) {
+                           std::filesystem::create_symlink(f / "victim", f / "song.wav");
+                           return f / "song.wav";
+                       },
+                       "it is a symbolic link"},
+        UnwritableCase{"TargetIsADanglingLink",
+                       [](const testing::TempFolder& f) {
+                           std::filesystem::create_symlink(f / "nowhere", f / "song.wav");
+                           return f / "song.wav";
+                       },
+                       "it is a symbolic link"},
+        UnwritableCase{"TargetIsAFifo",
+                       [](const testing::TempFolder& f) {
+                           ::mkfifo((f / "song.wav").c_str(), 0600);
+                           return f / "song.wav";
+                       },
+                       "it is a FIFO"},
+        UnwritableCase{"TargetIsADevice", [](const testing::TempFolder&) { return std::filesystem::path("/dev/full"); },
+                       "it is a device"}),
     testing::CaseName{});
+
+TEST_F(RenderWavTest, LinksWhereTemporariesOnceStoodAreLeftAlone) {
+    // Exports once worked in song.wav.render and song.wav.partial; links
+    // planted there must neither be written through nor become the WAV.
+    m_folder.Write("song.mid", SmallSong(2));
+    m_folder.Write("victim", {'v'});
+    std::filesystem::create_symlink(m_folder / "victim", m_folder / "song.wav.render");
+    std::filesystem::create_symlink(m_folder / "victim", m_folder / "song.wav.partial");
+    RenderWav(m_folder.Read("song.mid"), "song.mid", m_folder / "song.wav", testing::kTestSoundFont);
+    EXPECT_EQ(KindOf(m_folder / "song.wav"), FileKind::Regular);
+    EXPECT_TRUE(testing::ReadWav(m_folder.Read("song.wav")));
+    EXPECT_EQ(m_folder.Read("victim"), (Bytes{'v'}));
+    EXPECT_EQ(KindOf(m_folder / "song.wav.render"), FileKind::Link);
+    EXPECT_EQ(KindOf(m_folder / "song.wav.partial"), FileKind::Link);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Path()), {}), 5) << "a temporary was left";
+}
+
+TEST_F(RenderWavTest, AFullDiskIsReportedAndLeavesNothing) {
+    testing::SmallDisk disk(256 * 1024);  // a few seconds of audio do not fit
+    if (!disk.Mounted()) GTEST_SKIP() << "only root can mount a small disk";
+    const std::string message = ErrorOf([&] {
+        RenderWav(SmallSong(8), "song.mid", disk.Path() / "song.wav", testing::kTestSoundFont);
+    });
+    EXPECT_TRUE(Contains(message, "No space left on device")) << message;
+    EXPECT_TRUE(std::filesystem::is_empty(disk.Path()));
+}
+
+TEST_F(RenderWavTest, AKilledExportsTemporaryIsRemovedByTheNext) {
+    // A named temporary of a process that is gone, one of this process (in
+    // use) and one of a process that lives (init): only the first goes.
+    m_folder.Write("song.mid", SmallSong(2));
+    const pid_t gone = [] {
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(0);
+        ::waitpid(child, nullptr, 0);
+        return child;
+    }();
+    const std::string dead = ".vorella-song.wav-" + std::to_string(gone) + "-0.tmp";
+    const std::string mine = ".vorella-song.wav-" + std::to_string(::getpid()) + "-99.tmp";
+    const std::string living = ".vorella-song.wav-1-0.tmp";
+    for (const std::string& name : {dead, mine, living}) m_folder.Write(name, {'t'});
+    RenderWav(m_folder.Read("song.mid"), "song.mid", m_folder / "song.wav", testing::kTestSoundFont);
+    EXPECT_FALSE(m_folder.Exists(dead));
+    EXPECT_TRUE(m_folder.Exists(mine));
+    EXPECT_TRUE(m_folder.Exists(living));
+}
 
 TEST_F(RenderWavTest, AProgressCallbackThatThrowsCancelsAndKeepsTheOldWav) {
     m_folder.Write("song.mid", SmallSong(8));
