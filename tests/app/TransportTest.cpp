@@ -430,6 +430,23 @@ TEST_F(EngineTest, ExportWavWritesTheSongAsWav) {
     EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 12), "WAVE");
 }
 
+TEST_F(EngineTest, ExportWavRendersTheSongInViewNotTheFoldersFile) {
+    auto window = MakeWindow();
+    for (int row = 2; row <= 14; ++row)
+        Find<QComboBox>(*window, ("ComboBox" + std::to_string(row)).c_str()).setCurrentIndex(6);
+    Find<QLineEdit>(*window, "Edit1").setText("1");
+    Click(*window, "Button1");
+    dialogs.wavAnswer = QString::fromStdString((folder / "first.wav").string());
+    Click(*window, "ExportWav");
+    // Another program replaces out.mid while the window still shows its song.
+    folder.Write("out.mid", Bytes{'n', 'o', 't', ' ', 'm', 'i', 'd', 'i'});
+    dialogs.wavAnswer = QString::fromStdString((folder / "second.wav").string());
+    Click(*window, "ExportWav");
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    EXPECT_GT(folder.Read("first.wav").size(), 44u);
+    EXPECT_EQ(folder.Read("second.wav"), folder.Read("first.wav"));
+}
+
 TEST_F(EngineTest, ASongPlayedToItsEndIsFinished) {
     auto window = MakeWindow();
     // One block at the fastest tempo: a second and a half.
