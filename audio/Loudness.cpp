@@ -158,7 +158,8 @@ LoudnessGain LoudnessMeter::Gain() const {
 std::int16_t SixteenBitSample(float sample, double factor) {
     if (!std::isfinite(sample)) return 0;
     const double scaled = std::clamp(static_cast<double>(sample) * factor * 32767.0, -32768.0, 32767.0);
-    return static_cast<std::int16_t>(std::lround(scaled));
+    // Half a step away from zero, as std::lround rounds, without its call per sample.
+    return static_cast<std::int16_t>(scaled >= 0.0 ? static_cast<int>(scaled + 0.5) : -static_cast<int>(0.5 - scaled));
 }
 
 void ToSixteenBits(std::span<const float> samples, double factor, std::span<std::uint8_t> pcm) {
