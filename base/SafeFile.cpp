@@ -24,6 +24,8 @@ constexpr std::string_view kTemporaryEnd = ".tmp";
 /// Of the target's name, at most this much goes into a temporary's name, so
 /// that the temporary's name stays within the file system's 255 bytes.
 constexpr std::size_t kNameInTemporary = 160;
+/// After this many bytes written, a ReplacingFile starts their writeback.
+constexpr std::size_t kWritebackBytes = 4 * 1024 * 1024;
 
 std::string Quoted(const std::filesystem::path& path) { return "'" + Printable(path.string()) + "'"; }
 
@@ -198,6 +200,13 @@ void ReplacingFile::Fail(const std::string& reason) const {
 void ReplacingFile::Write(std::span<const std::uint8_t> bytes) {
     if (m_descriptor < 0) Fail("it is complete already");
     if (!WriteAll(m_descriptor, bytes)) Fail(std::strerror(errno));
+    // A large file starts on its way to the disk while the rest is written,
+    // so that the flush in Commit has little left to wait for.
+    m_unflushed += bytes.size();
+    if (m_unflushed >= kWritebackBytes) {
+        ::sync_file_range(m_descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+        m_unflushed = 0;
+    }
 }
 
 void ReplacingFile::Commit() {

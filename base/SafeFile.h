@@ -79,6 +79,7 @@ private:
     std::string m_temporary;  ///< the temporary's name in m_folder, when it has one
     int m_folderDescriptor = -1;
     int m_descriptor = -1;
+    std::size_t m_unflushed = 0;  ///< bytes written since the last writeback was started
 };
 
 /// Writes bytes to target through one ReplacingFile.
