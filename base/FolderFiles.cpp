@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "base/Printable.h"
+#include "base/SafeFile.h"
 #include "base/VorellaError.h"
 
 namespace vorella {
@@ -63,26 +64,6 @@ public:
 private:
     int m_descriptor;
 };
-
-/// Reads at most maxBytes from an open regular file.
-Bytes ReadUpTo(int descriptor, std::size_t maxBytes, const std::filesystem::path& file) {
-    Bytes bytes;
-    struct stat status {};
-    if (::fstat(descriptor, &status) == 0 && status.st_size > 0)
-        bytes.reserve(std::min(maxBytes, static_cast<std::size_t>(status.st_size)));
-    std::uint8_t buffer[16384];
-    while (bytes.size() < maxBytes) {
-        const std::size_t want = std::min(sizeof buffer, maxBytes - bytes.size());
-        const ssize_t got = ::read(descriptor, buffer, want);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            Fail("read", file, errno);
-        }
-        if (got == 0) break;
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    }
-    return bytes;
-}
 
 void WriteAll(int descriptor, std::span<const std::uint8_t> bytes, const std::filesystem::path& file) {
     std::size_t done = 0;
@@ -379,45 +360,19 @@ std::string_view KindText(FileKind kind) {
 
 std::optional<Bytes> ReadFolderFile(const std::filesystem::path& file, std::size_t maxBytes,
                                     std::string_view tooLong) {
-    // Look before opening: opening a device can have effects of its own.
-    const FileKind kind = KindOf(file);
-    if (kind == FileKind::Missing) return std::nullopt;
-    if (kind != FileKind::Regular) NotARegularFile(file, kind);
-    Descriptor descriptor(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (descriptor.Get() < 0) {
-        if (errno == ENOENT) return std::nullopt;
-        if (errno == ELOOP) NotARegularFile(file, FileKind::Link);
-        Fail("read", file, errno);
-    }
-    // It may have been swapped between the look and the open.
-    struct stat status {};
-    if (::fstat(descriptor.Get(), &status) != 0) Fail("read", file, errno);
-    if (!S_ISREG(status.st_mode)) NotARegularFile(file, KindOfMode(status.st_mode));
-    Bytes bytes = ReadUpTo(descriptor.Get(), tooLong.empty() ? maxBytes : maxBytes + 1, file);
-    if (!tooLong.empty() && bytes.size() > maxBytes)
+    FileRead read = ReadRegularFile(file, maxBytes, LinkRule::Refuse, !tooLong.empty());
+    if (read.kind == FileKind::Missing) return std::nullopt;
+    if (read.kind != FileKind::Regular) NotARegularFile(file, read.kind);
+    if (read.tooLong)
         throw VorellaError(Quoted(file) + " " + std::string(tooLong) + " (more than " + std::to_string(maxBytes) +
                            " bytes); remove or rename it, then make the song again.");
-    return bytes;
+    return std::move(read.bytes);
 }
 
 std::optional<OutsideFile> ReadOutsideFile(const std::filesystem::path& file, std::size_t maxBytes) {
-    struct stat status {};
-    if (::stat(file.c_str(), &status) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-        if (errno == ELOOP) return OutsideFile{FileKind::Link, {}};
-        Fail("read", file, errno);
-    }
-    OutsideFile result{KindOfMode(status.st_mode), {}};
-    if (result.kind != FileKind::Regular) return result;
-    Descriptor descriptor(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (descriptor.Get() < 0) {
-        if (errno == ENOENT) return std::nullopt;
-        Fail("read", file, errno);
-    }
-    if (::fstat(descriptor.Get(), &status) != 0) Fail("read", file, errno);
-    result.kind = KindOfMode(status.st_mode);
-    if (result.kind == FileKind::Regular) result.bytes = ReadUpTo(descriptor.Get(), maxBytes, file);
-    return result;
+    FileRead read = ReadRegularFile(file, maxBytes, LinkRule::Follow, false);
+    if (read.kind == FileKind::Missing) return std::nullopt;
+    return OutsideFile{read.kind, std::move(read.bytes)};
 }
 
 FolderWriter::FolderWriter(std::filesystem::path folder) : m_folder(std::move(folder)) {}

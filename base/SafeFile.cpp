@@ -12,7 +12,6 @@
 #include <cstring>
 #include <utility>
 
-#include "base/FolderFiles.h"
 #include "base/Printable.h"
 #include "base/VorellaError.h"
 
@@ -108,22 +107,21 @@ void RemoveDeadTemporaries(int folder) {
 
 }  // namespace
 
-std::optional<Bytes> ReadUserFile(const std::filesystem::path& file, std::size_t maxBytes, std::string_view tooLong,
-                                  LinkRule links) {
-    // Look before opening: opening a device can have effects of its own.
+FileRead ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes, LinkRule links,
+                         bool refuseLonger) {
     struct stat status {};
     const int looked = links == LinkRule::Refuse ? ::lstat(file.c_str(), &status) : ::stat(file.c_str(), &status);
     if (looked != 0) {
-        if (errno == ENOENT) return std::nullopt;
-        if (errno == ELOOP) NotRegular(file, FileKind::Link);
+        if (errno == ENOENT || errno == ENOTDIR) return {};
+        if (errno == ELOOP) return {FileKind::Link, {}, false};
         CannotRead(file, std::strerror(errno));
     }
-    if (!S_ISREG(status.st_mode)) NotRegular(file, KindOfMode(status.st_mode));
+    if (!S_ISREG(status.st_mode)) return {KindOfMode(status.st_mode), {}, false};
     const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (links == LinkRule::Refuse ? O_NOFOLLOW : 0);
     const int descriptor = ::open(file.c_str(), flags);
     if (descriptor < 0) {
-        if (errno == ENOENT) return std::nullopt;
-        if (errno == ELOOP) NotRegular(file, FileKind::Link);
+        if (errno == ENOENT || errno == ENOTDIR) return {};
+        if (errno == ELOOP) return {FileKind::Link, {}, false};
         CannotRead(file, std::strerror(errno));
     }
     struct Closer {
@@ -132,30 +130,37 @@ std::optional<Bytes> ReadUserFile(const std::filesystem::path& file, std::size_t
     } closer{descriptor};
     // It may have been swapped between the look and the open.
     if (::fstat(descriptor, &status) != 0) CannotRead(file, std::strerror(errno));
-    if (!S_ISREG(status.st_mode)) NotRegular(file, KindOfMode(status.st_mode));
-    const auto tooLarge = [&] {
-        throw VorellaError(Quoted(file) + " " + std::string(tooLong) + " (more than " + std::to_string(maxBytes) +
-                           " bytes); remove or rename it and try again.");
-    };
+    if (!S_ISREG(status.st_mode)) return {KindOfMode(status.st_mode), {}, false};
     const auto size = static_cast<std::uint64_t>(status.st_size);
-    if (!tooLong.empty() && size > maxBytes) tooLarge();
+    if (refuseLonger && size > maxBytes) return {FileKind::Regular, {}, true};
 
     // One byte more than allowed shows a file that grew since it was looked at.
-    const std::size_t limit = tooLong.empty() ? maxBytes : maxBytes + 1;
-    Bytes bytes;
-    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(limit, size)));
+    const std::size_t limit = refuseLonger ? maxBytes + 1 : maxBytes;
+    FileRead read{FileKind::Regular, {}, false};
+    read.bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(limit, size)));
     std::uint8_t buffer[16384];
-    while (bytes.size() < limit) {
-        const ssize_t got = ::read(descriptor, buffer, std::min(sizeof buffer, limit - bytes.size()));
+    while (read.bytes.size() < limit) {
+        const ssize_t got = ::read(descriptor, buffer, std::min(sizeof buffer, limit - read.bytes.size()));
         if (got < 0) {
             if (errno == EINTR) continue;
             CannotRead(file, std::strerror(errno));
         }
         if (got == 0) break;
-        bytes.insert(bytes.end(), buffer, buffer + got);
+        read.bytes.insert(read.bytes.end(), buffer, buffer + got);
     }
-    if (!tooLong.empty() && bytes.size() > maxBytes) tooLarge();
-    return bytes;
+    if (refuseLonger && read.bytes.size() > maxBytes) return {FileKind::Regular, {}, true};
+    return read;
+}
+
+std::optional<Bytes> ReadUserFile(const std::filesystem::path& file, std::size_t maxBytes, std::string_view tooLong,
+                                  LinkRule links) {
+    FileRead read = ReadRegularFile(file, maxBytes, links, !tooLong.empty());
+    if (read.kind == FileKind::Missing) return std::nullopt;
+    if (read.kind != FileKind::Regular) NotRegular(file, read.kind);
+    if (read.tooLong)
+        throw VorellaError(Quoted(file) + " " + std::string(tooLong) + " (more than " + std::to_string(maxBytes) +
+                           " bytes); remove or rename it and try again.");
+    return std::move(read.bytes);
 }
 
 ReplacingFile::ReplacingFile(std::filesystem::path target, std::string what)

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/ByteFile.h"
+#include "base/FolderFiles.h"
 
 namespace vorella {
 
@@ -24,6 +25,23 @@ enum class LinkRule {
     Refuse,  ///< a link is refused like any other special file (kept files)
     Follow,  ///< a link is followed to a regular file (a system SoundFont behind an alternatives link)
 };
+
+/// What the one reader found at a path.
+struct FileRead {
+    FileKind kind = FileKind::Missing;  ///< of the file itself, or of what a followed link leads to
+    Bytes bytes;                        ///< of a regular file: at most maxBytes
+    bool tooLong = false;               ///< refused by its size (refuseLonger): bytes is empty
+};
+
+/// The one reader of files, which every other read of a file outside the
+/// build goes through: looks at the path before opening it (opening a device
+/// can have effects of its own), opens only a regular file and never blocks
+/// while opening (a FIFO swapped in after the look is found by fstat), reads at
+/// most maxBytes, and with refuseLonger reads nothing of a longer file. A path
+/// that does not exist (or runs through a file) is Missing. Throws VorellaError
+/// "Could not read '<file>': <reason>." only for the system's failures.
+FileRead ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes, LinkRule links,
+                         bool refuseLonger);
 
 /// Reads a user's or a kept file: never blocking (the open does not wait on a
 /// FIFO), only a regular file, at most maxBytes. A file larger than maxBytes is
