@@ -1,5 +1,7 @@
 #include "history/SongHistory.h"
 
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,6 +74,31 @@ std::optional<std::uint32_t> SeedOf(std::string_view text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
     if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return seed;
+}
+
+/// Removes what killed runs left in the history folder: incoming folders
+/// ".incoming PID NAME" of this user whose process is gone.
+void RemoveDeadIncoming(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) return;
+    for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        if (error) break;
+        const std::string name = entries->path().filename().string();
+        if (!name.starts_with(kIncomingPrefix)) continue;
+        const std::string_view rest = std::string_view(name).substr(std::string_view(kIncomingPrefix).size());
+        pid_t pid = 0;
+        const auto [end, parsed] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+        if (parsed != std::errc() || pid <= 0 || end == rest.data() + rest.size() || *end != ' ') continue;
+        struct stat status {};
+        if (pid == ::getpid() || ::lstat(entries->path().c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+            status.st_uid != ::geteuid())
+            continue;
+        // Another user's process cannot be signalled (EPERM) but is alive.
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        std::error_code ignored;
+        std::filesystem::remove_all(entries->path(), ignored);
+    }
 }
 
 [[noreturn]] void CannotKeep(const std::filesystem::path& path, const std::error_code& error) {
@@ -173,6 +200,8 @@ HistoryEntry SongHistory::Add(const KeptSong& song, std::vector<HistoryEntry>& l
     std::string name = EntryName(local, mood, sequence);
     while (std::filesystem::exists(std::filesystem::symlink_status(m_folder / name, error)))
         name = EntryName(local, mood, ++sequence);
+    // One look at the folder's names, without a stat of each entry.
+    RemoveDeadIncoming(m_folder);
 
     std::vector<std::pair<std::string, Bytes>> files = {
         {kKeptSongName, song.songFile},

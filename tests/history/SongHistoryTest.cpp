@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -249,6 +251,28 @@ INSTANTIATE_TEST_SUITE_P(
                       UnwritableCase{"ReadOnlyItself",
                                      [](const TempFolder& temp) { return testing::UnwritableFolder(temp); }}),
     testing::CaseName{});
+
+TEST_F(SongHistoryTest, AKilledAddsIncomingFolderIsRemovedByTheNextAdd) {
+    SongHistory history(Folder(), kHistoryCapacity, m_clock.Clock());
+    history.Add(MakeSong(1));
+    const pid_t gone = [] {
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(0);
+        ::waitpid(child, nullptr, 0);
+        return child;
+    }();
+    const std::filesystem::path dead = Folder() / (".incoming " + std::to_string(gone) + " 2026-12-18 17-40-05 calm");
+    const std::filesystem::path living = Folder() / ".incoming 1 2026-12-18 17-40-05 calm";
+    for (const auto& folder : {dead, living}) {
+        std::filesystem::create_directory(folder);
+        WriteBytes(folder / "song.mid", Bytes(1000, 1));
+    }
+    m_clock.now += 1s;
+    history.Add(MakeSong(2));
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(living)) << "a living process's entry is still being written";
+    EXPECT_EQ(history.List().size(), 2u);
+}
 
 TEST_F(SongHistoryTest, ADamagedSeedOrRequestIsNamedWhenRead) {
     SongHistory history(Folder(), kHistoryCapacity, m_clock.Clock());
