@@ -1,14 +1,13 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <mutex>
-#include <thread>
-#include <cmath>
-#include <memory>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "audio/FluidLibrary.h"
@@ -38,8 +37,8 @@ constexpr double kMaxSongSeconds = 60.0 * 60.0;
 std::string Quoted(const std::filesystem::path& file) { return "'" + file.string() + "'"; }
 
 /// Measures and keeps the rendered pieces on a thread of its own, so that
-/// the synthesizer never waits for the loudness meter, whose true peak alone
-/// costs about a fifth of the synthesizer's time.
+/// the synthesizer never waits for the loudness meter (with its true peak,
+/// about a quarter of the synthesizer's own time).
 class PieceKeeper {
 public:
     PieceKeeper(LoudnessMeter& meter, ScratchFile& scratch) : m_meter(meter), m_scratch(scratch) {
@@ -155,8 +154,7 @@ void RenderWav(std::span<const std::uint8_t> song, const std::filesystem::path& 
     std::vector<float> piece;
     std::size_t pieceFrames = 0;
     std::size_t pieceSize = 0;  ///< samples in a whole piece
-    std::unique_ptr<LoudnessMeter> meter;
-    long long blocks = 0;
+    LoudnessMeter meter(kChannels, kSampleRate);
     {
         // Declared in the order they are made, torn down in reverse.
         SettingsHandle settings = NewSettings();
@@ -165,7 +163,6 @@ void RenderWav(std::span<const std::uint8_t> song, const std::filesystem::path& 
         SetInteger(settings.get(), "player.reset-synth", 0);
         SetString(settings.get(), "player.timing-source", "sample");
         const int framesPerBlock = GetInteger(settings.get(), "audio.period-size");
-        meter = std::make_unique<LoudnessMeter>(kChannels, kSampleRate);
         // Whole blocks of the synthesizer, about 16384 frames, are measured
         // and kept at a time.
         const std::size_t blocksPerPiece = std::max<std::size_t>(1, kFramesPerPiece / framesPerBlock);
@@ -182,12 +179,13 @@ void RenderWav(std::span<const std::uint8_t> song, const std::filesystem::path& 
             throw VorellaError("FluidSynth could not play the song " + Quoted(songName) +
                                FluidReasonInParentheses() + ". Create a new song and try again.");
 
-        PieceKeeper keeper(*meter, rendered);
+        PieceKeeper keeper(meter, rendered);
         const auto keepPiece = [&] {
             piece.resize(pieceFrames * kChannels);
             piece = keeper.Hand(std::move(piece), pieceSize);
             pieceFrames = 0;
         };
+        long long blocks = 0;
         auto renderBlock = [&] {
             ClearFluidLog();
             float* at = piece.data() + pieceFrames * kChannels;
@@ -235,7 +233,7 @@ void RenderWav(std::span<const std::uint8_t> song, const std::filesystem::path& 
     }
     // One gain to -16 LUFS, held down so the true peak stays at -1 dBTP or below.
     const std::uint64_t frames = rendered.Size() / (kChannels * sizeof(float));
-    const double factor = std::pow(10.0, meter->Gain().gainDb / 20.0);
+    const double factor = std::pow(10.0, meter.Gain().gainDb / 20.0);
     wav.Write(PcmWavHeader(kChannels, kSampleRate, frames, wavFile));
     piece.resize(pieceSize);
     std::vector<std::uint8_t> pcm(pieceSize * 2);
