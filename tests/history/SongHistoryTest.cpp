@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <ostream>
@@ -450,6 +451,21 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileSaveCase{"SongIsAFifo", "mine.mid", Hostile::Fifo, "a FIFO"},
                       HostileSaveCase{"BandIsAFolder", "mine-band.mid", Hostile::Folder, "a folder"}),
     [](const ::testing::TestParamInfo<HostileSaveCase>& info) { return std::string(info.param.name); });
+
+TEST(SaveSongFilesOrderTest, ABandThatCannotBeReplacedLeavesTheOldSong) {
+    // An immutable band file passes every check and fails only at its rename:
+    // the song must not have been renamed before it.
+    TempFolder folder;
+    WriteBytes(folder / "mine.mid", Bytes{'o', 'l', 'd'});
+    WriteBytes(folder / "mine-band.mid", Bytes{'o', 'l', 'd'});
+    const std::string band = (folder / "mine-band.mid").string();
+    if (std::system(("chattr +i '" + band + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "chattr +i needs root and a file system that has it";
+    EXPECT_THROW(SaveSongFiles(folder / "mine.mid", Bytes{1}, Bytes{2}), VorellaError);
+    std::system(("chattr -i '" + band + "'").c_str());
+    EXPECT_EQ(ReadBytes(folder / "mine.mid"), (Bytes{'o', 'l', 'd'})) << "the song went first";
+    EXPECT_EQ(ReadBytes(folder / "mine-band.mid"), (Bytes{'o', 'l', 'd'}));
+}
 
 struct MoodCase {
     const char* name;
