@@ -364,8 +364,6 @@ struct HostileKeptCase {
     bool listed;  ///< the entry is still listed (its song can be played)
 };
 
-void PrintTo(const HostileKeptCase& c, std::ostream* out) { *out << c.name; }
-
 class HostileKeptFileTest : public SongHistoryTest, public ::testing::WithParamInterface<HostileKeptCase> {};
 
 // Every case must end at once: a FIFO opened for reading would wait for a
@@ -406,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileKeptCase{"FifoBand", "band.mid", Hostile::Fifo, true},
                       HostileKeptCase{"HugeSparseBand", "band.mid", Hostile::HugeSparse, true},
                       HostileKeptCase{"FifoSong", "song.mid", Hostile::Fifo, false}),
-    [](const ::testing::TestParamInfo<HostileKeptCase>& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 struct HostileSaveCase {
     const char* name;
@@ -414,8 +412,6 @@ struct HostileSaveCase {
     Hostile thing;
     const char* reason;
 };
-
-void PrintTo(const HostileSaveCase& c, std::ostream* out) { *out << c.name; }
 
 class HostileSaveTest : public ::testing::TestWithParam<HostileSaveCase> {};
 
@@ -450,7 +446,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileSaveCase{"BandIsALink", "mine-band.mid", Hostile::LinkToOutside, "a symbolic link"},
                       HostileSaveCase{"SongIsAFifo", "mine.mid", Hostile::Fifo, "a FIFO"},
                       HostileSaveCase{"BandIsAFolder", "mine-band.mid", Hostile::Folder, "a folder"}),
-    [](const ::testing::TestParamInfo<HostileSaveCase>& info) { return std::string(info.param.name); });
+    testing::CaseName{});
 
 TEST(SaveSongFilesOrderTest, ABandThatCannotBeReplacedLeavesTheOldSong) {
     // An immutable band file passes every check and fails only at its rename:
