@@ -12,6 +12,7 @@
 #include <cstring>
 #include <utility>
 
+#include "base/FolderFiles.h"
 #include "base/Printable.h"
 #include "base/VorellaError.h"
 
@@ -83,6 +84,11 @@ pid_t PidOfTemporary(std::string_view name) {
 }
 
 void RemoveDeadTemporaries(int folder) {
+    // A working folder with a commit record holds a killed run's set, which
+    // the next song run finishes under the folder's lock: its temporaries
+    // are not debris yet.
+    struct stat record {};
+    if (::fstatat(folder, FolderWriter::kCommitRecordName, &record, AT_SYMLINK_NOFOLLOW) == 0) return;
     const int listing = ::dup(folder);
     if (listing < 0) return;
     DIR* entries = ::fdopendir(listing);

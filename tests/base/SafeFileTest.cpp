@@ -190,6 +190,22 @@ TEST(RemoveDeadTemporaryFilesTest, RemovesOnlyThoseOfProcessesThatAreGone) {
     EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{mine, living, notOurs, deadFolder}));
 }
 
+TEST(RemoveDeadTemporaryFilesTest, LeavesAKilledSongRunsSetToItsCommitRecord) {
+    // The record names temporaries the next song run still moves into place.
+    TempFolder folder;
+    const pid_t gone = [] {
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(0);
+        ::waitpid(child, nullptr, 0);
+        return child;
+    }();
+    const std::string staged = ".vorella-out.mid-" + std::to_string(gone) + "-0.tmp";
+    WriteBytes(folder / staged, Bytes{1});
+    WriteBytes(folder / FolderWriter::kCommitRecordName, Bytes{1});
+    WriteFileSafely(folder / "song.wav", Bytes{2});
+    EXPECT_TRUE(fs::exists(folder / staged));
+}
+
 TEST(ScratchFileTest, HoldsWhatIsAppendedAndHasNoName) {
     TempFolder folder;
     {
