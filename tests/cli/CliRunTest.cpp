@@ -165,8 +165,8 @@ TEST(CliRunTest, TheWavOfABandRunIsTheBand) {
                          "--quiet", "--row", "Verse:1", "--band", "--wav", wav});
     ASSERT_EQ(result.status, kExitSong) << result.err;
     const std::filesystem::path soundFont = FindSoundFont();
-    RenderWav(folder / "out-band.mid", folder / "of-the-band.wav", soundFont);
-    RenderWav(folder / "out.mid", folder / "of-the-song.wav", soundFont);
+    RenderWav(folder.Read("out-band.mid"), "out-band.mid", folder / "of-the-band.wav", soundFont);
+    RenderWav(folder.Read("out.mid"), "out.mid", folder / "of-the-song.wav", soundFont);
     const Bytes written = folder.Read("band.wav");
     EXPECT_EQ(written, folder.Read("of-the-band.wav"));
     EXPECT_NE(written, folder.Read("of-the-song.wav"));
