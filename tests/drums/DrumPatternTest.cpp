@@ -409,7 +409,9 @@ INSTANTIATE_TEST_SUITE_P(
         TicksCase{"UnfinishedDelta", {0x24, 0x64, 0x9E}, std::nullopt},
         TicksCase{"OtherStatus", {0x24, 0x64, 0x00, 0x89, 0x24, 0x00, 0x00}, std::nullopt},
         TicksCase{"MetaEvent", {0x24, 0x64, 0x00, 0xFF, 0x06, 0x00, 0x00}, std::nullopt},
-        TicksCase{"StatusWithoutData", {0x24, 0x64, 0x00, 0x99}, std::nullopt}),
+        TicksCase{"StatusWithoutData", {0x24, 0x64, 0x00, 0x99}, std::nullopt},
+        TicksCase{"VelocityNotBelow128", {0x24, 0x80, 0x00}, std::nullopt},
+        TicksCase{"KeyNotBelow128", {0x80, 0x64, 0x00}, std::nullopt}),
     testing::CaseName{});
 
 // ---------------------------------------------------------------------------
