@@ -338,6 +338,8 @@ TEST_P(DrumFailureTest, ThrowsANamedErrorAndLeavesDrumDatAlone) {
             if (text == kSearched) {
                 for (const fs::path& folder : Folders())
                     EXPECT_NE(message.find("'" + folder.string() + "'"), std::string::npos) << message;
+                const std::string both = "'" + Work().string() + "' and '" + Shipped().string() + "'";
+                EXPECT_NE(message.find(both), std::string::npos) << message;
                 continue;
             }
             EXPECT_NE(message.find(text), std::string::npos) << "'" << text << "' not in: " << message;
