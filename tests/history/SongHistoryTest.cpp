@@ -308,6 +308,19 @@ TEST(SaveSongFiles, AnUnwritableFolderOrAFolderInPlaceChangesNothing) {
     EXPECT_TRUE(std::filesystem::is_directory(folder / "taken.mid"));
 }
 
+TEST(SaveSongFiles, AFolderInPlaceOfTheSongLeavesNoBandFileBesideIt) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "taken.mid");
+    try {
+        SaveSongFiles(folder / "taken.mid", Bytes{1}, Bytes{2});
+        FAIL() << "no error";
+    } catch (const VorellaError& error) {
+        EXPECT_NE(std::string(error.what()).find("it is a folder"), std::string::npos) << error.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "taken-band.mid"));
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "taken.mid"));
+}
+
 struct MoodCase {
     const char* name;
     std::vector<int> emotions;
