@@ -130,6 +130,41 @@ INSTANTIATE_TEST_SUITE_P(Modes, SketchOfFileTest,
                                            FileCase{"FMajorAlto", false, false, 8, 1}),
                          testing::CaseName{});
 
+TEST(SongSketch, AnAugmentedChordOfAKeptSongIsNamedAsInMemory) {
+    SongRequest request;
+    request.minor = true;
+    request.harmonic = true;
+    request.emotions = {20, 130};
+    for (std::uint32_t seed = 1; seed < 200; ++seed) {
+        const Song song = MakeSong(request, seed);
+        const auto augmented = std::find_if(song.chords.entries.begin(), song.chords.entries.end(),
+                                            [](const ChordEntry& chord) { return chord.degree == 2; });
+        if (augmented == song.chords.entries.end()) continue;
+        const SongSketch fromFile = SketchOfSongFile(request, song.songFile);
+        const auto index = static_cast<std::size_t>(augmented - song.chords.entries.begin());
+        ASSERT_LT(index, fromFile.chords.size());
+        EXPECT_EQ(fromFile.chords[index].name, "D#aug") << "seed " << seed;
+        EXPECT_EQ(fromFile.chords, SketchOfSong(song).chords) << "seed " << seed;
+        return;
+    }
+    FAIL() << "no song in harmonic minor with a chord on the third degree";
+}
+
+TEST(SongSketch, ASectionWithoutBlocksIsNotDrawn) {
+    SongRequest request;
+    request.rows = {};
+    request.rows[0] = {"2", SectionKind::Intro};
+    request.rows[1] = {"0", SectionKind::Verse};
+    request.rows[2] = {"1", SectionKind::Outro};
+    const Song song = MakeSong(request, 5);
+    for (const SongSketch& sketch : {SketchOfSong(song), SketchOfSongFile(request, song.songFile)}) {
+        ASSERT_EQ(sketch.sections.size(), 2u);
+        EXPECT_EQ(sketch.sections[0].kind, SectionKind::Intro);
+        EXPECT_EQ(sketch.sections[1].kind, SectionKind::Outro);
+        EXPECT_EQ(sketch.sections[1].startTick, sketch.sections[0].endTick);
+    }
+}
+
 TEST(SongSketch, AFileThatIsNoSongIsRefused) {
     EXPECT_THROW(SketchOfSongFile(SongRequest{}, Bytes{'n', 'o'}), VorellaError);
 }
