@@ -245,6 +245,30 @@ TEST(SongViewRows, ComeInTheirOrderWithOneRowPerDrumSound) {
     }
 }
 
+struct StripCase {
+    const char* name;
+    int height;        ///< of a row at top 100 holding pitches 60 .. 71
+    int pitch;
+    std::pair<int, int> strip;  ///< its top and height
+};
+
+void PrintTo(const StripCase& c, std::ostream* out) { *out << c.name; }
+
+class PitchStripTest : public ::testing::TestWithParam<StripCase> {};
+
+TEST_P(PitchStripTest, StripsFillTheRowFromTheTopCentredInWhatIsLeft) {
+    const ViewRow row{RowKind::Melody, "Melody", 100, GetParam().height, 60, 71};
+    EXPECT_EQ(row.PitchStrip(GetParam().pitch), GetParam().strip);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PitchStripTest,
+    ::testing::Values(StripCase{"ExactFitHighest", 48, 71, {100, 4}}, StripCase{"ExactFitLowest", 48, 60, {144, 4}},
+                      StripCase{"TwoPixelsLeftHighest", 50, 71, {101, 4}},
+                      StripCase{"TwoPixelsLeftLowest", 50, 60, {145, 4}},
+                      StripCase{"ElevenPixelsLeftMiddle", 59, 66, {125, 4}}),
+    [](const ::testing::TestParamInfo<StripCase>& info) { return std::string(info.param.name); });
+
 TEST(SongViewRows, ASmallViewGetsTheSmallestMelodyLane) {
     const SongSketch sketch = SketchOfSong(MakeSong(SongRequest{}, 6));
     const std::vector<ViewRow> rows = LayoutRows(sketch, 0);
