@@ -321,6 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
     Clicks, ClickTest,
     ::testing::Values(ClickCase{"AtTheStart", 0, 0.01, 100, 0},
                       ClickCase{"InsideASixteenth", 0, 0.1, 100 + 30, 240},  // tick 300
+                      ClickCase{"LateInASixteenth", 0, 0.1, 100 + 46, 240},  // tick 460
                       ClickCase{"OnASixteenth", 0, 0.1, 100 + 48, 480},
                       ClickCase{"Scrolled", 3840, 0.1, 100 + 1, 3840},
                       ClickCase{"InTheGutter", 3840, 0.1, 20, 3840},
