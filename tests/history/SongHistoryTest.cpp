@@ -156,6 +156,8 @@ TEST_F(SongHistoryTest, OnlyEntriesAreListedAndRemoved) {
     WriteBytes(Folder() / "2020-01-01 00-00-01 calm", Bytes{1});
     std::filesystem::create_directories(Folder() / "2020-01-01 00-00-02 Calm");
     WriteBytes(Folder() / "2020-01-01 00-00-02 Calm" / "song.mid", Bytes{1});
+    std::filesystem::create_directories(Folder() / "2020-01-01 00-00-03_calm");
+    WriteBytes(Folder() / "2020-01-01 00-00-03_calm" / "song.mid", Bytes{1});
     for (std::uint32_t seed = 2; seed <= 4; ++seed) {
         m_clock.now += 1s;
         history.Add(MakeSong(seed));
@@ -165,7 +167,7 @@ TEST_F(SongHistoryTest, OnlyEntriesAreListedAndRemoved) {
     EXPECT_EQ(entries[0].seed, 4u);
     EXPECT_EQ(entries[1].seed, 3u);
     for (const char* name : {"my notes", "2020-01-01 00-00-00 calm", "2020-01-01 00-00-01 calm",
-                             "2020-01-01 00-00-02 Calm"})
+                             "2020-01-01 00-00-02 Calm", "2020-01-01 00-00-03_calm"})
         EXPECT_TRUE(std::filesystem::exists(Folder() / name)) << name;
 }
 
