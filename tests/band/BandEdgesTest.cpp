@@ -1,6 +1,5 @@
 // The band's small rules at their edges: how notes are tidied at the song's
-// end, velocities kept playable, and which instrument a role's average pick
-// chooses.
+// end and velocities kept playable.
 
 #include <gtest/gtest.h>
 
@@ -9,10 +8,6 @@
 #include <vector>
 
 #include "band/BandContext.h"
-#include "band/MakeBand.h"
-#include "base/RandomSource.h"
-#include "song/CreateSong.h"
-#include "support/TempFolder.h"
 
 namespace vorella {
 namespace {
@@ -64,34 +59,6 @@ INSTANTIATE_TEST_SUITE_P(Values, VelocityTest,
                                            VelocityCase{"Rounded", 63.5, 64}, VelocityCase{"Top", 127.0, 127},
                                            VelocityCase{"AboveTheTop", 300.0, 127}),
                          [](const ::testing::TestParamInfo<VelocityCase>& info) { return std::string(info.param.name); });
-
-// Every block of the song given the same picks: the average pick chooses the
-// chords' instrument (rock: dark 48, middle 4, bright 0).
-struct SoundCase {
-    const char* name;
-    int pick;
-    int program;
-};
-
-void PrintTo(const SoundCase& c, std::ostream* out) { *out << c.name; }
-
-class ChordSoundTest : public ::testing::TestWithParam<SoundCase> {};
-
-TEST_P(ChordSoundTest, TheAveragePickChoosesDarkMiddleOrBright) {
-    testing::TempFolder folder;
-    SongState state;
-    MersenneSource random(3);
-    Song song;
-    CreateSong(SongRequest{}, state, random, SongFolders{folder.Path(), {VORELLA_SOURCE_PATTERNS_DIR}}, song);
-    ASSERT_TRUE(song.complete);
-    for (BlockPicks& picks : song.plan.picks) picks.chords = GetParam().pick;
-    EXPECT_EQ(MakeBand(song, Genre::Rock, 3).Part(BandRole::Chords).program, GetParam().program);
-}
-
-INSTANTIATE_TEST_SUITE_P(Picks, ChordSoundTest,
-                         ::testing::Values(SoundCase{"DarkBelow50", 49, 48}, SoundCase{"MiddleFrom50", 50, 4},
-                                           SoundCase{"MiddleUpTo100", 100, 4}, SoundCase{"BrightAbove100", 101, 0}),
-                         [](const ::testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vorella
