@@ -260,6 +260,15 @@ TEST_F(ControlsTest, ReadsEveryControlIntoItsField) {
     EXPECT_EQ(request.melodicActivity, (std::array<int, 6>{25, 26, 27, 48, 49, 50}));
 }
 
+TEST_F(ControlsTest, MinorAloneReadsAsNaturalMinor) {
+    auto window = MakeWindow();
+    Find<QCheckBox>(*window, "CheckMinor").click();
+    const SongRequest request = ReadRequest(window->Controls(), kDefaultActivity);
+    EXPECT_TRUE(request.minor);
+    EXPECT_FALSE(request.harmonic);
+    EXPECT_EQ(request.Mode(), ScaleMode::NaturalMinor);
+}
+
 TEST_F(ControlsTest, SelectorsWithNoItemChosenReadAsCAndTenor) {
     auto window = MakeWindow();
     Find<QComboBox>(*window, "KeySelect").setCurrentIndex(-1);

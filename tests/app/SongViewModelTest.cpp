@@ -130,6 +130,41 @@ INSTANTIATE_TEST_SUITE_P(Modes, SketchOfFileTest,
                                            FileCase{"FMajorAlto", false, false, 8, 1}),
                          testing::CaseName{});
 
+TEST(SongSketch, AnAugmentedChordOfAKeptSongIsNamedAsInMemory) {
+    SongRequest request;
+    request.minor = true;
+    request.harmonic = true;
+    request.emotions = {20, 130};
+    for (std::uint32_t seed = 1; seed < 200; ++seed) {
+        const Song song = MakeSong(request, seed);
+        const auto augmented = std::find_if(song.chords.entries.begin(), song.chords.entries.end(),
+                                            [](const ChordEntry& chord) { return chord.degree == 2; });
+        if (augmented == song.chords.entries.end()) continue;
+        const SongSketch fromFile = SketchOfSongFile(request, song.songFile);
+        const auto index = static_cast<std::size_t>(augmented - song.chords.entries.begin());
+        ASSERT_LT(index, fromFile.chords.size());
+        EXPECT_EQ(fromFile.chords[index].name, "D#aug") << "seed " << seed;
+        EXPECT_EQ(fromFile.chords, SketchOfSong(song).chords) << "seed " << seed;
+        return;
+    }
+    FAIL() << "no song in harmonic minor with a chord on the third degree";
+}
+
+TEST(SongSketch, ASectionWithoutBlocksIsNotDrawn) {
+    SongRequest request;
+    request.rows = {};
+    request.rows[0] = {"2", SectionKind::Intro};
+    request.rows[1] = {"0", SectionKind::Verse};
+    request.rows[2] = {"1", SectionKind::Outro};
+    const Song song = MakeSong(request, 5);
+    for (const SongSketch& sketch : {SketchOfSong(song), SketchOfSongFile(request, song.songFile)}) {
+        ASSERT_EQ(sketch.sections.size(), 2u);
+        EXPECT_EQ(sketch.sections[0].kind, SectionKind::Intro);
+        EXPECT_EQ(sketch.sections[1].kind, SectionKind::Outro);
+        EXPECT_EQ(sketch.sections[1].startTick, sketch.sections[0].endTick);
+    }
+}
+
 TEST(SongSketch, AFileThatIsNoSongIsRefused) {
     EXPECT_THROW(SketchOfSongFile(SongRequest{}, Bytes{'n', 'o'}), VorellaError);
 }
@@ -210,6 +245,30 @@ TEST(SongViewRows, ComeInTheirOrderWithOneRowPerDrumSound) {
     }
 }
 
+struct StripCase {
+    const char* name;
+    int height;        ///< of a row at top 100 holding pitches 60 .. 71
+    int pitch;
+    std::pair<int, int> strip;  ///< its top and height
+};
+
+void PrintTo(const StripCase& c, std::ostream* out) { *out << c.name; }
+
+class PitchStripTest : public ::testing::TestWithParam<StripCase> {};
+
+TEST_P(PitchStripTest, StripsFillTheRowFromTheTopCentredInWhatIsLeft) {
+    const ViewRow row{RowKind::Melody, "Melody", 100, GetParam().height, 60, 71};
+    EXPECT_EQ(row.PitchStrip(GetParam().pitch), GetParam().strip);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PitchStripTest,
+    ::testing::Values(StripCase{"ExactFitHighest", 48, 71, {100, 4}}, StripCase{"ExactFitLowest", 48, 60, {144, 4}},
+                      StripCase{"TwoPixelsLeftHighest", 50, 71, {101, 4}},
+                      StripCase{"TwoPixelsLeftLowest", 50, 60, {145, 4}},
+                      StripCase{"ElevenPixelsLeftMiddle", 59, 66, {125, 4}}),
+    [](const ::testing::TestParamInfo<StripCase>& info) { return std::string(info.param.name); });
+
 TEST(SongViewRows, ASmallViewGetsTheSmallestMelodyLane) {
     const SongSketch sketch = SketchOfSong(MakeSong(SongRequest{}, 6));
     const std::vector<ViewRow> rows = LayoutRows(sketch, 0);
@@ -262,6 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
     Clicks, ClickTest,
     ::testing::Values(ClickCase{"AtTheStart", 0, 0.01, 100, 0},
                       ClickCase{"InsideASixteenth", 0, 0.1, 100 + 30, 240},  // tick 300
+                      ClickCase{"LateInASixteenth", 0, 0.1, 100 + 46, 240},  // tick 460
                       ClickCase{"OnASixteenth", 0, 0.1, 100 + 48, 480},
                       ClickCase{"Scrolled", 3840, 0.1, 100 + 1, 3840},
                       ClickCase{"InTheGutter", 3840, 0.1, 20, 3840},

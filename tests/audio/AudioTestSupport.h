@@ -182,11 +182,12 @@ inline const std::vector<BadSongCase>& BadSongCases() {
          },
          "track 2 runs past the end of the file"},
         {"TrackMissing", [](const std::filesystem::path& f) { WriteFile(f / "out.mid", WithHeaderWord(10, 3)); },
-         "announces 3 tracks but the file holds 2"},
+         "is damaged: the header announces 3 tracks but the file holds 2"},
         {"Format2", [](const std::filesystem::path& f) { WriteFile(f / "out.mid", WithHeaderWord(8, 2)); },
-         "format 2"},
+         "cannot be played: it is of format 2"},
         {"SmpteDivision",
-         [](const std::filesystem::path& f) { WriteFile(f / "out.mid", WithHeaderWord(12, 0xE728)); }, "SMPTE"},
+         [](const std::filesystem::path& f) { WriteFile(f / "out.mid", WithHeaderWord(12, 0xE728)); },
+         "cannot be played: it counts time in SMPTE"},
         {"EventWithoutStatus",
          [](const std::filesystem::path& f) {
              WriteFile(f / "out.mid", OneTrack({0x00, 0x40, 0x40, 0x00, 0xFF, 0x2F, 0x00}));

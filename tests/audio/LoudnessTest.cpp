@@ -204,6 +204,60 @@ INSTANTIATE_TEST_SUITE_P(
                       NormalizeCase{"OddSizedFormatChunk", Tone(4.0, 0.05), false, false, true}),
     testing::CaseName{});
 
+TEST(NormalizeWavFileTest, WritesTheCanonicalFortyFourByteHeader) {
+    testing::TempFolder folder;
+    const std::vector<float> samples = Tone(0.1, 0.5);
+    folder.Write("render.wav", FloatWav(samples, false));
+    NormalizeWav(folder / "render.wav", folder / "song.wav");
+    const Bytes wav = folder.Read("song.wav");
+    const auto dataBytes = static_cast<std::uint32_t>(2 * samples.size());
+    Bytes header{'R', 'I', 'F', 'F'};
+    Put(header, 36 + dataBytes, 4);
+    header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    Put(header, 16, 4);
+    Put(header, 1, 2);          // PCM
+    Put(header, 2, 2);          // channels
+    Put(header, kRate, 4);
+    Put(header, kRate * 4, 4);  // bytes per second: two channels of two bytes
+    Put(header, 4, 2);          // bytes per frame
+    Put(header, 16, 2);
+    header.insert(header.end(), {'d', 'a', 't', 'a'});
+    Put(header, dataBytes, 4);
+    ASSERT_EQ(wav.size(), header.size() + dataBytes);
+    EXPECT_EQ(Bytes(wav.begin(), wav.begin() + static_cast<std::ptrdiff_t>(header.size())), header);
+}
+
+/// Chunks a renderer may add around the format and the samples.
+struct ChunkCase {
+    const char* name;
+    Bytes before;  ///< whole chunks between "WAVE" and "fmt "
+    Bytes after;   ///< whole chunks behind the samples
+};
+
+void PrintTo(const ChunkCase& c, std::ostream* out) { *out << c.name; }
+
+class RenderChunkTest : public ::testing::TestWithParam<ChunkCase> {};
+
+TEST_P(RenderChunkTest, OnlyTheSamplesOfTheDataChunkAreNormalised) {
+    testing::TempFolder folder;
+    const std::vector<float> samples = Tone(0.5, 0.3);
+    Bytes file = FloatWav(samples, false);
+    file.insert(file.begin() + 12, GetParam().before.begin(), GetParam().before.end());
+    file.insert(file.end(), GetParam().after.begin(), GetParam().after.end());
+    folder.Write("render.wav", file);
+    NormalizeWav(folder / "render.wav", folder / "song.wav");
+    const std::optional<testing::WavContent> wav = testing::ReadWav(folder.Read("song.wav"));
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->samples.size(), samples.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chunks, RenderChunkTest,
+    ::testing::Values(ChunkCase{"OddChunkWithItsPadByte", {'j', 'u', 'n', 'k', 3, 0, 0, 0, 1, 2, 3, 0}, {}},
+                      ChunkCase{"EvenChunk", {'j', 'u', 'n', 'k', 2, 0, 0, 0, 1, 2}, {}},
+                      ChunkCase{"ChunkBehindTheSamples", {}, {'L', 'I', 'S', 'T', 8, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct BrokenCase {
     const char* name;
     Bytes file;

@@ -179,5 +179,13 @@ TEST(InstalledSoundFonts, TheUsersOwnFolderFollowsXdgDataHome) {
     EXPECT_EQ(folders.back(), "/somewhere/data/soundfonts");
 }
 
+TEST(InstalledSoundFonts, ARelativeXdgDataHomeIsPassedOverForTheHomeFolder) {
+    testing::ScopedEnvironment data("XDG_DATA_HOME", std::string("relative/data"));
+    testing::ScopedEnvironment home("HOME", std::string("/home/someone"));
+    const std::vector<std::filesystem::path> folders = SystemSoundFontFolders();
+    ASSERT_FALSE(folders.empty());
+    EXPECT_EQ(folders.back(), "/home/someone/.local/share/soundfonts");
+}
+
 }  // namespace
 }  // namespace vorella

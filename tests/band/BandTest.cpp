@@ -113,6 +113,24 @@ TEST_F(BandOfDefaultSongTest, EveryRoleSoundsOnItsOwnChannelNamedAsTheReportName
     EXPECT_GT(m_band.Part(BandRole::Melody).volume, m_band.Part(BandRole::Chords).volume) << "the lead sits on top";
 }
 
+TEST_F(BandOfDefaultSongTest, EveryTrackSetsItsPartsSoundAndMixBeforeTheFirstNote) {
+    for (const BandPart& part : m_band.parts) {
+        const auto channel = static_cast<std::uint8_t>(part.channel);
+        const auto byte = [](int value) { return static_cast<std::uint8_t>(value); };
+        const Bytes setUp = {0x00, byte(0xC0 | channel), byte(part.program),
+                             0x00, byte(0xB0 | channel), 7,  byte(part.volume),
+                             0x00, byte(0xB0 | channel), 10, byte(part.pan),
+                             0x00, byte(0xB0 | channel), 91, byte(part.reverb),
+                             0x00, byte(0xB0 | channel), 93, byte(part.chorus)};
+        EXPECT_NE(std::search(m_band.file.begin(), m_band.file.end(), setUp.begin(), setUp.end()), m_band.file.end())
+            << BandRoleName(part.role);
+    }
+    // The lead in the middle, the harmony right of it and the counter melody left.
+    EXPECT_EQ(m_band.Part(BandRole::Melody).pan, 64);
+    EXPECT_GT(m_band.Part(BandRole::Harmony).pan, 64);
+    EXPECT_LT(m_band.Part(BandRole::CounterMelody).pan, 64);
+}
+
 TEST_F(BandOfDefaultSongTest, NotesAreSortedPlayableAndNeverStruckTwiceAtOnce) {
     for (const BandPart& part : m_band.parts) {
         std::map<int, int> endOf;  // pitch -> end of its last note

@@ -27,6 +27,13 @@ struct RunCase {
     bool songWritten;
 };
 
+/// The test's folder and count rows of one-block verses.
+std::vector<std::string> WithRows(int count) {
+    std::vector<std::string> words = {"--dir", "@DIR", "--seed", "2"};
+    for (int row = 0; row < count; ++row) words.insert(words.end(), {"--row", "Verse:1"});
+    return words;
+}
+
 class CliRunTest : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(CliRunTest, ExitStatusMessageAndSong) {
@@ -60,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                 true},
         RunCase{"UnknownComposer", {"--dir", "@DIR", "--composer", "bach"}, kExitUsage,
                 "--composer: 'bach' is not a composer; use classic or songwriter.", false},
+        RunCase{"TwentySixRowsAreAllowed", WithRows(26), kExitSong, "Song written to ", true},
         RunCase{"TempoOutOfRange", {"--dir", "@DIR", "--tempo", "20"}, kExitUsage, "--tempo", false},
         RunCase{"UnknownOption", {"--dir", "@DIR", "--colour", "blue"}, kExitUsage, "--help", false},
         RunCase{"SeedWithLeadingZerosIsDecimal", {"--dir", "@DIR", "--seed", "0100", "--quiet"}, kExitSong,

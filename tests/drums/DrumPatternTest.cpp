@@ -338,6 +338,8 @@ TEST_P(DrumFailureTest, ThrowsANamedErrorAndLeavesDrumDatAlone) {
             if (text == kSearched) {
                 for (const fs::path& folder : Folders())
                     EXPECT_NE(message.find("'" + folder.string() + "'"), std::string::npos) << message;
+                const std::string both = "'" + Work().string() + "' and '" + Shipped().string() + "'";
+                EXPECT_NE(message.find(both), std::string::npos) << message;
                 continue;
             }
             EXPECT_NE(message.find(text), std::string::npos) << "'" << text << "' not in: " << message;
@@ -409,7 +411,9 @@ INSTANTIATE_TEST_SUITE_P(
         TicksCase{"UnfinishedDelta", {0x24, 0x64, 0x9E}, std::nullopt},
         TicksCase{"OtherStatus", {0x24, 0x64, 0x00, 0x89, 0x24, 0x00, 0x00}, std::nullopt},
         TicksCase{"MetaEvent", {0x24, 0x64, 0x00, 0xFF, 0x06, 0x00, 0x00}, std::nullopt},
-        TicksCase{"StatusWithoutData", {0x24, 0x64, 0x00, 0x99}, std::nullopt}),
+        TicksCase{"StatusWithoutData", {0x24, 0x64, 0x00, 0x99}, std::nullopt},
+        TicksCase{"VelocityNotBelow128", {0x24, 0x80, 0x00}, std::nullopt},
+        TicksCase{"KeyNotBelow128", {0x80, 0x64, 0x00}, std::nullopt}),
     testing::CaseName{});
 
 // ---------------------------------------------------------------------------

@@ -165,6 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"TempoTooFast", WithLine("tempo 321"), "line 2 has a tempo '321'"},
                       DamagedCase{"KeyNoNumber", WithLine("key C"), "a key 'C', not a whole number 0 .. 11"},
                       DamagedCase{"EmotionTooBright", WithLine("emotions 90,151"), "an emotion '151'"},
+                      DamagedCase{"EmotionBelowZero", WithLine("emotions -1,90"), "an emotion '-1'"},
+                      DamagedCase{"UnescapedQuote", WithLine("row verse \"2\"3\""), "not escaped"},
                       DamagedCase{"FlagNeitherYesNorNo", WithLine("minor maybe"), "'maybe' where 'yes' or 'no'"},
                       DamagedCase{"UnknownKind", WithLine("row ballad \"2\""), "'ballad', not a section kind"},
                       DamagedCase{"CountWithoutQuotes", WithLine("row verse 2"), "not in double quotes"},

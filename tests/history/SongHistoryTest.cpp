@@ -164,6 +164,8 @@ TEST_F(SongHistoryTest, OnlyEntriesAreListedAndRemoved) {
     WriteBytes(Folder() / "2020-01-01 00-00-01 calm", Bytes{1});
     std::filesystem::create_directories(Folder() / "2020-01-01 00-00-02 Calm");
     WriteBytes(Folder() / "2020-01-01 00-00-02 Calm" / "song.mid", Bytes{1});
+    std::filesystem::create_directories(Folder() / "2020-01-01 00-00-03_calm");
+    WriteBytes(Folder() / "2020-01-01 00-00-03_calm" / "song.mid", Bytes{1});
     for (std::uint32_t seed = 2; seed <= 4; ++seed) {
         m_clock.now += 1s;
         history.Add(MakeSong(seed));
@@ -173,7 +175,7 @@ TEST_F(SongHistoryTest, OnlyEntriesAreListedAndRemoved) {
     EXPECT_EQ(entries[0].seed, 4u);
     EXPECT_EQ(entries[1].seed, 3u);
     for (const char* name : {"my notes", "2020-01-01 00-00-00 calm", "2020-01-01 00-00-01 calm",
-                             "2020-01-01 00-00-02 Calm"})
+                             "2020-01-01 00-00-02 Calm", "2020-01-01 00-00-03_calm"})
         EXPECT_TRUE(std::filesystem::exists(Folder() / name)) << name;
 }
 
@@ -461,6 +463,19 @@ TEST(SaveSongFilesOrderTest, ABandThatCannotBeReplacedLeavesTheOldSong) {
     std::system(("chattr -i '" + band + "'").c_str());
     EXPECT_EQ(ReadBytes(folder / "mine.mid"), (Bytes{'o', 'l', 'd'})) << "the song went first";
     EXPECT_EQ(ReadBytes(folder / "mine-band.mid"), (Bytes{'o', 'l', 'd'}));
+}
+
+TEST(SaveSongFiles, AFolderInPlaceOfTheSongLeavesNoBandFileBesideIt) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "taken.mid");
+    try {
+        SaveSongFiles(folder / "taken.mid", Bytes{1}, Bytes{2});
+        FAIL() << "no error";
+    } catch (const VorellaError& error) {
+        EXPECT_NE(std::string(error.what()).find("it is a folder"), std::string::npos) << error.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "taken-band.mid"));
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "taken.mid"));
 }
 
 struct MoodCase {

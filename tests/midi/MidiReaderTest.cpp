@@ -63,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         TrackCase{"MetaAndSysExAreSkipped", {0x00, 0xFF, 0x03, 0x02, 'O', 'K', 0x00, 0xF0, 0x02, 0x7E, 0xF7, 0x8F, 0x00, 0xFF, 0x2F, 0x00}, 1920, ""},
         TrackCase{"RepeatedStatusByte", {0x00, 0x99, 0x99, 0x24, 0x64, 0x00, 0xFF, 0x2F, 0x00}, std::nullopt, "data byte 153"},
         TrackCase{"DataByteAboveTheRange", {0x00, 0x90, 0x3C, 0xC8, 0x00, 0xFF, 0x2F, 0x00}, std::nullopt, "data byte 200"},
+        TrackCase{"DataByteOf128", {0x00, 0x90, 0x3C, 0x80, 0x00, 0xFF, 0x2F, 0x00}, std::nullopt, "data byte 128"},
         TrackCase{"NoStatusAtTheStart", {0x00, 0x3C, 0x54, 0x00, 0xFF, 0x2F, 0x00}, std::nullopt, "without a status byte"},
         TrackCase{"SystemMessage", {0x00, 0xF8, 0x00, 0xFF, 0x2F, 0x00}, std::nullopt, "system message"},
         // The lowest system message a track may not hold (0xF0 begins a SysEx).
@@ -113,6 +114,46 @@ TEST(ReadMidiFileTest, HeaderFaults) {
         EXPECT_EQ(error.FaultKind(), MidiFormatError::Kind::Unsupported);
     }
 }
+
+// One header word changed in a file of one empty track.
+struct HeaderCase {
+    const char* name;
+    std::size_t at;         ///< offset of the two-byte word
+    std::uint16_t word;
+    std::optional<MidiFormatError::Kind> refused;  ///< std::nullopt: read
+    std::string fault;      ///< part of the message when refused
+};
+
+void PrintTo(const HeaderCase& c, std::ostream* out) { *out << c.name; }
+
+class HeaderWordTest : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P(HeaderWordTest, ReadsOrNamesTheFault) {
+    const HeaderCase& c = GetParam();
+    Bytes file = FileWithTracks({{0x00, 0xFF, 0x2F, 0x00}});
+    file[c.at] = static_cast<std::uint8_t>(c.word >> 8);
+    file[c.at + 1] = static_cast<std::uint8_t>(c.word & 0xFF);
+    if (!c.refused) {
+        EXPECT_EQ(ReadMidiFile(file).tracks.size(), 1u);
+        return;
+    }
+    try {
+        ReadMidiFile(file);
+        FAIL() << "accepted";
+    } catch (const MidiFormatError& error) {
+        EXPECT_EQ(error.FaultKind(), *c.refused);
+        EXPECT_NE(std::string(error.what()).find(c.fault), std::string::npos) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, HeaderWordTest,
+    ::testing::Values(HeaderCase{"FormatZero", 8, 0, std::nullopt, ""},
+                      HeaderCase{"FormatTwo", 8, 2, MidiFormatError::Kind::Unsupported, "format 2"},
+                      HeaderCase{"ZeroTicksPerQuarter", 12, 0, MidiFormatError::Kind::Damaged, "zero ticks"},
+                      HeaderCase{"OneTickPerQuarter", 12, 1, std::nullopt, ""},
+                      HeaderCase{"HeaderLengthFive", 6, 5, MidiFormatError::Kind::Damaged, "wrong length"}),
+    [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
 
 struct NotesCase {
     const char* name;

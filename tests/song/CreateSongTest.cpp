@@ -568,5 +568,48 @@ TEST(CreateSong, RequestValuesOutOfRangeAreRefusedBeforeAnyFile) {
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
+// Every value of a request that the pipeline checks, one step outside its range
+// on either side.
+struct OutOfRangeCase {
+    std::string name;
+    void (*change)(SongRequest&);
+    std::string message;
+};
+
+void PrintTo(const OutOfRangeCase& c, std::ostream* out) { *out << c.name; }
+
+class OutOfRangeTest : public ::testing::TestWithParam<OutOfRangeCase> {};
+
+TEST_P(OutOfRangeTest, IsRefusedWithItsRangeBeforeAnyFile) {
+    TempFolder folder;
+    SongRequest request;
+    GetParam().change(request);
+    SongState state;
+    Song output;
+    ScriptedSource random({});
+    try {
+        CreateSong(request, state, random, FoldersIn(folder), output);
+        FAIL() << "no error";
+    } catch (const VorellaError& e) {
+        EXPECT_EQ(std::string(e.what()), GetParam().message);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, OutOfRangeTest,
+    ::testing::Values(
+        OutOfRangeCase{"KeyBelow", [](SongRequest& r) { r.key = -1; }, "The key -1 is outside 0 .. 11."},
+        OutOfRangeCase{"KeyAbove", [](SongRequest& r) { r.key = 12; }, "The key 12 is outside 0 .. 11."},
+        OutOfRangeCase{"TempoBelow", [](SongRequest& r) { r.tempo = 39; }, "The tempo 39 is outside 40 .. 320."},
+        OutOfRangeCase{"TempoAbove", [](SongRequest& r) { r.tempo = 321; }, "The tempo 321 is outside 40 .. 320."},
+        OutOfRangeCase{"RangeAbove", [](SongRequest& r) { r.vocalRange = 4; },
+                       "The vocal range 4 is outside 0 .. 3."},
+        OutOfRangeCase{"ActivityBelow", [](SongRequest& r) { r.melodicActivity[0] = 24; },
+                       "A melodic activity 24 is outside 25 .. 50."},
+        OutOfRangeCase{"ActivityAbove", [](SongRequest& r) { r.melodicActivity[5] = 51; },
+                       "A melodic activity 51 is outside 25 .. 50."}),
+    [](const auto& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace vorella
