@@ -13,8 +13,8 @@ namespace vorella {
 
 namespace {
 
-constexpr std::array<const char*, kSectionKindCount> kSliderCaptions = {
-    "Intro", "Verse", "Pre-Chorus", "Chorus", "Bridge", "Outro"};
+constexpr std::array<const char*, kSectionKindCount> kSliderCaptions = {"Intro",  "Verse",  "Pre-Chorus",
+                                                                        "Chorus", "Bridge", "Outro"};
 
 QLabel* RedLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -96,8 +96,7 @@ std::array<int, kSectionKindCount> AdjustConsole::Activity() const {
 }
 
 void AdjustConsole::BitBtn1Click() {
-    for (std::size_t kind = 0; kind < m_activity.size(); ++kind)
-        m_activity[kind]->setValue(kDefaultActivity[kind]);
+    for (std::size_t kind = 0; kind < m_activity.size(); ++kind) m_activity[kind]->setValue(kDefaultActivity[kind]);
 }
 
 void AdjustConsole::Button1Click() { hide(); }

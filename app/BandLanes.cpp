@@ -23,8 +23,8 @@ void AddBandLanes(SongSketch& sketch, const BandSong& band) {
         const BandPart& part = band.Part(role);
         notes.reserve(part.notes.size());
         for (const BandNote& note : part.notes)
-            notes.push_back(SketchNote{note.pitch, static_cast<long>(note.startTick), static_cast<long>(note.lengthTicks),
-                                       note.velocity});
+            notes.push_back(SketchNote{note.pitch, static_cast<long>(note.startTick),
+                                       static_cast<long>(note.lengthTicks), note.velocity});
         sketch.AddBandLane(std::string(BandRoleName(role)), std::move(notes));
     }
 }

@@ -11,7 +11,7 @@ const char* WindowUsageText();
 
 /// What the command line asks of the window.
 struct WindowOptions {
-    std::optional<int> exitStatus;   ///< set: end now with this status (after --help, --version or a fault)
+    std::optional<int> exitStatus;     ///< set: end now with this status (after --help, --version or a fault)
     std::filesystem::path workFolder;  ///< --dir: out.mid and the keep files go there; empty: the current folder
 };
 

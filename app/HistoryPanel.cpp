@@ -40,8 +40,8 @@ QStringList HistoryList::mimeTypes() const { return {QStringLiteral("text/uri-li
 QMimeData* HistoryList::mimeData(const QList<QListWidgetItem*>& items) const {
     QList<QUrl> urls;
     for (const QListWidgetItem* item : items)
-        urls.append(QUrl::fromLocalFile(PathText(std::filesystem::path(item->data(kFolderRole).toString().toStdString()) /
-                                                 kKeptSongName)));
+        urls.append(QUrl::fromLocalFile(
+            PathText(std::filesystem::path(item->data(kFolderRole).toString().toStdString()) / kKeptSongName)));
     auto* data = new QMimeData;
     data->setUrls(urls);
     return data;
@@ -76,7 +76,8 @@ HistoryPanel::HistoryPanel(QWidget* parent) : QWidget(parent) {
     m_note->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_note);
 
-    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { emit EntryChosen(m_list->row(item)); });
+    connect(m_list, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { emit EntryChosen(m_list->row(item)); });
     connect(m_list, &HistoryList::RowChosen, this, &HistoryPanel::EntryChosen);
 }
 

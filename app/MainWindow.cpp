@@ -14,8 +14,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
-#include <QSplitter>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -90,8 +90,8 @@ MainWindow::MainWindow(std::uint32_t firstSeed, Dialogs& dialogs, WindowSetup se
       m_controls(BuildInto(this)),
       m_actions(BuildMenus(*this)),
       m_settings(OpenSettings(m_setup.settingsFile, this)),
-      m_transport(TransportControls{m_controls.play, m_controls.pause, m_controls.stop,
-                                    m_controls.playbackStatus, m_controls.exportWav},
+      m_transport(TransportControls{m_controls.play, m_controls.pause, m_controls.stop, m_controls.playbackStatus,
+                                    m_controls.exportWav},
                   m_setup.workFolder / kOutFileName, m_setup.makePlayer) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Vorella"));
@@ -112,8 +112,7 @@ MainWindow::MainWindow(std::uint32_t firstSeed, Dialogs& dialogs, WindowSetup se
 
     // Room for the song view above the controls where the screen has it.
     QSize size = sizeHint().expandedTo(QSize(1280, 960));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableSize());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) size = size.boundedTo(screen->availableSize());
     resize(size);
     // The history as narrow as its names allow; the song view takes the rest.
     m_controls.topSplitter->setSizes({size.width(), m_controls.history->minimumWidth()});
@@ -405,9 +404,7 @@ void MainWindow::CheckMinorClick() {
     m_controls.harmonicMinor->setVisible(minorKey);
 }
 
-void MainWindow::MelodyKeepClick(int kind) {
-    m_controls.keepChords[static_cast<std::size_t>(kind)]->setChecked(true);
-}
+void MainWindow::MelodyKeepClick(int kind) { m_controls.keepChords[static_cast<std::size_t>(kind)]->setChecked(true); }
 
 void MainWindow::PlayButClick() {
     Guarded([this] { m_transport.PlayButClick(); });

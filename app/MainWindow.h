@@ -34,8 +34,8 @@ class WindowHistory;
 struct WindowSetup {
     std::filesystem::path workFolder;  ///< out.mid, scratch and keep files; searched first for patterns
     std::vector<std::filesystem::path> patternFolders;  ///< shipped drum patterns, searched after workFolder
-    std::filesystem::path historyFolder;  ///< where every song is kept; empty: songs are not kept
-    std::filesystem::path settingsFile;   ///< the sound settings (an INI file); empty: not kept between starts
+    std::filesystem::path historyFolder;                ///< where every song is kept; empty: songs are not kept
+    std::filesystem::path settingsFile;  ///< the sound settings (an INI file); empty: not kept between starts
     std::vector<std::filesystem::path> soundFontFolders;  ///< where the sound panel looks for SoundFonts
     std::vector<Style> styles;  ///< the band's styles for the Genre selector; empty: the shipped ones
     std::function<std::uint32_t()> freshSeed = &ClockSeed;  ///< the seeds of the songs after the first

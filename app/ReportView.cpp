@@ -134,7 +134,8 @@ ReportColumns ReportColumnsOf(const QString& report) {
         for (qsizetype tab = line.indexOf(QLatin1Char('\t')); tab >= 0;
              start = tab + 1, tab = line.indexOf(QLatin1Char('\t'), start)) {
             at += static_cast<qreal>(tab - start);
-            const auto stop = std::find_if(columns.stops.begin(), columns.stops.end(), [at](qreal s) { return s > at; });
+            const auto stop =
+                std::find_if(columns.stops.begin(), columns.stops.end(), [at](qreal s) { return s > at; });
             at = stop != columns.stops.end() ? *stop : (std::floor(at / kTabColumns) + 1) * kTabColumns;
         }
         at += static_cast<qreal>(line.size() - start);

@@ -74,11 +74,11 @@ private:
     void UseFixedFont();
 
     QString m_report;
-    ReportColumns m_columns;  ///< the shown report's layout in characters
+    ReportColumns m_columns;      ///< the shown report's layout in characters
     QFont m_fixedFont;            ///< the system's fixed-width font at full size
     bool m_fixedFontSet = false;  ///< the view has it
     qreal m_fullPointSize = 0;
-    bool m_tabsSet = false;  ///< the tab stops are those of the shown report and font
+    bool m_tabsSet = false;                            ///< the tab stops are those of the shown report and font
     mutable std::map<qreal, qreal> m_characterWidths;  ///< CharacterWidth by point size
 };
 

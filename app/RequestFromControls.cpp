@@ -20,8 +20,7 @@ int ChosenOr(const QComboBox* box, int fallback, int count) {
 
 }  // namespace
 
-SongRequest ReadRequest(const WindowControls& controls,
-                        const std::array<int, kSectionKindCount>& melodicActivity) {
+SongRequest ReadRequest(const WindowControls& controls, const std::array<int, kSectionKindCount>& melodicActivity) {
     SongRequest request;
     request.emotions.clear();
     for (int index = 0; index < kEmotionCount && index < controls.emotions->count(); ++index)
@@ -31,8 +30,7 @@ SongRequest ReadRequest(const WindowControls& controls,
     request.minor = controls.minor->isChecked();
     request.harmonic = controls.harmonicMinor->isChecked();
     request.tempo = controls.tempo->value();
-    request.vocalRange =
-        ChosenOr(controls.vocalRange, kDefaultVocalRange, static_cast<int>(kVocalRangeNames.size()));
+    request.vocalRange = ChosenOr(controls.vocalRange, kDefaultVocalRange, static_cast<int>(kVocalRangeNames.size()));
     for (std::size_t row = 0; row < request.rows.size(); ++row) {
         const ArrangementRowControls& rowControls = controls.rows[row];
         request.rows[row].countText = rowControls.count->text().toStdString();

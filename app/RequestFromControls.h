@@ -11,7 +11,6 @@ namespace vorella {
 /// the console's melodic activity (each 25 .. 50, Intro .. Outro). A key or
 /// vocal range selector with no item chosen reads as C or Tenor; a kind
 /// selector with no item chosen reads as "- None -". The genre is not read.
-SongRequest ReadRequest(const WindowControls& controls,
-                        const std::array<int, kSectionKindCount>& melodicActivity);
+SongRequest ReadRequest(const WindowControls& controls, const std::array<int, kSectionKindCount>& melodicActivity);
 
 }  // namespace vorella

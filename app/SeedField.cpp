@@ -24,8 +24,9 @@ SeedField::SeedField(QWidget* parent) : QWidget(parent) {
     m_field->setObjectName(QStringLiteral("SeedField"));
     m_field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), m_field));
     m_field->setPlaceholderText(QStringLiteral("seed"));
-    m_field->setToolTip(QStringLiteral("The seed of the song in view; Make Again makes it again from this seed "
-                                       "and the controls as they are"));
+    m_field->setToolTip(
+        QStringLiteral("The seed of the song in view; Make Again makes it again from this seed "
+                       "and the controls as they are"));
     m_field->setMinimumWidth(m_field->fontMetrics().horizontalAdvance(QStringLiteral("4294967295")) + 16);
     label->setBuddy(m_field);
     m_makeAgain = new QPushButton(QStringLiteral("&Make Again"), this);

@@ -24,16 +24,14 @@ constexpr std::size_t kMelodyTrack = 3;
 
 /// General MIDI drum sounds 35 .. 81.
 constexpr std::array<const char*, 47> kDrumNames = {
-    "Acoustic Bass Drum", "Bass Drum",      "Side Stick",     "Snare",          "Hand Clap",
-    "Electric Snare",     "Low Floor Tom",  "Closed Hi-Hat",  "High Floor Tom", "Pedal Hi-Hat",
-    "Low Tom",            "Open Hi-Hat",    "Low-Mid Tom",    "Hi-Mid Tom",     "Crash Cymbal",
-    "High Tom",           "Ride Cymbal",    "Chinese Cymbal", "Ride Bell",      "Tambourine",
-    "Splash Cymbal",      "Cowbell",        "Crash Cymbal 2", "Vibraslap",      "Ride Cymbal 2",
-    "Hi Bongo",           "Low Bongo",      "Mute Hi Conga",  "Open Hi Conga",  "Low Conga",
-    "High Timbale",       "Low Timbale",    "High Agogo",     "Low Agogo",      "Cabasa",
-    "Maracas",            "Short Whistle",  "Long Whistle",   "Short Guiro",    "Long Guiro",
-    "Claves",             "Hi Wood Block",  "Low Wood Block", "Mute Cuica",     "Open Cuica",
-    "Mute Triangle",      "Open Triangle"};
+    "Acoustic Bass Drum", "Bass Drum",     "Side Stick",     "Snare",         "Hand Clap",      "Electric Snare",
+    "Low Floor Tom",      "Closed Hi-Hat", "High Floor Tom", "Pedal Hi-Hat",  "Low Tom",        "Open Hi-Hat",
+    "Low-Mid Tom",        "Hi-Mid Tom",    "Crash Cymbal",   "High Tom",      "Ride Cymbal",    "Chinese Cymbal",
+    "Ride Bell",          "Tambourine",    "Splash Cymbal",  "Cowbell",       "Crash Cymbal 2", "Vibraslap",
+    "Ride Cymbal 2",      "Hi Bongo",      "Low Bongo",      "Mute Hi Conga", "Open Hi Conga",  "Low Conga",
+    "High Timbale",       "Low Timbale",   "High Agogo",     "Low Agogo",     "Cabasa",         "Maracas",
+    "Short Whistle",      "Long Whistle",  "Short Guiro",    "Long Guiro",    "Claves",         "Hi Wood Block",
+    "Low Wood Block",     "Mute Cuica",    "Open Cuica",     "Mute Triangle", "Open Triangle"};
 constexpr int kFirstDrumName = 35;
 
 void SortByStart(std::vector<SketchNote>& notes) {
@@ -117,10 +115,14 @@ std::string ChordNameOfNotes(const std::vector<int>& pitches) {
     std::set<int> intervals;
     for (const int pitch : pitches) intervals.insert(((pitch - root) % 12 + 12) % 12);
     const char* quality = "";
-    if (intervals == std::set<int>{0, 4, 7}) quality = "Maj";
-    else if (intervals == std::set<int>{0, 3, 7}) quality = "min";
-    else if (intervals == std::set<int>{0, 3, 6}) quality = "dim";
-    else if (intervals == std::set<int>{0, 4, 8}) quality = "aug";
+    if (intervals == std::set<int>{0, 4, 7})
+        quality = "Maj";
+    else if (intervals == std::set<int>{0, 3, 7})
+        quality = "min";
+    else if (intervals == std::set<int>{0, 3, 6})
+        quality = "dim";
+    else if (intervals == std::set<int>{0, 4, 8})
+        quality = "aug";
     return ChordName(root, quality);
 }
 
@@ -166,9 +168,9 @@ SongSketch SketchOfSong(const Song& song) {
 
     sketch.melody.notes.reserve(song.melody.size());
     for (const MelodyNote& note : song.melody)
-        sketch.melody.notes.push_back(SketchNote{note.note, static_cast<long>(note.startSixteenths) * kTicksPerSixteenth,
-                                                 static_cast<long>(note.lengthSixteenths) * kTicksPerSixteenth,
-                                                 kMelodyVelocity});
+        sketch.melody.notes.push_back(
+            SketchNote{note.note, static_cast<long>(note.startSixteenths) * kTicksPerSixteenth,
+                       static_cast<long>(note.lengthSixteenths) * kTicksPerSixteenth, kMelodyVelocity});
     sketch.drums.notes = DrumHits(song);
     StretchToTheNotes(sketch);
     return sketch;

@@ -25,9 +25,9 @@ namespace vorella {
 namespace {
 
 /// One colour per section kind, Intro .. Outro.
-const std::array<QColor, kSectionKindCount> kSectionColours = {
-    QColor(143, 184, 222), QColor(156, 204, 156), QColor(230, 210, 122),
-    QColor(232, 154, 138), QColor(195, 163, 217), QColor(168, 196, 196)};
+const std::array<QColor, kSectionKindCount> kSectionColours = {QColor(143, 184, 222), QColor(156, 204, 156),
+                                                               QColor(230, 210, 122), QColor(232, 154, 138),
+                                                               QColor(195, 163, 217), QColor(168, 196, 196)};
 const QColor kBackground(250, 250, 247);
 const QColor kGutterColour(236, 236, 232);
 const QColor kVoiceShade(255, 244, 214);
@@ -46,9 +46,7 @@ constexpr int kDrumLabelPixels = 9;
 /// Bar numbers stand at least this far apart, in pixels.
 constexpr int kBarNumberSpacing = 40;
 
-QString Text(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
 
@@ -75,9 +73,7 @@ public:
     }
 
     /// The height the rows need with the smallest melody lane.
-    int RowsMinimumHeight() const {
-        return m_view.m_sketch ? RowsHeight(LayoutRows(*m_view.m_sketch, 0)) : 0;
-    }
+    int RowsMinimumHeight() const { return m_view.m_sketch ? RowsHeight(LayoutRows(*m_view.m_sketch, 0)) : 0; }
 
     const std::vector<ViewRow>& Rows() const { return m_rows; }
 
@@ -133,8 +129,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && m_pressed && m_view.m_sketch) {
             m_pressed = false;
-            emit m_view.SeekRequested(
-                TickOfClick(m_view.m_axis, event->position().x(), m_view.m_sketch->lengthTicks));
+            emit m_view.SeekRequested(TickOfClick(m_view.m_axis, event->position().x(), m_view.m_sketch->lengthTicks));
         }
         m_pressed = false;
     }
@@ -216,7 +211,8 @@ private:
             painter.fillRect(band, kSectionColours[static_cast<std::size_t>(KindIndex(section.kind))]);
             painter.setPen(kSectionLine);
             painter.drawLine(left, row.top, left, row.top + row.height);
-            const QRect textRect = band.adjusted(4, 0, -2, 0).intersected(QRect(SongView::kGutter, row.top, width(), row.height));
+            const QRect textRect =
+                band.adjusted(4, 0, -2, 0).intersected(QRect(SongView::kGutter, row.top, width(), row.height));
             if (textRect.width() > 12)
                 painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, Text(section.Name()));
         }
@@ -249,8 +245,8 @@ private:
             painter.drawLine(left, row.top + 2, left, row.top + row.height - 2);
             const QString name = QString::fromStdString(chord->name);
             if (right - left > painter.fontMetrics().horizontalAdvance(name) + 4)
-                painter.drawText(QRect(left + 3, row.top, right - left - 3, row.height), Qt::AlignVCenter | Qt::AlignLeft,
-                                 name);
+                painter.drawText(QRect(left + 3, row.top, right - left - 3, row.height),
+                                 Qt::AlignVCenter | Qt::AlignLeft, name);
         }
     }
 
@@ -443,9 +439,9 @@ void SongView::Stabilize() {
     for (QPushButton* button : {m_zoomOut, m_zoomIn, m_fit}) button->setEnabled(song);
     if (song) {
         const SongSketch& sketch = *m_sketch;
-        m_time->setText(QStringLiteral("%1 / %2")
-                            .arg(QString::fromStdString(TimeText(SecondsOfTicks(m_playhead, sketch.tempo))),
-                                 QString::fromStdString(TimeText(SecondsOfTicks(sketch.lengthTicks, sketch.tempo)))));
+        m_time->setText(QStringLiteral("%1 / %2").arg(
+            QString::fromStdString(TimeText(SecondsOfTicks(m_playhead, sketch.tempo))),
+            QString::fromStdString(TimeText(SecondsOfTicks(sketch.lengthTicks, sketch.tempo)))));
         const int section = sketch.SectionAt(m_playhead);
         m_section->setText(section < 0 ? QString() : Text(sketch.sections[static_cast<std::size_t>(section)].Name()));
         const double shown = (CanvasWidth() - kGutter) / m_axis.pixelsPerTick;

@@ -116,7 +116,8 @@ std::vector<ViewRow> LayoutRows(const SongSketch& sketch, int height) {
                 std::max(chordLow, chordHigh)});
     for (std::size_t lane = 0; lane < sketch.bandLanes.size(); ++lane) {
         const auto [low, high] = PitchRange(sketch.bandLanes[lane].notes, 127, 0);
-        ViewRow band{RowKind::Band, sketch.bandLanes[lane].role, 0, kBandHeight, std::min(low, high), std::max(low, high)};
+        ViewRow band{RowKind::Band, sketch.bandLanes[lane].role, 0,
+                     kBandHeight,   std::min(low, high),         std::max(low, high)};
         band.lane = static_cast<int>(lane);
         add(band);
     }

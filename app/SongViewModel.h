@@ -12,8 +12,8 @@ namespace vorella {
 /// Where time runs across the song view: the canvas shows ticks from
 /// firstTick on, pixelsPerTick wide each, right of a gutter of row labels.
 struct TimeAxis {
-    int gutter = 0;              ///< pixels of row labels at the left edge
-    double firstTick = 0;        ///< the tick at the gutter's right edge
+    int gutter = 0;               ///< pixels of row labels at the left edge
+    double firstTick = 0;         ///< the tick at the gutter's right edge
     double pixelsPerTick = 0.01;  ///< the zoom, above 0
 
     /// The canvas x of a tick (may lie outside the canvas).

@@ -117,7 +117,8 @@ SoundPanel::SoundPanel(Dialogs& dialogs, QSettings& settings, std::vector<std::f
     // The kept choice: a file no longer listed is listed again, so it shows.
     const int chosen = IndexOf(m_choice.soundFont);
     if (chosen < 0) {
-        m_soundFonts->addItem(QString::fromStdString(m_choice.soundFont.filename().string()), PathText(m_choice.soundFont));
+        m_soundFonts->addItem(QString::fromStdString(m_choice.soundFont.filename().string()),
+                              PathText(m_choice.soundFont));
         m_soundFonts->setCurrentIndex(m_soundFonts->count() - 1);
     } else {
         m_soundFonts->setCurrentIndex(chosen);
@@ -168,8 +169,8 @@ void SoundPanel::SetVolume(int percent) {
 }
 
 void SoundPanel::ChooseFileClick() {
-    const std::filesystem::path folder = m_choice.soundFont.empty() ? std::filesystem::path("/usr/share/sounds")
-                                                                    : m_choice.soundFont.parent_path();
+    const std::filesystem::path folder =
+        m_choice.soundFont.empty() ? std::filesystem::path("/usr/share/sounds") : m_choice.soundFont.parent_path();
     const QString file = m_dialogs.AskSoundFontFile(this, PathText(folder));
     if (!file.isEmpty()) ChooseSoundFont(file.toStdString());
 }

@@ -37,8 +37,9 @@ private:
 class SilentDevice final : public PlaybackDevice {
 public:
     void Open(const std::filesystem::path&) override {
-        throw VorellaError("This Vorella was built without playback. Rebuild it with "
-                           "-DVORELLA_BUILD_AUDIO=ON (needs libfluidsynth-dev), or open out.mid in a MIDI player.");
+        throw VorellaError(
+            "This Vorella was built without playback. Rebuild it with "
+            "-DVORELLA_BUILD_AUDIO=ON (needs libfluidsynth-dev), or open out.mid in a MIDI player.");
     }
     void Play() override {}
     void Pause() override {}

@@ -56,10 +56,10 @@ PlayerFactory DefaultPlayerFactory();
 
 /// The buttons and status label the transport shows.
 struct TransportControls {
-    QPushButton* play = nullptr;            ///< "Play"
-    QPushButton* pause = nullptr;           ///< "Pause" or "Resume"
-    QPushButton* stop = nullptr;            ///< "Stop"
-    QLabel* playbackStatus = nullptr;       ///< "Playing...", "- Paused -", "File Stopped.", "Finished." or empty
+    QPushButton* play = nullptr;       ///< "Play"
+    QPushButton* pause = nullptr;      ///< "Pause" or "Resume"
+    QPushButton* stop = nullptr;       ///< "Stop"
+    QLabel* playbackStatus = nullptr;  ///< "Playing...", "- Paused -", "File Stopped.", "Finished." or empty
     QPushButton* exportWav = nullptr;  ///< enabled once there is a song; may be null
 };
 

@@ -34,8 +34,8 @@ namespace vorella {
 
 namespace {
 
-constexpr std::array<const char*, kSectionKindCount> kChordKeepNames = {
-    "introredo", "verseredo", "prechorusredo", "chorusredo", "bridgeredo", "outroredo"};
+constexpr std::array<const char*, kSectionKindCount> kChordKeepNames = {"introredo",  "verseredo",  "prechorusredo",
+                                                                        "chorusredo", "bridgeredo", "outroredo"};
 
 /// The Keep Panel's colour: red 164, green 209, blue 255.
 const QColor kKeepPanelColour(164, 209, 255);
@@ -88,8 +88,8 @@ QLayout* BuildEmotionColumn(QWidget* parent, WindowControls& controls) {
     headingFont.setPixelSize(16);
     heading->setFont(headingFont);
     column->addWidget(heading);
-    column->addWidget(MakeLabel(parent, QStringLiteral("Label7"),
-                                QStringLiteral("Hold ( Ctrl ) to select Multiple Emotions.")));
+    column->addWidget(
+        MakeLabel(parent, QStringLiteral("Label7"), QStringLiteral("Hold ( Ctrl ) to select Multiple Emotions.")));
 
     controls.emotions = Named(new QListWidget(parent), QStringLiteral("EmotionSelect"));
     controls.emotions->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -111,7 +111,8 @@ QLayout* BuildEmotionColumn(QWidget* parent, WindowControls& controls) {
     controls.minor = Named(new QCheckBox(QStringLiteral("Minor"), parent), QStringLiteral("CheckMinor"));
     keyRow->addWidget(controls.minor);
     controls.naturalMinor = Named(new QRadioButton(QStringLiteral("Natural"), parent), QStringLiteral("RadioButton1"));
-    controls.harmonicMinor = Named(new QRadioButton(QStringLiteral("Harmonic"), parent), QStringLiteral("RadioButton2"));
+    controls.harmonicMinor =
+        Named(new QRadioButton(QStringLiteral("Harmonic"), parent), QStringLiteral("RadioButton2"));
     controls.naturalMinor->setChecked(true);
     for (QRadioButton* button : {controls.naturalMinor, controls.harmonicMinor}) {
         KeepPlaceWhenHidden(button);
@@ -132,7 +133,8 @@ QLayout* BuildEmotionColumn(QWidget* parent, WindowControls& controls) {
     tempoRow->addWidget(controls.tempo, 1);
     controls.tempoText = MakeLabel(parent, QStringLiteral("Label5"), QStringLiteral("120 b.p.m."));
     // Room for the widest text, "320 b.p.m.", so the bar does not jump.
-    controls.tempoText->setMinimumWidth(controls.tempoText->fontMetrics().horizontalAdvance(QStringLiteral("320 b.p.m. ")));
+    controls.tempoText->setMinimumWidth(
+        controls.tempoText->fontMetrics().horizontalAdvance(QStringLiteral("320 b.p.m. ")));
     tempoRow->addWidget(controls.tempoText);
     controls.tempoNumber = Named(new QSpinBox(parent), QStringLiteral("TempoSpin"));
     controls.tempoNumber->setRange(kMinTempo, kMaxTempo);
@@ -176,7 +178,8 @@ QLayout* BuildCommandColumn(QWidget* parent, WindowControls& controls) {
     choices->addWidget(controls.vocalRange, 1, 1);
     column->addLayout(choices);
 
-    controls.averageEmotions = Named(new QCheckBox(QStringLiteral(" Average Emotions?"), parent), QStringLiteral("EmotionAve"));
+    controls.averageEmotions =
+        Named(new QCheckBox(QStringLiteral(" Average Emotions?"), parent), QStringLiteral("EmotionAve"));
     column->addWidget(controls.averageEmotions);
     controls.matchMood = MakeButton(parent, QStringLiteral("MatchMood"), QStringLiteral("Matc&h the mood"));
     controls.matchMood->setToolTip(QStringLiteral("Set tempo, Minor and Harmonic from the selected emotions"));
@@ -260,7 +263,8 @@ QLayout* BuildArrangementGrid(QWidget* parent, WindowControls& controls) {
     for (int row = 0; row < kArrangementRows; ++row) {
         ArrangementRowControls& rowControls = controls.rows[static_cast<std::size_t>(row)];
         rowControls.count = Named(new QLineEdit(QStringLiteral("0"), parent), QStringLiteral("Edit%1").arg(row + 1));
-        rowControls.count->setFixedWidth(rowControls.count->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
+        rowControls.count->setFixedWidth(rowControls.count->fontMetrics().horizontalAdvance(QStringLiteral("0000")) +
+                                         12);
         rowControls.kind = Named(new SameItemsComboBox(kindHints, parent), QStringLiteral("ComboBox%1").arg(row + 1));
         for (int kind = 0; kind <= KindIndex(SectionKind::None); ++kind) {
             const std::string_view text = KindItemText(static_cast<SectionKind>(kind));
@@ -314,8 +318,11 @@ QWidget* BuildKeepPanel(QWidget* parent, WindowControls& controls) {
         const std::string_view caption = KindItemText(static_cast<SectionKind>(kind));
         const QString chordName = QString::fromLatin1(kChordKeepNames[static_cast<std::size_t>(kind)]);
         auto* melodyBox = Named(new QCheckBox(panel), QStringLiteral("m_") + chordName);
-        melodyBox->setToolTip(QStringLiteral("Keep the %1 melody").arg(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size()))));
-        auto* chordBox = Named(new QCheckBox(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())), panel), chordName);
+        melodyBox->setToolTip(QStringLiteral("Keep the %1 melody")
+                                  .arg(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size()))));
+        auto* chordBox =
+            Named(new QCheckBox(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())), panel),
+                  chordName);
         controls.keepMelody[static_cast<std::size_t>(kind)] = melodyBox;
         controls.keepChords[static_cast<std::size_t>(kind)] = chordBox;
         grid->addWidget(melodyBox, kind + 1, 0, Qt::AlignHCenter);
@@ -342,8 +349,8 @@ WindowControls BuildWindowControls(QWidget* central) {
     controls.topSplitter->setStretchFactor(0, 1);
     controls.topSplitter->setStretchFactor(1, 0);
     controls.topSplitter->setCollapsible(0, false);
-    controls.history->setMinimumWidth(controls.history->fontMetrics().horizontalAdvance(
-                                          QStringLiteral("2026-12-18 17-40-05 self-destructive")) + 32);
+    controls.history->setMinimumWidth(
+        controls.history->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-18 17-40-05 self-destructive")) + 32);
     controls.report = MakeReportView(controls.songTabs);
     controls.songTabs->addTab(controls.topSplitter, QStringLiteral("Song Vie&w"));
     controls.songTabs->addTab(controls.report, QStringLiteral("&Report"));

@@ -39,39 +39,39 @@ struct ArrangementRowControls {
 /// widgets are owned by the window; each keeps its form name as object name,
 /// given here after the member.
 struct WindowControls {
-    QPlainTextEdit* report = nullptr;         ///< TextBox (a ReportEdit): the blocks and the chord layout of the last run
-    SongView* songView = nullptr;             ///< SongView: the song in view, drawn
-    QTabWidget* songTabs = nullptr;           ///< SongTabs: the song view with the history, and the report
-    HistoryPanel* history = nullptr;          ///< HistoryPanel: the kept songs
-    QSplitter* topSplitter = nullptr;         ///< TopSplitter: the song view beside the history
-    QListWidget* emotions = nullptr;          ///< EmotionSelect: the 151 emotion words, several selectable
-    QComboBox* key = nullptr;                 ///< KeySelect: A .. G#/Ab
-    QCheckBox* minor = nullptr;               ///< CheckMinor: "Minor"; shows the two minor modes
-    QRadioButton* naturalMinor = nullptr;     ///< RadioButton1: "Natural"
-    QRadioButton* harmonicMinor = nullptr;    ///< RadioButton2: "Harmonic"
-    QScrollBar* tempo = nullptr;              ///< TempoSelect (a TempoBar): 40 .. 320 beats per minute
-    QSpinBox* tempoNumber = nullptr;          ///< TempoSpin: the tempo typed, in step with the bar
-    QLabel* tempoText = nullptr;              ///< Label5: the tempo as "120 b.p.m."
-    QComboBox* genre = nullptr;               ///< GenreSelect: every style of the band (Rock chosen); enabled while the band is on
-    QComboBox* composer = nullptr;            ///< ComposerSelect: "Classic" (at start) or "Songwriter"
-    QCheckBox* band = nullptr;                ///< BandCheck: "Band", off at start: also write out-band.mid and play it
-    QPushButton* matchMood = nullptr;         ///< MatchMood: "Match the mood" sets tempo, Minor and Harmonic from the emotions
-    QComboBox* vocalRange = nullptr;          ///< VrangeSelect: Soprano .. Bass
-    QCheckBox* averageEmotions = nullptr;     ///< EmotionAve: " Average Emotions?"
-    QPushButton* createSong = nullptr;        ///< Button1: "Create My New Song"
-    QPushButton* adjust = nullptr;            ///< Button2: "Adjust", opens the melodic adjustment console
-    QPushButton* play = nullptr;              ///< PlayBut: "Play"
-    QPushButton* pause = nullptr;             ///< PauseBut: "Pause" or "Resume"
-    QPushButton* stop = nullptr;              ///< StopBut: "Stop"
-    QPushButton* exportWav = nullptr;         ///< ExportWav: "Export WAV..."
-    QPushButton* saveSongAs = nullptr;        ///< SaveSongAs: "Save Song As...", the song in view anywhere
-    SeedField* seed = nullptr;                ///< SeedBox: the seed in view and "Make Again"
-    QProgressBar* progress = nullptr;         ///< ProgressBar1: how far the run is, 0 .. 100
-    QLabel* emotionSummary = nullptr;         ///< Label8: the selection, its average and the average's word
-    QLabel* playbackStatus = nullptr;         ///< Label9: "Playing...", "- Paused -", "File Stopped." or empty
-    QLabel* spareStatus = nullptr;            ///< Label12: empty; every run clears it
-    QLabel* melodyInterval = nullptr;         ///< Label15: the melody's last interval
-    QLabel* spareNote = nullptr;              ///< Label16: empty; every run clears it
+    QPlainTextEdit* report = nullptr;       ///< TextBox (a ReportEdit): the blocks and the chord layout of the last run
+    SongView* songView = nullptr;           ///< SongView: the song in view, drawn
+    QTabWidget* songTabs = nullptr;         ///< SongTabs: the song view with the history, and the report
+    HistoryPanel* history = nullptr;        ///< HistoryPanel: the kept songs
+    QSplitter* topSplitter = nullptr;       ///< TopSplitter: the song view beside the history
+    QListWidget* emotions = nullptr;        ///< EmotionSelect: the 151 emotion words, several selectable
+    QComboBox* key = nullptr;               ///< KeySelect: A .. G#/Ab
+    QCheckBox* minor = nullptr;             ///< CheckMinor: "Minor"; shows the two minor modes
+    QRadioButton* naturalMinor = nullptr;   ///< RadioButton1: "Natural"
+    QRadioButton* harmonicMinor = nullptr;  ///< RadioButton2: "Harmonic"
+    QScrollBar* tempo = nullptr;            ///< TempoSelect (a TempoBar): 40 .. 320 beats per minute
+    QSpinBox* tempoNumber = nullptr;        ///< TempoSpin: the tempo typed, in step with the bar
+    QLabel* tempoText = nullptr;            ///< Label5: the tempo as "120 b.p.m."
+    QComboBox* genre = nullptr;  ///< GenreSelect: every style of the band (Rock chosen); enabled while the band is on
+    QComboBox* composer = nullptr;     ///< ComposerSelect: "Classic" (at start) or "Songwriter"
+    QCheckBox* band = nullptr;         ///< BandCheck: "Band", off at start: also write out-band.mid and play it
+    QPushButton* matchMood = nullptr;  ///< MatchMood: "Match the mood" sets tempo, Minor and Harmonic from the emotions
+    QComboBox* vocalRange = nullptr;   ///< VrangeSelect: Soprano .. Bass
+    QCheckBox* averageEmotions = nullptr;  ///< EmotionAve: " Average Emotions?"
+    QPushButton* createSong = nullptr;     ///< Button1: "Create My New Song"
+    QPushButton* adjust = nullptr;         ///< Button2: "Adjust", opens the melodic adjustment console
+    QPushButton* play = nullptr;           ///< PlayBut: "Play"
+    QPushButton* pause = nullptr;          ///< PauseBut: "Pause" or "Resume"
+    QPushButton* stop = nullptr;           ///< StopBut: "Stop"
+    QPushButton* exportWav = nullptr;      ///< ExportWav: "Export WAV..."
+    QPushButton* saveSongAs = nullptr;     ///< SaveSongAs: "Save Song As...", the song in view anywhere
+    SeedField* seed = nullptr;             ///< SeedBox: the seed in view and "Make Again"
+    QProgressBar* progress = nullptr;      ///< ProgressBar1: how far the run is, 0 .. 100
+    QLabel* emotionSummary = nullptr;      ///< Label8: the selection, its average and the average's word
+    QLabel* playbackStatus = nullptr;      ///< Label9: "Playing...", "- Paused -", "File Stopped." or empty
+    QLabel* spareStatus = nullptr;         ///< Label12: empty; every run clears it
+    QLabel* melodyInterval = nullptr;      ///< Label15: the melody's last interval
+    QLabel* spareNote = nullptr;           ///< Label16: empty; every run clears it
     std::array<ArrangementRowControls, kArrangementRows> rows{};
     std::array<QCheckBox*, kSectionKindCount> keepChords{};  ///< introredo .. outroredo
     std::array<QCheckBox*, kSectionKindCount> keepMelody{};  ///< m_introredo .. m_outroredo

@@ -29,20 +29,24 @@ WindowActions BuildMenus(QMainWindow& window) {
                                   QKeySequence(Qt::CTRL | Qt::Key_R));
     song->addSeparator();
     actions.saveAs = AddAction(song, "SaveAsAction", QStringLiteral("&Save Song As\u2026"), QKeySequence::Save);
-    actions.exportWav = AddAction(song, "ExportWavAction", QStringLiteral("&Export WAV\u2026"),
-                                  QKeySequence(Qt::CTRL | Qt::Key_E));
+    actions.exportWav =
+        AddAction(song, "ExportWavAction", QStringLiteral("&Export WAV\u2026"), QKeySequence(Qt::CTRL | Qt::Key_E));
     song->addSeparator();
     actions.quit = AddAction(song, "QuitAction", QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* playback = bar->addMenu(QStringLiteral("&Playback"));
-    actions.playPause = AddAction(playback, "PlayPauseAction", QStringLiteral("&Play / Pause"), QKeySequence(Qt::Key_Space));
+    actions.playPause =
+        AddAction(playback, "PlayPauseAction", QStringLiteral("&Play / Pause"), QKeySequence(Qt::Key_Space));
     actions.stop = AddAction(playback, "StopAction", QStringLiteral("&Stop"), QKeySequence(Qt::CTRL | Qt::Key_Period));
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
-    actions.showSong = AddAction(view, "ShowSongAction", QStringLiteral("&Song View"), QKeySequence(Qt::CTRL | Qt::Key_1));
-    actions.showReport = AddAction(view, "ShowReportAction", QStringLiteral("&Report"), QKeySequence(Qt::CTRL | Qt::Key_2));
+    actions.showSong =
+        AddAction(view, "ShowSongAction", QStringLiteral("&Song View"), QKeySequence(Qt::CTRL | Qt::Key_1));
+    actions.showReport =
+        AddAction(view, "ShowReportAction", QStringLiteral("&Report"), QKeySequence(Qt::CTRL | Qt::Key_2));
     view->addSeparator();
-    actions.fitSong = AddAction(view, "FitSongAction", QStringLiteral("&Fit Whole Song"), QKeySequence(Qt::CTRL | Qt::Key_0));
+    actions.fitSong =
+        AddAction(view, "FitSongAction", QStringLiteral("&Fit Whole Song"), QKeySequence(Qt::CTRL | Qt::Key_0));
     actions.zoomIn = AddAction(view, "ZoomInAction", QStringLiteral("Zoom &In"), QKeySequence::ZoomIn);
     actions.zoomOut = AddAction(view, "ZoomOutAction", QStringLiteral("Zoom &Out"), QKeySequence::ZoomOut);
 

@@ -30,8 +30,7 @@ namespace {
 /// loop goes on.
 class VorellaApplication final : public QApplication {
 public:
-    VorellaApplication(int& argc, char** argv, Dialogs& dialogs)
-        : QApplication(argc, argv), m_dialogs(dialogs) {}
+    VorellaApplication(int& argc, char** argv, Dialogs& dialogs) : QApplication(argc, argv), m_dialogs(dialogs) {}
 
     bool notify(QObject* receiver, QEvent* event) override {
         try {
@@ -85,11 +84,10 @@ int RunWindowProgram(int argc, char** argv, const WindowProgramHooks& hooks) {
             std::filesystem::create_directories(options.workFolder, error);
             if (error)
                 throw VorellaError("The working folder '" + options.workFolder.string() +
-                                            "' cannot be made: " + error.message() + ". Choose another with --dir.");
+                                   "' cannot be made: " + error.message() + ". Choose another with --dir.");
             setup.workFolder = std::filesystem::absolute(options.workFolder, error);
         }
-        setup.patternFolders =
-            ShippedPatternFolders(QCoreApplication::applicationFilePath().toStdString());
+        setup.patternFolders = ShippedPatternFolders(QCoreApplication::applicationFilePath().toStdString());
         // ~/.local/share/Vorella/songs and ~/.config/Vorella/vorella.conf
         if (const auto data = StandardFolder(QStandardPaths::AppDataLocation); !data.empty())
             setup.historyFolder = data / "songs";
@@ -98,7 +96,8 @@ int RunWindowProgram(int argc, char** argv, const WindowProgramHooks& hooks) {
         setup.soundFontFolders = DefaultSoundFontFolders();
         // The shipped styles and the working folder's styles/, which add to or replace them.
         const std::vector<std::filesystem::path> userStyles{WorkingStyleFolder(setup.workFolder)};
-        setup.styles = LoadStyles(ShippedStyleFolders(QCoreApplication::applicationFilePath().toStdString()), userStyles);
+        setup.styles =
+            LoadStyles(ShippedStyleFolders(QCoreApplication::applicationFilePath().toStdString()), userStyles);
         return setup;
     };
     steps.shown = hooks.shown;

@@ -40,13 +40,13 @@ LoadedLibrary Load() {
     }
     // dlsym reports a missing symbol only through dlerror, so the old message
     // is cleared before each look-up.
-#define VORELLA_FLUID_RESOLVE(name)                                                        \
-    if (loaded.failure.empty()) {                                                          \
-        ::dlerror();                                                                       \
-        if (void* symbol = ::dlsym(library, #name))                                        \
-            loaded.api.name = reinterpret_cast<decltype(&::name)>(symbol);                 \
-        else                                                                               \
-            loaded.failure = LoaderReason("the library has no function " #name);           \
+#define VORELLA_FLUID_RESOLVE(name)                                              \
+    if (loaded.failure.empty()) {                                                \
+        ::dlerror();                                                             \
+        if (void* symbol = ::dlsym(library, #name))                              \
+            loaded.api.name = reinterpret_cast<decltype(&::name)>(symbol);       \
+        else                                                                     \
+            loaded.failure = LoaderReason("the library has no function " #name); \
     }
     VORELLA_FLUID_FUNCTIONS(VORELLA_FLUID_RESOLVE)
 #undef VORELLA_FLUID_RESOLVE

@@ -15,39 +15,39 @@ namespace vorella::audio {
 
 // Every FluidSynth function the audio code calls. A call to one that is not
 // listed fails to link, since nothing provides the real symbol.
-#define VORELLA_FLUID_FUNCTIONS(X)         \
-    X(fluid_set_log_function)              \
-    X(fluid_free)                          \
-    X(fluid_is_midifile)                   \
-    X(new_fluid_settings)                  \
-    X(delete_fluid_settings)               \
-    X(fluid_settings_setstr)               \
-    X(fluid_settings_setnum)               \
-    X(fluid_settings_setint)               \
-    X(fluid_settings_getint)               \
-    X(fluid_settings_dupstr)               \
-    X(new_fluid_synth)                     \
-    X(delete_fluid_synth)                  \
-    X(fluid_synth_sfload)                  \
-    X(fluid_synth_system_reset)            \
-    X(fluid_synth_all_notes_off)           \
-    X(fluid_synth_handle_midi_event)       \
-    X(fluid_synth_get_active_voice_count)  \
-    X(fluid_synth_set_gain)                \
-    X(fluid_midi_event_get_type)           \
-    X(fluid_midi_event_get_velocity)       \
-    X(new_fluid_player)                    \
-    X(delete_fluid_player)                 \
-    X(fluid_player_add_mem)                \
-    X(fluid_player_set_playback_callback)  \
-    X(fluid_player_play)                   \
-    X(fluid_player_stop)                   \
-    X(fluid_player_get_status)             \
-    X(fluid_player_get_total_ticks)        \
-    X(fluid_player_get_current_tick)       \
-    X(fluid_player_seek)                   \
-    X(new_fluid_audio_driver)              \
-    X(delete_fluid_audio_driver)           \
+#define VORELLA_FLUID_FUNCTIONS(X)        \
+    X(fluid_set_log_function)             \
+    X(fluid_free)                         \
+    X(fluid_is_midifile)                  \
+    X(new_fluid_settings)                 \
+    X(delete_fluid_settings)              \
+    X(fluid_settings_setstr)              \
+    X(fluid_settings_setnum)              \
+    X(fluid_settings_setint)              \
+    X(fluid_settings_getint)              \
+    X(fluid_settings_dupstr)              \
+    X(new_fluid_synth)                    \
+    X(delete_fluid_synth)                 \
+    X(fluid_synth_sfload)                 \
+    X(fluid_synth_system_reset)           \
+    X(fluid_synth_all_notes_off)          \
+    X(fluid_synth_handle_midi_event)      \
+    X(fluid_synth_get_active_voice_count) \
+    X(fluid_synth_set_gain)               \
+    X(fluid_midi_event_get_type)          \
+    X(fluid_midi_event_get_velocity)      \
+    X(new_fluid_player)                   \
+    X(delete_fluid_player)                \
+    X(fluid_player_add_mem)               \
+    X(fluid_player_set_playback_callback) \
+    X(fluid_player_play)                  \
+    X(fluid_player_stop)                  \
+    X(fluid_player_get_status)            \
+    X(fluid_player_get_total_ticks)       \
+    X(fluid_player_get_current_tick)      \
+    X(fluid_player_seek)                  \
+    X(new_fluid_audio_driver)             \
+    X(delete_fluid_audio_driver)          \
     X(fluid_synth_write_float)
 
 /// The FluidSynth functions, each member named and typed like the function it

@@ -22,8 +22,7 @@ thread_local std::string t_lastWarning;
 void StoreMessage(int level, const char* message, void*) {
     if (message == nullptr) return;
     std::string text = message;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '.' || text.back() == ' '))
-        text.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '.' || text.back() == ' ')) text.pop_back();
     if (level == FLUID_WARN)
         t_lastWarning = std::move(text);
     else
@@ -101,8 +100,7 @@ const std::filesystem::path& RequireSoundFont(const std::filesystem::path& sound
 SynthHandle NewSynthWithSoundFont(fluid_settings_t* settings, const std::filesystem::path& soundFont) {
     RequireSoundFont(soundFont);
     // A SoundFont (.sf2, and .sf3 with compressed samples) is a RIFF file of form "sfbk".
-    const std::optional<Bytes> header =
-        ReadUserFile(soundFont, kSoundFontHeaderBytes, {}, LinkRule::Follow);
+    const std::optional<Bytes> header = ReadUserFile(soundFont, kSoundFontHeaderBytes, {}, LinkRule::Follow);
     if (!header || header->size() < kSoundFontHeaderBytes || std::memcmp(header->data(), "RIFF", 4) != 0 ||
         std::memcmp(header->data() + 8, "sfbk", 4) != 0)
         throw VorellaError("The file '" + soundFont.string() +

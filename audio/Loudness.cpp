@@ -136,7 +136,8 @@ LoudnessMeter::LoudnessMeter(unsigned channels, unsigned long sampleRate) : m_st
 LoudnessMeter::~LoudnessMeter() = default;
 
 void LoudnessMeter::Add(std::span<const float> samples) {
-    if (!samples.empty()) ebur128_add_frames_float(m_state->meter.get(), samples.data(), samples.size() / m_state->channels);
+    if (!samples.empty())
+        ebur128_add_frames_float(m_state->meter.get(), samples.data(), samples.size() / m_state->channels);
 }
 
 LoudnessGain LoudnessMeter::Gain() const {
@@ -203,7 +204,8 @@ LoudnessGain NormalizeWav(const std::filesystem::path& floatWav, const std::file
     std::vector<unsigned char> raw(kFramesPerPiece * 4 * wav.channels);
     std::vector<float> samples(kFramesPerPiece * wav.channels);
     auto readPiece = [&](std::uint64_t done) -> std::span<const float> {
-        const std::size_t frames = static_cast<std::size_t>(std::min<std::uint64_t>(kFramesPerPiece, wav.frames - done));
+        const std::size_t frames =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kFramesPerPiece, wav.frames - done));
         if (std::fread(raw.data(), 4 * wav.channels, frames, in.get()) != frames)
             NotFloatWav(floatWav, "it ends in the middle of its audio data");
         for (std::size_t i = 0; i < frames * wav.channels; ++i) samples[i] = FloatOf(raw.data() + 4 * i);

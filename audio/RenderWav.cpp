@@ -173,11 +173,11 @@ void RenderWav(std::span<const std::uint8_t> song, const std::filesystem::path& 
         ClearFluidLog();
         PlayerHandle player(fluid.new_fluid_player(synth.get()));
         if (!player || fluid.fluid_player_add_mem(player.get(), song.data(), song.size()) != FLUID_OK)
-            throw VorellaError("FluidSynth could not take the song " + Quoted(songName) +
-                               FluidReasonInParentheses() + ". Create a new song and try again.");
+            throw VorellaError("FluidSynth could not take the song " + Quoted(songName) + FluidReasonInParentheses() +
+                               ". Create a new song and try again.");
         if (fluid.fluid_player_play(player.get()) != FLUID_OK)
-            throw VorellaError("FluidSynth could not play the song " + Quoted(songName) +
-                               FluidReasonInParentheses() + ". Create a new song and try again.");
+            throw VorellaError("FluidSynth could not play the song " + Quoted(songName) + FluidReasonInParentheses() +
+                               ". Create a new song and try again.");
 
         PieceKeeper keeper(meter, rendered);
         const auto keepPiece = [&] {
@@ -215,7 +215,8 @@ void RenderWav(std::span<const std::uint8_t> song, const std::filesystem::path& 
             if (totalTicks <= 0) continue;
             const long long tick = fluid.fluid_player_get_current_tick(player.get());
             if (progress) {
-                const int percent = static_cast<int>(std::min<long long>(kRenderPercent - 1, tick * kRenderPercent / totalTicks));
+                const int percent =
+                    static_cast<int>(std::min<long long>(kRenderPercent - 1, tick * kRenderPercent / totalTicks));
                 if (percent > reported) progress(reported = percent);
             }
             if (tick >= totalTicks) break;
@@ -223,8 +224,8 @@ void RenderWav(std::span<const std::uint8_t> song, const std::filesystem::path& 
         // The player loads the song on the first block; a song it cannot read
         // ends at once with no ticks and the reason in the log.
         if (totalTicks <= 0 && fluid.fluid_player_get_total_ticks(player.get()) == 0 && !LastFluidMessage().empty())
-            throw VorellaError("FluidSynth could not read the song " + Quoted(songName) + " (" +
-                               LastFluidMessage() + "). Create a new song and try again.");
+            throw VorellaError("FluidSynth could not read the song " + Quoted(songName) + " (" + LastFluidMessage() +
+                               "). Create a new song and try again.");
         const long long tailBlocks =
             static_cast<long long>(kTailSeconds * kSampleRate + framesPerBlock - 1) / framesPerBlock;
         for (long long i = 0; i < tailBlocks; ++i) renderBlock();
@@ -239,7 +240,8 @@ void RenderWav(std::span<const std::uint8_t> song, const std::filesystem::path& 
     std::vector<std::uint8_t> pcm(pieceSize * 2);
     int reported = -1;
     for (std::uint64_t done = 0; done < frames;) {
-        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size() / kChannels, frames - done));
+        const std::size_t count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(piece.size() / kChannels, frames - done));
         const std::span<float> samples(piece.data(), count * kChannels);
         rendered.ReadAt(done * kChannels * sizeof(float),
                         std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(samples.data()), samples.size_bytes()));

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <span>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace vorella {

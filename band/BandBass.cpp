@@ -77,8 +77,8 @@ void AddApproaches(const BandContext& context, std::vector<Onset>& onsets) {
         if (tick % (2 * kTicksPerQuarter) == 0) continue;  // a strong beat keeps its root
         if (context.BlockAt(tick).picks.bass < 50) continue;
         const auto end = onsets.begin() + static_cast<std::ptrdiff_t>(planned);
-        const auto found = std::lower_bound(onsets.begin(), end, tick,
-                                            [](const Onset& onset, int t) { return onset.tick < t; });
+        const auto found =
+            std::lower_bound(onsets.begin(), end, tick, [](const Onset& onset, int t) { return onset.tick < t; });
         if (found == end || found->tick != tick) {
             onsets.push_back({tick, false, true});
         } else if (!found->change) {

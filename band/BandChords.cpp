@@ -17,9 +17,9 @@ constexpr int kHighestChordNote = 76;
 // the guitar riff keeps the octave below.
 constexpr int kLowestChordNote = 58;
 constexpr int kRegisterCentre = 66;
-constexpr int kFewestVoices = 3;    // fewer fitting tones below the lead: the pad goes above it
+constexpr int kFewestVoices = 3;  // fewer fitting tones below the lead: the pad goes above it
 constexpr int kHighestPadNote = 88;
-constexpr int kPadSoftening = 10;   // the pad above the lead is this much softer
+constexpr int kPadSoftening = 10;     // the pad above the lead is this much softer
 constexpr int kStrumSpreadTicks = 9;  // between neighbouring strings of a strum
 
 /// How the chords strike over a block: held, or on sixteenths of the bar, strummed or not.
@@ -82,8 +82,7 @@ std::vector<int> Voice(const ChordSpan& chord, int voices, int floor, int ceilin
         double mean = 0.0;
         for (const int pitch : candidate) mean += pitch;
         mean /= voices;
-        const double cost = (before.empty() ? 0.0 : Movement(before, candidate)) +
-                            0.05 * std::abs(mean - centre);
+        const double cost = (before.empty() ? 0.0 : Movement(before, candidate)) + 0.05 * std::abs(mean - centre);
         if (cost < bestCost) {
             bestCost = cost;
             best = candidate;
@@ -94,11 +93,11 @@ std::vector<int> Voice(const ChordSpan& chord, int voices, int floor, int ceilin
 
 /// One strike of a voiced chord.
 struct Stroke {
-    int start = 0;         ///< as played, feel and timing included
-    int end = 0;           ///< planned end, on the grid
-    double velocity = 0;   ///< before the small per-note spread
-    bool strum = false;    ///< its voices follow one another
-    bool up = false;       ///< an up-strum: the highest string first
+    int start = 0;        ///< as played, feel and timing included
+    int end = 0;          ///< planned end, on the grid
+    double velocity = 0;  ///< before the small per-note spread
+    bool strum = false;   ///< its voices follow one another
+    bool up = false;      ///< an up-strum: the highest string first
     std::vector<int> voicing;
 };
 
@@ -122,13 +121,15 @@ void MakeRoomForTheLead(std::vector<BandNote>& notes, const std::vector<BandNote
             const int leadEnd = at->startTick + at->lengthTicks;
             if (leadEnd <= from || !Rub(at->pitch, note.pitch)) continue;
             if (at->startTick - from >= (first ? 1 : kShortest))
-                kept.push_back({note.pitch, from, at->startTick - from, first ? note.velocity : Velocity(note.velocity - 6)});
+                kept.push_back(
+                    {note.pitch, from, at->startTick - from, first ? note.velocity : Velocity(note.velocity - 6)});
             first = first && at->startTick <= from;
             from = std::max(from, leadEnd);
             first = false;
         }
         if (end - from >= (from == note.startTick ? 1 : kShortest))
-            kept.push_back({note.pitch, from, end - from, from == note.startTick ? note.velocity : Velocity(note.velocity - 6)});
+            kept.push_back(
+                {note.pitch, from, end - from, from == note.startTick ? note.velocity : Velocity(note.velocity - 6)});
     }
     notes = std::move(kept);
 }
@@ -176,7 +177,8 @@ std::vector<BandNote> PlayChords(const BandContext& context, const std::vector<B
             const std::vector<int>& steps = *rhythm.steps;
             auto length = [&](std::size_t i) {
                 // A strum rings to the next stroke; a comping stroke as long as the style's.
-                const int gap = ((i + 1 < steps.size() ? steps[i + 1] : 16 + steps.front()) - steps[i]) * kTicksPerSixteenth;
+                const int gap =
+                    ((i + 1 < steps.size() ? steps[i + 1] : 16 + steps.front()) - steps[i]) * kTicksPerSixteenth;
                 return rhythm.strum ? std::min(gap - 60, 420) : std::min(gap, context.style.compLengthTicks);
             };
             for (int barStart = chord.startTick / kTicksPerBar * kTicksPerBar; barStart < chord.endTick;
@@ -188,16 +190,19 @@ std::vector<BandNote> PlayChords(const BandContext& context, const std::vector<B
                 }
             // The chord is struck where it starts, also off the rhythm's sixteenths.
             if (hits.empty() || hits.front().first != chord.startTick)
-                hits.insert(hits.begin(), {chord.startTick, std::min(chord.endTick, chord.startTick + std::max(60, length(0)))});
+                hits.insert(hits.begin(),
+                            {chord.startTick, std::min(chord.endTick, chord.startTick + std::max(60, length(0)))});
         }
-        const double base = 56 + 28 * Brightness(block.picks.chords) + DynamicsOf(block.kind).chords -
-                            (above ? kPadSoftening : 0);
+        const double base =
+            56 + 28 * Brightness(block.picks.chords) + DynamicsOf(block.kind).chords - (above ? kPadSoftening : 0);
         for (const auto& [start, end] : hits) {
             const int inBar = start % kTicksPerBar;
             Stroke stroke;
             stroke.start = std::max(0, context.Feel(start) + draws.Jitter(5));
             stroke.end = end;
-            stroke.velocity = base + (inBar % (2 * kTicksPerQuarter) == 0 ? 6.0 : inBar % kTicksPerQuarter == 0 ? 2.0 : -3.0);
+            stroke.velocity = base + (inBar % (2 * kTicksPerQuarter) == 0 ? 6.0
+                                      : inBar % kTicksPerQuarter == 0     ? 2.0
+                                                                          : -3.0);
             stroke.strum = rhythm.strum;
             stroke.up = stroke.strum && inBar % kTicksPerQuarter != 0;
             stroke.voicing = voicing;

@@ -21,14 +21,16 @@ namespace vorella::band {
 struct ChordSpan {
     int startTick = 0;
     int endTick = 0;
-    int root = 0;                  ///< pitch class 0 .. 11 (0 is C)
-    std::array<int, 3> tones{};    ///< pitch classes of root, third and fifth
-    int section = -1;              ///< the section that plays it, -1 for none
-    int colour = -1;               ///< pitch class the style adds (a seventh), -1 for none
+    int root = 0;                ///< pitch class 0 .. 11 (0 is C)
+    std::array<int, 3> tones{};  ///< pitch classes of root, third and fifth
+    int section = -1;            ///< the section that plays it, -1 for none
+    int colour = -1;             ///< pitch class the style adds (a seventh), -1 for none
     /// True when the pitch's class is one of the chord's tones.
     bool Holds(int pitch) const;
     /// True when the pitch's class is one of the chord's tones or its colour.
-    bool HoldsWithColour(int pitch) const { return Holds(pitch) || (colour >= 0 && ((pitch % 12) + 12) % 12 == colour); }
+    bool HoldsWithColour(int pitch) const {
+        return Holds(pitch) || (colour >= 0 && ((pitch % 12) + 12) % 12 == colour);
+    }
     /// The chord's third and fifth above its root, in semitones (3 or 4; 6, 7 or 8).
     int Third() const { return (tones[1] - root + 12) % 12; }
     int Fifth() const { return (tones[2] - root + 12) % 12; }
@@ -40,10 +42,10 @@ struct ChordSpan {
 struct BlockInfo {
     SectionKind kind = SectionKind::Intro;
     BlockPicks picks;
-    int section = 0;              ///< index into the song's section table
+    int section = 0;  ///< index into the song's section table
     bool firstOfSection = false;
     bool lastOfSection = false;
-    bool lastChorus = false;      ///< in the song's last chorus, when it has two or more: played out further
+    bool lastChorus = false;  ///< in the song's last chorus, when it has two or more: played out further
 };
 
 /// One section in ticks.
@@ -81,9 +83,9 @@ struct BandContext {
     std::vector<BlockInfo> blocks;
     std::vector<SectionSpan> sections;
     std::vector<ChordSpan> chords;
-    int voiceLowest = 48;   ///< the chosen vocal range, MIDI note numbers
+    int voiceLowest = 48;  ///< the chosen vocal range, MIDI note numbers
     int voiceHighest = 67;
-    ChordSpan tonic;        ///< the key's tonic triad (major or minor), struck at the end
+    ChordSpan tonic;  ///< the key's tonic triad (major or minor), struck at the end
 
     /// The chord sounding at a tick; null outside the timeline.
     const ChordSpan* ChordAt(int tick) const;

@@ -94,14 +94,17 @@ bool HasAt(const std::vector<Hit>& hits, int tick, std::initializer_list<int> no
 void KeepGrooving(std::vector<Hit>& hits, std::optional<int> fillStart) {
     int from = std::min(fillStart.value_or(kLastBeat), kLastBeat);
     from = std::max(kTicksPerQuarter, from / kTicksPerQuarter * kTicksPerQuarter);
-    const int period = from >= kTicksPerBar ? kTicksPerBar : from >= 2 * kTicksPerQuarter ? 2 * kTicksPerQuarter : kTicksPerQuarter;
+    const int period = from >= kTicksPerBar           ? kTicksPerBar
+                       : from >= 2 * kTicksPerQuarter ? 2 * kTicksPerQuarter
+                                                      : kTicksPerQuarter;
     std::erase_if(hits, [&](const Hit& hit) { return hit.tick >= from; });
     for (int start = from; start < kTicksPerBlock; start += period) {
         const std::size_t count = hits.size();
         for (std::size_t i = 0; i < count; ++i) {
             const Hit hit = hits[i];
             if (hit.tick < start - period || hit.tick >= start) continue;
-            if (hit.tick + period < kTicksPerBlock) hits.push_back({hit.tick + period, hit.note, hit.velocity, hit.length});
+            if (hit.tick + period < kTicksPerBlock)
+                hits.push_back({hit.tick + period, hit.note, hit.velocity, hit.length});
         }
     }
 }
@@ -112,11 +115,13 @@ void PlayStyleGroove(std::vector<Hit>& hits, const Style& style) {
     if (style.kickSteps.empty()) return;
     const bool snare = !style.snareSteps.empty();
     std::erase_if(hits, [&](const Hit& hit) {
-        return hit.note == kKick || hit.note == kKick2 || (snare && (hit.note == kSnare || hit.note == kSnare2 || hit.note == kSideStick));
+        return hit.note == kKick || hit.note == kKick2 ||
+               (snare && (hit.note == kSnare || hit.note == kSnare2 || hit.note == kSideStick));
     });
     for (int bar = 0; bar < 2; ++bar) {
         for (const int step : style.kickSteps)
-            hits.push_back({bar * kTicksPerBar + step * kTicksPerSixteenth, kKick, step == 0 ? 108 : 98, kTicksPerSixteenth});
+            hits.push_back(
+                {bar * kTicksPerBar + step * kTicksPerSixteenth, kKick, step == 0 ? 108 : 98, kTicksPerSixteenth});
         for (const int step : style.snareSteps)
             hits.push_back({bar * kTicksPerBar + step * kTicksPerSixteenth, kSideStick, 92, kTicksPerSixteenth});
     }
@@ -134,8 +139,8 @@ void PlayFill(std::vector<Hit>& hits, int pick) {
     for (int i = 0; i < strokes; ++i) {
         const int step = strokes == 2 ? 2 * i : i;
         const int note = strokes == 2 ? kSparse[i] : kDrums[i];
-        hits.push_back({kLastBeat + step * kTicksPerSixteenth, note, Velocity(72 + 8 * i + 24 * bright),
-                        kTicksPerSixteenth / 2});
+        hits.push_back(
+            {kLastBeat + step * kTicksPerSixteenth, note, Velocity(72 + 8 * i + 24 * bright), kTicksPerSixteenth / 2});
     }
 }
 
@@ -146,14 +151,16 @@ void Vary(std::vector<Hit>& hits, int pick, Draws& draws) {
     for (int bar = 0; bar < 2; ++bar) {
         const int barStart = bar * kTicksPerBar;
         if (draws.Chance(0.35 + 0.4 * bright)) {
-            const int tick = barStart + (1 + 2 * draws.Below(6)) * kTicksPerSixteenth;  // an odd sixteenth, beats 1 .. 3
+            const int tick =
+                barStart + (1 + 2 * draws.Below(6)) * kTicksPerSixteenth;  // an odd sixteenth, beats 1 .. 3
             if (!HasAt(hits, tick, {kSnare, kSideStick}))
                 hits.push_back({tick, kSnare, 26 + draws.Below(14), kTicksPerSixteenth / 2});
         }
         if (draws.Chance(0.2 + 0.3 * bright)) {
             static constexpr int kSteps[4] = {3, 6, 10, 11};
             const int tick = barStart + kSteps[draws.Below(4)] * kTicksPerSixteenth;
-            if (!HasAt(hits, tick, {kKick})) hits.push_back({tick, kKick, 70 + draws.Below(20), kTicksPerSixteenth / 2});
+            if (!HasAt(hits, tick, {kKick}))
+                hits.push_back({tick, kKick, 70 + draws.Below(20), kTicksPerSixteenth / 2});
         }
     }
 }
@@ -177,7 +184,8 @@ std::vector<BandNote> PlayDrums(const BandContext& context, Draws& draws, KickTi
             PlayFill(hits, block.picks.drum);
         }
         // One crash marks a section's start; inside a section the one is not crashed again.
-        std::erase_if(hits, [](const Hit& hit) { return hit.tick == 0 && (hit.note == kCrash || hit.note == kCrash2); });
+        std::erase_if(hits,
+                      [](const Hit& hit) { return hit.tick == 0 && (hit.note == kCrash || hit.note == kCrash2); });
         if (block.firstOfSection && b > 0) {
             hits.push_back({0, kCrash, Velocity(100 + 16 * Brightness(block.picks.drum)), kTicksPerBar});
             if (!HasAt(hits, 0, {kKick})) hits.push_back({0, kKick, 110, kTicksPerSixteenth});
@@ -187,9 +195,13 @@ std::vector<BandNote> PlayDrums(const BandContext& context, Draws& draws, KickTi
         if (block.lastChorus) {
             for (int tick = 0; tick < kTicksPerBlock; tick += kTicksPerEighth)
                 if (!HasAt(hits, tick, {kRide}))
-                    hits.push_back({tick, kRide, tick % kTicksPerBar == 0 ? 96 : tick % kTicksPerQuarter == 0 ? 84 : 70,
+                    hits.push_back({tick, kRide,
+                                    tick % kTicksPerBar == 0       ? 96
+                                    : tick % kTicksPerQuarter == 0 ? 84
+                                                                   : 70,
                                     kTicksPerEighth});
-            if (!HasAt(hits, kTicksPerBar, {kCrash, kCrash2})) hits.push_back({kTicksPerBar, kCrash2, 104, kTicksPerBar});
+            if (!HasAt(hits, kTicksPerBar, {kCrash, kCrash2}))
+                hits.push_back({kTicksPerBar, kCrash2, 104, kTicksPerBar});
         }
 
         std::sort(hits.begin(), hits.end(),

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kKick = 36;
 constexpr int kCrash = 49;
-constexpr int kGapTicks = 20;                           // the notes before stop this much before the strike
+constexpr int kGapTicks = 20;                                    // the notes before stop this much before the strike
 constexpr int kRingTicks = kTicksPerBar + kTicksPerQuarter / 2;  // held past the song's end by half a beat
 
 /// The chord tones of the tonic in lowest .. highest, ascending.
@@ -32,7 +32,9 @@ int NearestTone(const ChordSpan& tonic, int target, int lowest, int highest) {
 }
 
 /// The last pitch a part played before the final bar, or fallback.
-int LastPitch(const std::vector<BandNote>& notes, int fallback) { return notes.empty() ? fallback : notes.back().pitch; }
+int LastPitch(const std::vector<BandNote>& notes, int fallback) {
+    return notes.empty() ? fallback : notes.back().pitch;
+}
 
 /// Ends every note before the final strike and drops those that would start at or after it.
 void StopBefore(std::vector<BandNote>& notes, int final) {
@@ -71,7 +73,8 @@ void PlayEnding(const BandContext& context, std::array<std::vector<BandNote>, kB
     // Guitar: root, fifth and octave low; bass: the root and its octave.
     const int guitarRoot = 40 + ((tonic.root - 40) % 12 + 12) % 12;
     for (const int pitch : TonesIn(tonic, guitarRoot, guitarRoot + 12))
-        if (pitch == guitarRoot || pitch == guitarRoot + 12 || (pitch - guitarRoot) == (tonic.tones[2] - tonic.root + 12) % 12)
+        if (pitch == guitarRoot || pitch == guitarRoot + 12 ||
+            (pitch - guitarRoot) == (tonic.tones[2] - tonic.root + 12) % 12)
             strike(BandRole::GuitarRiff, pitch, 92);
     const int bassRoot = 28 + ((tonic.root - 28) % 12 + 12) % 12;
     strike(BandRole::Bass, bassRoot, 104);

@@ -18,7 +18,6 @@ constexpr std::uint8_t kPan = 10;
 constexpr std::uint8_t kReverb = 91;
 constexpr std::uint8_t kChorus = 93;
 
-
 void AppendBigEndian(Bytes& out, std::uint32_t value, int size) {
     for (int shift = 8 * (size - 1); shift >= 0; shift -= 8)
         out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
@@ -102,8 +101,11 @@ Bytes BandFileBytes(const BandSong& band) {
         std::vector<TimedEvent> events;
         events.reserve(2 * part.notes.size() + 5);
         auto setUp = [&](std::uint8_t status, int first, int second, int size) {
-            events.push_back({0, 0, {static_cast<std::uint8_t>(status | channel), static_cast<std::uint8_t>(first),
-                                     static_cast<std::uint8_t>(second)}, size});
+            events.push_back({0,
+                              0,
+                              {static_cast<std::uint8_t>(status | channel), static_cast<std::uint8_t>(first),
+                               static_cast<std::uint8_t>(second)},
+                              size});
         };
         setUp(kProgram, part.program, 0, 2);
         setUp(kControl, kVolume, part.volume, 3);
@@ -112,11 +114,14 @@ Bytes BandFileBytes(const BandSong& band) {
         setUp(kControl, kChorus, part.chorus, 3);
         for (const BandNote& note : part.notes) {
             const auto pitch = static_cast<std::uint8_t>(note.pitch);
-            events.push_back({note.startTick, 2, {static_cast<std::uint8_t>(kNoteOn | channel), pitch,
-                                                  static_cast<std::uint8_t>(note.velocity)}, 3});
+            events.push_back(
+                {note.startTick,
+                 2,
+                 {static_cast<std::uint8_t>(kNoteOn | channel), pitch, static_cast<std::uint8_t>(note.velocity)},
+                 3});
             // A note-on of velocity 0 switches the note off.
-            events.push_back({note.startTick + note.lengthTicks, 1,
-                              {static_cast<std::uint8_t>(kNoteOn | channel), pitch, 0}, 3});
+            events.push_back(
+                {note.startTick + note.lengthTicks, 1, {static_cast<std::uint8_t>(kNoteOn | channel), pitch, 0}, 3});
         }
         AppendEvents(track, events, endTick);
         AppendChunk(file, track);

@@ -12,11 +12,10 @@
 namespace vorella::band {
 namespace {
 
-constexpr int kPhraseTicks = 4 * kTicksPerBar;  // a phrase of four bars
-constexpr int kBreathTicks = kTicksPerQuarter;          // the lead's rest at a phrase's end
+constexpr int kPhraseTicks = 4 * kTicksPerBar;             // a phrase of four bars
+constexpr int kBreathTicks = kTicksPerQuarter;             // the lead's rest at a phrase's end
 constexpr int kSectionBreathTicks = 2 * kTicksPerQuarter;  // and before a new section
 constexpr int kMelodyTimingTicks = 5;
-
 
 /// The accent of a position in its bar: the one strongest, then beat 3, the
 /// other beats, off-beat eighths, and the sixteenths between softest.
@@ -75,8 +74,8 @@ std::vector<BandNote> PlayMelody(const BandContext& context, Draws& draws) {
         if (context.BlockAt(written.startSixteenths * kTicksPerSixteenth).kind == SectionKind::Intro) continue;
         const int pitchClass = ((written.note % 12) + 12) % 12;
         const int pitch = NearestInside(pitchClass, previous < 0 ? written.note : previous, lowest, highest);
-        notes.push_back({pitch, written.startSixteenths * kTicksPerSixteenth,
-                         written.lengthSixteenths * kTicksPerSixteenth, 0});
+        notes.push_back(
+            {pitch, written.startSixteenths * kTicksPerSixteenth, written.lengthSixteenths * kTicksPerSixteenth, 0});
         previous = pitch;
     }
 
@@ -149,9 +148,9 @@ std::vector<BandNote> PlayHarmony(const BandContext& context, const std::vector<
         // The harmony enters and leaves where a phrase starts: the phrase's first block decides.
         const BlockInfo& block = context.BlockAt(PhraseStartOf(context, lead.startTick));
         const int pick = block.picks.harmony;
-        const bool plays = block.kind == SectionKind::Chorus ? pick >= 25
+        const bool plays = block.kind == SectionKind::Chorus                                      ? pick >= 25
                            : block.kind == SectionKind::Intro || block.kind == SectionKind::Outro ? false
-                                                                                               : pick >= 110;
+                                                                                                  : pick >= 110;
         if (!plays) continue;
         const ChordSpan* chord = context.ChordAt(std::max(0, lead.startTick + kMelodyTimingTicks));
         if (!chord) continue;
@@ -162,7 +161,8 @@ std::vector<BandNote> PlayHarmony(const BandContext& context, const std::vector<
         for (int i = 0; i < 4; ++i) {
             const int pitch = lead.pitch - intervals[i];
             if (!chord->Holds(pitch)) continue;
-            notes.push_back({pitch, lead.startTick, lead.lengthTicks, Velocity(lead.velocity - 16 + draws.Below(5) - 2)});
+            notes.push_back(
+                {pitch, lead.startTick, lead.lengthTicks, Velocity(lead.velocity - 16 + draws.Below(5) - 2)});
             break;
         }
     }
@@ -208,7 +208,8 @@ std::vector<BandNote> PlayCounterMelody(const BandContext& context, Draws& draws
                     if (best < 0 || std::abs(pitch - previous) < std::abs(best - previous)) best = pitch;
                 }
                 if (best < 0) continue;
-                const int velocity = Velocity(62 + 20 * Brightness(pick) + DynamicsOf(block.kind).lines + draws.Below(5) - 2);
+                const int velocity =
+                    Velocity(62 + 20 * Brightness(pick) + DynamicsOf(block.kind).lines + draws.Below(5) - 2);
                 const int from = std::max(0, context.Feel(start) + draws.Jitter(6));
                 // Held no longer than its chord: a chord tone held into the next chord may rub.
                 const int until = std::min(start + length, chord->endTick);

@@ -16,9 +16,10 @@ namespace vorella {
 /// order of the band file's tracks behind its tempo track.
 enum class BandRole { Drums, Chords, Melody, Harmony, CounterMelody, GuitarRiff, Bass };
 inline constexpr std::size_t kBandRoleCount = 7;
-inline constexpr std::array<BandRole, kBandRoleCount> kBandRoles = {
-    BandRole::Drums,         BandRole::Chords,     BandRole::Melody, BandRole::Harmony,
-    BandRole::CounterMelody, BandRole::GuitarRiff, BandRole::Bass};
+inline constexpr std::array<BandRole, kBandRoleCount> kBandRoles = {BandRole::Drums,         BandRole::Chords,
+                                                                    BandRole::Melody,        BandRole::Harmony,
+                                                                    BandRole::CounterMelody, BandRole::GuitarRiff,
+                                                                    BandRole::Bass};
 
 /// The role's name as the report and the band file's track name say it:
 /// "Drums", "Chords", "Melody", "Harmony", "Counter Melody", "Guitar Riff", "Bass".
@@ -57,12 +58,12 @@ struct BandSection {
 /// The band's arrangement of one song: every role of the report playing, in
 /// memory, and the bytes of out-band.mid.
 struct BandSong {
-    std::string style = "Rock";  ///< the name of the style it plays in
-    int tempo = 120;        ///< beats per minute, the song's own
-    int lengthTicks = 0;    ///< the song's length: 7680 ticks per block
+    std::string style = "Rock";                    ///< the name of the style it plays in
+    int tempo = 120;                               ///< beats per minute, the song's own
+    int lengthTicks = 0;                           ///< the song's length: 7680 ticks per block
     std::array<BandPart, kBandRoleCount> parts{};  ///< indexed by BandRole, in kBandRoles order
     std::vector<BandSection> sections;             ///< in song order
-    Bytes file;             ///< out-band.mid: a type-1 file, tempo track then one track per role
+    Bytes file;                                    ///< out-band.mid: a type-1 file, tempo track then one track per role
 
     /// The part of a role.
     const BandPart& Part(BandRole role) const { return parts[static_cast<std::size_t>(role)]; }

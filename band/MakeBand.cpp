@@ -38,7 +38,9 @@ int ColourOf(ChordColour colour, const ChordSpan& chord, int degree) {
         case ChordColour::Dominant: above = major || minor ? 10 : -1; break;
         // A major seventh would rub a semitone against the root other roles
         // hold: the major chords off the fifth degree take the sixth instead.
-        case ChordColour::Sevenths: above = major ? (degree == 4 ? 10 : 9) : minor || chord.Fifth() == 6 ? 10 : -1; break;
+        case ChordColour::Sevenths:
+            above = major ? (degree == 4 ? 10 : 9) : minor || chord.Fifth() == 6 ? 10 : -1;
+            break;
         case ChordColour::Sixths: above = major || minor ? 9 : -1; break;
         // Over a minor third a ninth is a semitone: major chords only.
         case ChordColour::Ninths: above = major ? 2 : -1; break;
@@ -82,7 +84,8 @@ BandContext::BandContext(const Song& madeSong, const Style& chosenStyle) : song(
     }
     // A plan whose blocks the section table does not cover plays them as one section.
     if (block < blockCount) {
-        sections.push_back({song.plan.kinds[static_cast<std::size_t>(block)], block * kTicksPerBlock, lengthTicks, block});
+        sections.push_back(
+            {song.plan.kinds[static_cast<std::size_t>(block)], block * kTicksPerBlock, lengthTicks, block});
         for (; block < blockCount; ++block) {
             BlockInfo info;
             info.kind = song.plan.kinds[static_cast<std::size_t>(block)];
@@ -154,9 +157,10 @@ int BandContext::Feel(int tick) const {
     const int kLateEighth = style.swingTicks;
     const int beat = tick - tick % kTicksPerQuarter;
     const int into = tick % kTicksPerQuarter;
-    const int moved = into <= kTicksPerEighth ? into * kLateEighth / kTicksPerEighth
-                                              : kLateEighth + (into - kTicksPerEighth) * (kTicksPerQuarter - kLateEighth) /
-                                                                  (kTicksPerQuarter - kTicksPerEighth);
+    const int moved = into <= kTicksPerEighth
+                          ? into * kLateEighth / kTicksPerEighth
+                          : kLateEighth + (into - kTicksPerEighth) * (kTicksPerQuarter - kLateEighth) /
+                                              (kTicksPerQuarter - kTicksPerEighth);
     return beat + moved;
 }
 

@@ -30,7 +30,7 @@ MoodSettings MatchMood(std::span<const int> emotions, std::span<const std::files
     const DrumPatternSearch search =
         FindDrumPattern(KindIndex(SectionKind::Verse), settings.averageEmotion, patternFolders);
     const int hint = search.pattern && search.pattern->hints.tempoBpm ? *search.pattern->hints.tempoBpm
-                                                                       : LibraryTempo(settings.averageEmotion);
+                                                                      : LibraryTempo(settings.averageEmotion);
     settings.tempo = std::clamp(hint, kMinTempo, kMaxTempo);
     settings.minor = settings.averageEmotion < kMinorBelowEmotion;
     settings.harmonic = settings.minor && settings.averageEmotion >= kHarmonicFromEmotion &&

@@ -9,7 +9,7 @@ namespace vorella {
 
 /// Tempo and mode that suit a selection of emotions.
 struct MoodSettings {
-    int averageEmotion = 0;  ///< the selection's average, 0 .. 150, rounded down
+    int averageEmotion = 0;     ///< the selection's average, 0 .. 150, rounded down
     int tempo = kDefaultTempo;  ///< beats per minute, 40 .. 320
     bool minor = false;         ///< dark moods (average below 68) are minor
     bool harmonic = false;      ///< the tense and angry moods (average 23 .. 52) take harmonic minor

@@ -49,8 +49,8 @@ public:
         int value = 0;
         const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
         if (error != std::errc() || end != word.data() + word.size() || value < lowest || value > highest)
-            Fail("'" + std::string(word) + "' is not " + std::string(what) + " from " + std::to_string(lowest) + " to " +
-                 std::to_string(highest));
+            Fail("'" + std::string(word) + "' is not " + std::string(what) + " from " + std::to_string(lowest) +
+                 " to " + std::to_string(highest));
         return value;
     }
 
@@ -68,7 +68,8 @@ public:
         std::vector<int> steps;
         for (const std::string_view word : words) {
             const int step = Number(word, 0, 15, "a sixteenth of the bar");
-            if (!steps.empty() && step <= steps.back()) Fail("the sixteenths must rise, '" + std::string(word) + "' does not");
+            if (!steps.empty() && step <= steps.back())
+                Fail("the sixteenths must rise, '" + std::string(word) + "' does not");
             steps.push_back(step);
         }
         if (steps.empty()) Fail("names no sixteenth of the bar (0 .. 15)");
@@ -173,17 +174,25 @@ Style ReadStyle(std::string_view text, const std::filesystem::path& fileName) {
         if (field == "name") {
             style.name = std::string(reader.Value());
             for (const char c : style.name)
-                if (static_cast<unsigned char>(c) < 0x20 || c == '/' || c == '\\') reader.Fail("a name holds no control characters or slashes");
+                if (static_cast<unsigned char>(c) < 0x20 || c == '/' || c == '\\')
+                    reader.Fail("a name holds no control characters or slashes");
         } else if (field == "swing") {
             style.swingTicks = reader.Number(reader.Value(), 480, 720);
         } else if (field == "colour") {
             const std::string value = AsciiLower(reader.Value());
-            if (value == "triads") style.colour = ChordColour::Triads;
-            else if (value == "dominant") style.colour = ChordColour::Dominant;
-            else if (value == "sevenths") style.colour = ChordColour::Sevenths;
-            else if (value == "sixths") style.colour = ChordColour::Sixths;
-            else if (value == "ninths") style.colour = ChordColour::Ninths;
-            else reader.Fail("'" + std::string(reader.Value()) + "' is not triads, dominant, sevenths, sixths or ninths");
+            if (value == "triads")
+                style.colour = ChordColour::Triads;
+            else if (value == "dominant")
+                style.colour = ChordColour::Dominant;
+            else if (value == "sevenths")
+                style.colour = ChordColour::Sevenths;
+            else if (value == "sixths")
+                style.colour = ChordColour::Sixths;
+            else if (value == "ninths")
+                style.colour = ChordColour::Ninths;
+            else
+                reader.Fail("'" + std::string(reader.Value()) +
+                            "' is not triads, dominant, sevenths, sixths or ninths");
         } else if (field == "tempo") {
             const std::vector<int> tempo = reader.Numbers(2, 40, 320);
             if (tempo[0] > tempo[1]) reader.Fail("the slowest tempo comes first");
@@ -201,7 +210,8 @@ Style ReadStyle(std::string_view text, const std::filesystem::path& fileName) {
             style.snareSteps = reader.Steps(words);
         } else if (group == "program" && ProgramRole(part)) {
             const std::vector<int> programs = reader.Numbers(3, 0, 127);
-            std::copy(programs.begin(), programs.end(), style.programs[static_cast<std::size_t>(*ProgramRole(part))].begin());
+            std::copy(programs.begin(), programs.end(),
+                      style.programs[static_cast<std::size_t>(*ProgramRole(part))].begin());
         } else if (group == "riff" && TierIndex(part)) {
             style.tiers[*TierIndex(part)].riffs = Riffs(reader);
         } else if (group == "bass" && TierIndex(part)) {
@@ -268,7 +278,8 @@ std::vector<std::filesystem::path> StyleFiles(const std::filesystem::path& folde
 
 void AddStyle(std::vector<Style>& styles, Style style) {
     const std::string name = AsciiLower(style.name);
-    const auto same = std::find_if(styles.begin(), styles.end(), [&](const Style& s) { return AsciiLower(s.name) == name; });
+    const auto same =
+        std::find_if(styles.begin(), styles.end(), [&](const Style& s) { return AsciiLower(s.name) == name; });
     if (same != styles.end()) {
         *same = std::move(style);
     } else {
@@ -299,10 +310,12 @@ std::vector<Style> LoadStyles(std::span<const std::filesystem::path> shipped,
     }
     for (const std::filesystem::path& folder : user)
         for (const std::filesystem::path& file : StyleFiles(folder)) {
-            const std::optional<Bytes> read = ReadFolderFile(file, kMaxStyleBytes, "is longer than any style file can be");
+            const std::optional<Bytes> read =
+                ReadFolderFile(file, kMaxStyleBytes, "is longer than any style file can be");
             if (read) AddStyle(styles, ReadStyle(TextOf(*read), file));
         }
-    std::sort(styles.begin(), styles.end(), [](const Style& a, const Style& b) { return AsciiLower(a.name) < AsciiLower(b.name); });
+    std::sort(styles.begin(), styles.end(),
+              [](const Style& a, const Style& b) { return AsciiLower(a.name) < AsciiLower(b.name); });
     return styles;
 }
 
@@ -319,6 +332,8 @@ std::vector<std::string> StyleNames(std::span<const Style> styles) {
     return names;
 }
 
-std::filesystem::path WorkingStyleFolder(const std::filesystem::path& workingFolder) { return workingFolder / "styles"; }
+std::filesystem::path WorkingStyleFolder(const std::filesystem::path& workingFolder) {
+    return workingFolder / "styles";
+}
 
 }  // namespace vorella

@@ -15,7 +15,8 @@ namespace vorella {
 enum class ChordColour {
     Triads,    ///< the triads as they are
     Dominant,  ///< a minor seventh on every major and minor chord (the blues' I7, IV7 and V7)
-    Sevenths,  ///< dominant seventh on the fifth degree, minor seventh on minor and diminished chords, a sixth on other major ones
+    Sevenths,  ///< dominant seventh on the fifth degree, minor seventh on minor and diminished chords, a sixth on other
+               ///< major ones
     Sixths,    ///< a major sixth on major and minor chords
     Ninths,    ///< a major ninth on major chords
 };
@@ -24,10 +25,10 @@ enum class ChordColour {
 struct RiffStroke {
     static constexpr int kThird = -1;   ///< the chord's own third, major or minor
     static constexpr int kNone = -100;  ///< no second tone
-    int step = 0;         ///< 0 .. 15
-    int lengthSteps = 1;  ///< 1 .. 16
-    int interval = 0;     ///< semitones above the chord's root 0 .. 24, or kThird
-    int second = kNone;   ///< a tone struck with it, or kNone
+    int step = 0;                       ///< 0 .. 15
+    int lengthSteps = 1;                ///< 1 .. 16
+    int interval = 0;                   ///< semitones above the chord's root 0 .. 24, or kThird
+    int second = kNone;                 ///< a tone struck with it, or kNone
     bool operator==(const RiffStroke&) const = default;
 };
 using RiffFigure = std::vector<RiffStroke>;
@@ -44,18 +45,18 @@ struct StyleTier {
 
 /// A style of the band, as a style file describes it (see docs/styles.md).
 struct Style {
-    std::string name;                 ///< as listed and as --genre takes it (any case)
-    std::filesystem::path file;       ///< the file it was read from
-    int swingTicks = 480;             ///< where the off-beat eighth falls in its beat: 480 straight .. 720
-    std::array<StyleTier, 3> tiers;   ///< dark, middle, bright
-    int compLengthTicks = 400;        ///< how long a comping stroke rings, 60 .. 1920
-    bool walkingBass = false;         ///< between roots the bass walks through the chord instead of fifths
-    int approachSteps = 2;            ///< the bass steps into a new root this many sixteenths early, 0 for never
-    std::vector<int> kickSteps;       ///< sixteenths of a bar the kick plays instead of the pattern's; empty: the pattern's
-    std::vector<int> snareSteps;      ///< the same for the snare (with kickSteps only)
+    std::string name;                ///< as listed and as --genre takes it (any case)
+    std::filesystem::path file;      ///< the file it was read from
+    int swingTicks = 480;            ///< where the off-beat eighth falls in its beat: 480 straight .. 720
+    std::array<StyleTier, 3> tiers;  ///< dark, middle, bright
+    int compLengthTicks = 400;       ///< how long a comping stroke rings, 60 .. 1920
+    bool walkingBass = false;        ///< between roots the bass walks through the chord instead of fifths
+    int approachSteps = 2;           ///< the bass steps into a new root this many sixteenths early, 0 for never
+    std::vector<int> kickSteps;   ///< sixteenths of a bar the kick plays instead of the pattern's; empty: the pattern's
+    std::vector<int> snareSteps;  ///< the same for the snare (with kickSteps only)
     std::array<std::array<int, 3>, kBandRoleCount> programs{};  ///< General MIDI programs from 0, by role and mood
     ChordColour colour = ChordColour::Triads;
-    int tempoLowest = 60;             ///< beats per minute Match the mood keeps to
+    int tempoLowest = 60;  ///< beats per minute Match the mood keeps to
     int tempoHighest = 180;
 
     /// The tier of a pick 0 .. 150.

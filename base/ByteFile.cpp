@@ -18,9 +18,8 @@ struct FileCloser {
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 [[noreturn]] void Fail(const char* doing, const std::filesystem::path& file, int error) {
-    throw VorellaError("Could not " + std::string(doing) + " '" + Printable(file.string()) + "': " +
-                       std::strerror(error) +
-                       ". Check that the folder exists and that you may write to it.");
+    throw VorellaError("Could not " + std::string(doing) + " '" + Printable(file.string()) +
+                       "': " + std::strerror(error) + ". Check that the folder exists and that you may write to it.");
 }
 
 FileHandle Open(const std::filesystem::path& file, const char* mode, const char* doing) {
@@ -30,8 +29,8 @@ FileHandle Open(const std::filesystem::path& file, const char* mode, const char*
     return handle;
 }
 
-void WriteAndClose(FileHandle handle, const std::filesystem::path& file,
-                   std::span<const std::uint8_t> bytes, const char* doing) {
+void WriteAndClose(FileHandle handle, const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
+                   const char* doing) {
     errno = 0;
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), handle.get()) != bytes.size())
         Fail(doing, file, errno ? errno : EIO);

@@ -20,7 +20,6 @@ void WriteBytes(const std::filesystem::path& file, std::span<const std::uint8_t>
 
 /// Reads at most maxBytes from the start of the file; std::nullopt when the
 /// file does not exist. A file that exists but cannot be read throws.
-std::optional<Bytes> ReadBytes(const std::filesystem::path& file,
-                               std::size_t maxBytes = SIZE_MAX);
+std::optional<Bytes> ReadBytes(const std::filesystem::path& file, std::size_t maxBytes = SIZE_MAX);
 
 }  // namespace vorella

@@ -10,8 +10,8 @@
 #endif
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -84,7 +84,6 @@ std::string TemporaryName(const std::string& name, int counter) {
     return std::string(kTemporaryStart) + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter) +
            std::string(kTemporaryEnd);
 }
-
 
 bool IsTemporaryName(std::string_view name) {
     return name.size() > kTemporaryStart.size() + kTemporaryEnd.size() && name.starts_with(kTemporaryStart) &&
@@ -228,8 +227,8 @@ struct statx StatusOf(int folder, const char* name, const std::filesystem::path&
 /// it is anything but a regular file.
 std::optional<struct statx> TargetStatus(int folder, const std::string& name, const std::filesystem::path& path) {
     struct statx status {};
-    if (::statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MODE | STATX_UID | STATX_SIZE,
-                &status) != 0) {
+    if (::statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MODE | STATX_UID | STATX_SIZE, &status) !=
+        0) {
         if (errno == ENOENT) return std::nullopt;
         Fail("write", path, errno);
     }
@@ -264,7 +263,8 @@ void CheckReplaceable(const struct statx& target, const struct statx& folder, co
 /// Throws when no file of folder can be replaced.
 void CheckFolderReplaceable(const struct statx& folder, const std::filesystem::path& path, const std::string& name) {
     if (Has(folder, STATX_ATTR_IMMUTABLE) || Has(folder, STATX_ATTR_APPEND))
-        NotReplaceable(path / name, "its folder is immutable or append-only", "make the folder changeable (chattr -i -a)");
+        NotReplaceable(path / name, "its folder is immutable or append-only",
+                       "make the folder changeable (chattr -i -a)");
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
         NotReplaceable(path / name, std::string("its folder is not writable (") + std::strerror(errno) + ")",
                        "make the folder writable");
@@ -358,8 +358,7 @@ std::string_view KindText(FileKind kind) {
     return "a special file";
 }
 
-std::optional<Bytes> ReadFolderFile(const std::filesystem::path& file, std::size_t maxBytes,
-                                    std::string_view tooLong) {
+std::optional<Bytes> ReadFolderFile(const std::filesystem::path& file, std::size_t maxBytes, std::string_view tooLong) {
     FileRead read = ReadRegularFile(file, maxBytes, LinkRule::Refuse, !tooLong.empty());
     if (read.kind == FileKind::Missing) return std::nullopt;
     if (read.kind != FileKind::Regular) NotARegularFile(file, read.kind);
@@ -428,7 +427,8 @@ void FolderWriter::Commit() {
         for (const Staged& s : staged) record += s.temporary + "\t" + s.name + "\n";
         record += std::string(kRecordLastLine) + "\n";
         staged.push_back(Stage(folder.Get(), kCommitRecordName, TemporaryName("commit", counter++), m_folder));
-        WriteAll(staged.back().file.Get(), std::span(reinterpret_cast<const std::uint8_t*>(record.data()), record.size()),
+        WriteAll(staged.back().file.Get(),
+                 std::span(reinterpret_cast<const std::uint8_t*>(record.data()), record.size()),
                  m_folder / kCommitRecordName);
         recordFile = std::move(staged.back());
         staged.pop_back();

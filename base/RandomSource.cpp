@@ -25,16 +25,15 @@ std::uint32_t ClockSeed() {
     }
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const auto steady = std::chrono::steady_clock::now().time_since_epoch();
-    const auto nanoseconds = static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() ^
-        std::chrono::duration_cast<std::chrono::nanoseconds>(steady).count() << 1);
+    const auto nanoseconds =
+        static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() ^
+                                   std::chrono::duration_cast<std::chrono::nanoseconds>(steady).count() << 1);
     return MixSeed(device, nanoseconds);
 }
 
 std::uint32_t ScriptedSource::Next() {
     if (m_next >= m_values.size())
-        throw std::logic_error("scripted random source ran out after " + std::to_string(m_next) +
-                               " draws");
+        throw std::logic_error("scripted random source ran out after " + std::to_string(m_next) + " draws");
     return m_values[m_next++];
 }
 

@@ -64,8 +64,8 @@ bool WriteAll(int descriptor, std::span<const std::uint8_t> bytes) {
 
 std::string TemporaryName(const std::string& name) {
     static std::atomic<unsigned> counter{0};
-    return std::string(kTemporaryStart) + name.substr(0, kNameInTemporary) + "-" + std::to_string(::getpid()) +
-           "-" + std::to_string(counter++) + std::string(kTemporaryEnd);
+    return std::string(kTemporaryStart) + name.substr(0, kNameInTemporary) + "-" + std::to_string(::getpid()) + "-" +
+           std::to_string(counter++) + std::string(kTemporaryEnd);
 }
 
 /// The process id in a temporary's name ".vorella-NAME-PID-N.tmp"; 0 for any other name.
@@ -113,8 +113,7 @@ void RemoveDeadTemporaries(int folder) {
 
 }  // namespace
 
-FileRead ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes, LinkRule links,
-                         bool refuseLonger) {
+FileRead ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes, LinkRule links, bool refuseLonger) {
     struct stat status {};
     const int looked = links == LinkRule::Refuse ? ::lstat(file.c_str(), &status) : ::stat(file.c_str(), &status);
     if (looked != 0) {
@@ -186,8 +185,8 @@ ReplacingFile::ReplacingFile(std::filesystem::path target, std::string what)
     if (m_descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         // No unnamed files here: an exclusive new name, never through a link.
         const std::string name = TemporaryName(m_target.filename().string());
-        m_descriptor = ::openat(m_folderDescriptor, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                0666);
+        m_descriptor =
+            ::openat(m_folderDescriptor, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (m_descriptor >= 0) m_temporary = name;
     }
     if (m_descriptor < 0) {
@@ -279,8 +278,8 @@ void ScratchFile::Append(std::span<const std::uint8_t> bytes) {
 void ScratchFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) const {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t got = ::pread(m_descriptor, bytes.data() + done, bytes.size() - done,
-                                    static_cast<off_t>(offset + done));
+        const ssize_t got =
+            ::pread(m_descriptor, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0)
             throw VorellaError("Could not read back a scratch file in " + Quoted(m_folder) + ": " +

@@ -40,8 +40,7 @@ struct FileRead {
 /// most maxBytes, and with refuseLonger reads nothing of a longer file. A path
 /// that does not exist (or runs through a file) is Missing. Throws VorellaError
 /// "Could not read '<file>': <reason>." only for the system's failures.
-FileRead ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes, LinkRule links,
-                         bool refuseLonger);
+FileRead ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes, LinkRule links, bool refuseLonger);
 
 /// Reads a user's or a kept file: never blocking (the open does not wait on a
 /// FIFO), only a regular file, at most maxBytes. A file larger than maxBytes is

@@ -4,10 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "harmony/ChordLayout.h"
 #include "harmony/ChordProgression.h"

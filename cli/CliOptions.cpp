@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <set>
-#include <system_error>
 #include <string>
+#include <system_error>
 
 #include "base/AsciiText.h"
 #include "base/Printable.h"
@@ -23,8 +23,8 @@ std::vector<std::string_view> SplitCommas(std::string_view list) {
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = list.find(',', start);
-        parts.push_back(Trim(list.substr(start, comma == std::string_view::npos ? std::string_view::npos
-                                                                                 : comma - start)));
+        parts.push_back(
+            Trim(list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
@@ -64,8 +64,7 @@ int ParseKey(std::string_view text) {
         const std::string item = Lower(kKeyNames[i]);
         if (wanted == item) return static_cast<int>(i);
         const std::size_t slash = item.find('/');
-        if (slash != std::string::npos &&
-            (wanted == item.substr(0, slash) || wanted == item.substr(slash + 1)))
+        if (slash != std::string::npos && (wanted == item.substr(0, slash) || wanted == item.substr(slash + 1)))
             return static_cast<int>(i);
     }
     throw UsageError("--key: '" + Printable(text) +
@@ -76,8 +75,7 @@ int ParseVocalRange(std::string_view text) {
     const std::string wanted = Lower(Trim(text));
     for (std::size_t i = 0; i < kVocalRangeNames.size(); ++i)
         if (wanted == Lower(kVocalRangeNames[i])) return static_cast<int>(i);
-    throw UsageError("--range: '" + Printable(text) +
-                     "' is not a vocal range; use soprano, alto, tenor or bass.");
+    throw UsageError("--range: '" + Printable(text) + "' is not a vocal range; use soprano, alto, tenor or bass.");
 }
 
 ArrangementRow ParseRow(std::string_view text) {
@@ -117,8 +115,8 @@ std::array<int, kSectionKindCount> ParseActivity(std::string_view list) {
     return values;
 }
 
-std::int64_t ParseDecimal(std::string_view text, std::string_view option, std::string_view what,
-                          std::int64_t lowest, std::int64_t highest) {
+std::int64_t ParseDecimal(std::string_view text, std::string_view option, std::string_view what, std::int64_t lowest,
+                          std::int64_t highest) {
     const std::string range = std::to_string(lowest) + " .. " + std::to_string(highest);
     const std::string_view digits = Trim(text);
     if (digits.empty())
@@ -148,8 +146,7 @@ std::filesystem::path ParsePatternFolder(std::string_view text) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(folder, error);
     if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory)
-        throw UsageError("--patterns: the folder '" + Printable(text) + "' cannot be read: " + error.message() +
-                         ".");
+        throw UsageError("--patterns: the folder '" + Printable(text) + "' cannot be read: " + error.message() + ".");
     if (!std::filesystem::exists(status))
         throw UsageError("--patterns: the folder '" + Printable(text) +
                          "' does not exist; give a folder of drum patterns.");

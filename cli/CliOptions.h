@@ -44,8 +44,8 @@ std::array<int, kSectionKindCount> ParseActivity(std::string_view list);
 /// outside lowest .. highest. The messages name option and what it holds.
 /// @param option "--tempo"
 /// @param what   "a tempo"
-std::int64_t ParseDecimal(std::string_view text, std::string_view option, std::string_view what,
-                          std::int64_t lowest, std::int64_t highest);
+std::int64_t ParseDecimal(std::string_view text, std::string_view option, std::string_view what, std::int64_t lowest,
+                          std::int64_t highest);
 
 /// The path an option names; an empty value is refused.
 /// @param option "--dir"

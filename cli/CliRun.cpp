@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -9,7 +10,6 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "band/BandFile.h"
@@ -21,8 +21,8 @@
 #include "base/VorellaError.h"
 #include "cli/CliOptions.h"
 #include "song/CreateSong.h"
-#include "song/Song.h"
 #include "song/PatternFolders.h"
+#include "song/Song.h"
 
 #ifdef VORELLA_HAVE_AUDIO
 #include "audio/SongPlayer.h"
@@ -60,7 +60,7 @@ struct Options {
 /// What the options ask for, read and checked.
 struct Order {
     vorella::SongRequest request;
-    std::vector<vorella::Style> styles;   ///< with --band or --list-genres: every style found
+    std::vector<vorella::Style> styles;     ///< with --band or --list-genres: every style found
     const vorella::Style* style = nullptr;  ///< with --band: the style asked for, one of styles
     bool listGenres = false;
     std::optional<std::uint32_t> seed;  ///< none: a seed from the clock
@@ -71,7 +71,7 @@ struct Order {
 /// What was written: the song and, when asked for, its band, as files and
 /// in memory (for an export that renders what the user made, not a file).
 struct Written {
-    std::filesystem::path song;                ///< out.mid
+    std::filesystem::path song;                 ///< out.mid
     std::optional<std::filesystem::path> band;  ///< out-band.mid
     vorella::Song made;
     std::optional<vorella::BandSong> bandMade;
@@ -110,8 +110,7 @@ void AddOptions(CLI::App& app, Options& options) {
                  "Also write out-band.mid, the song played by a band with every role of the report");
     app.add_option("--genre", options.genre, "The band's style, any case (--list-genres names them; only with --band)")
         ->capture_default_str();
-    app.add_option("--composer", options.composer,
-                   "Who writes the chords and the melody: classic or songwriter")
+    app.add_option("--composer", options.composer, "Who writes the chords and the melody: classic or songwriter")
         ->capture_default_str();
     app.add_option("--styles", options.styles,
                    "Folder of band styles read after the shipped ones and the working folder's styles/");
@@ -130,8 +129,10 @@ void CheckMatchMood(const CLI::App& app, const Options& options) {
         conflicts += option;
     }
     if (!conflicts.empty())
-        throw UsageError("--match-mood sets the tempo, minor and harmonic from the emotions, so it cannot be "
-                         "combined with " + conflicts + ". Leave out one or the other.");
+        throw UsageError(
+            "--match-mood sets the tempo, minor and harmonic from the emotions, so it cannot be "
+            "combined with " +
+            conflicts + ". Leave out one or the other.");
 }
 
 vorella::SongRequest RequestFrom(const Options& options) {
@@ -141,8 +142,8 @@ vorella::SongRequest RequestFrom(const Options& options) {
     request.key = ParseKey(options.key);
     request.minor = options.minor;
     request.harmonic = options.harmonic;
-    request.tempo = static_cast<int>(
-        ParseDecimal(options.tempo, "--tempo", "a tempo", vorella::kMinTempo, vorella::kMaxTempo));
+    request.tempo =
+        static_cast<int>(ParseDecimal(options.tempo, "--tempo", "a tempo", vorella::kMinTempo, vorella::kMaxTempo));
     request.vocalRange = ParseVocalRange(options.range);
     if (!options.rows.empty()) {
         if (options.rows.size() > vorella::kArrangementRows)
@@ -169,8 +170,7 @@ Order OrderFrom(const CLI::App& app, const Options& options) {
     if (app.count("--seed") > 0)
         order.seed = static_cast<std::uint32_t>(ParseDecimal(options.seed, "--seed", "a seed", 0, UINT32_MAX));
     order.folders.work = ParsePath(options.dir, "--dir", "a working folder");
-    for (const std::string& folder : options.patterns)
-        order.folders.patterns.push_back(ParsePatternFolder(folder));
+    for (const std::string& folder : options.patterns) order.folders.patterns.push_back(ParsePatternFolder(folder));
     if (app.count("--wav") > 0) {
         order.wav = ParsePath(options.wav, "--wav", "a WAV file");
 #ifndef VORELLA_HAVE_AUDIO
@@ -202,7 +202,8 @@ void ReadStyles(const Options& options, const char* argv0, Order& order) {
         const std::filesystem::path path = ParsePath(folder, "--styles", "a folder of styles");
         std::error_code error;
         if (!std::filesystem::is_directory(path, error))
-            throw UsageError("--styles: '" + vorella::Printable(folder) + "' is no folder. Name a folder of .style files.");
+            throw UsageError("--styles: '" + vorella::Printable(folder) +
+                             "' is no folder. Name a folder of .style files.");
         user.push_back(path);
     }
     order.styles = vorella::LoadStyles(vorella::ShippedStyleFolders(ProgramPath(argv0)), user);

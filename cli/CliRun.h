@@ -8,7 +8,7 @@ namespace vorella::cli {
 inline constexpr int kExitSong = 0;
 /// A file asked for was not written; err says why and which files were.
 inline constexpr int kExitNoSong = 1;
-inline constexpr int kExitUsage = 2;   ///< an unknown option or a value out of range
+inline constexpr int kExitUsage = 2;  ///< an unknown option or a value out of range
 
 /// The whole headless front: reads the options, makes one song and writes
 /// what a user reads (the summary and report on out, the seed, messages and

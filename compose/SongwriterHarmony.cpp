@@ -77,8 +77,10 @@ void EndPhrase(std::vector<int>& slots, std::size_t first, std::size_t end, int 
     if (tonicFrom > first) {
         const std::size_t lead = tonicFrom - 1;
         const int before = lead > first ? slots[lead - 1] : -1;
-        if (slots[lead] != kDominant && slots[lead] != kSubdominant) slots[lead] = CadenceChord(before);
-        else if (slots[lead] == before) slots[lead] = CadenceChord(before);
+        if (slots[lead] != kDominant && slots[lead] != kSubdominant)
+            slots[lead] = CadenceChord(before);
+        else if (slots[lead] == before)
+            slots[lead] = CadenceChord(before);
     }
 }
 

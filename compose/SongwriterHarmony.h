@@ -15,9 +15,9 @@ namespace vorella {
 
 /// A four-chord loop as popular music plays it, on degrees of the key's scale.
 struct Progression {
-    std::string_view name;        ///< as musicians write it, e.g. "I-V-vi-IV"
-    std::array<int, 4> degrees;   ///< ChordDegree 0 .. 6, never a diminished or augmented triad of the mode
-    int brightness = 50;          ///< 0 (dark) .. 100 (bright): which mood picks it most
+    std::string_view name;       ///< as musicians write it, e.g. "I-V-vi-IV"
+    std::array<int, 4> degrees;  ///< ChordDegree 0 .. 6, never a diminished or augmented triad of the mode
+    int brightness = 50;         ///< 0 (dark) .. 100 (bright): which mood picks it most
 };
 
 /// The progressions a mode draws from: the major loops (I-V-vi-IV, I-IV-V-IV,
@@ -32,7 +32,7 @@ enum class Cadence { Open, Half, Close, Final };
 
 /// The harmony every section of one kind shares.
 struct KindHarmony {
-    Progression loop;     ///< the four chords, one per bar or per half bar
+    Progression loop;      ///< the four chords, one per bar or per half bar
     int chordsPerBar = 1;  ///< 1 or 2
 };
 

@@ -12,8 +12,8 @@
 namespace vorella {
 namespace {
 
-constexpr int kBar = 16;           // sixteenths
-constexpr int kStrongBeat = 8;     // beats 1 and 3 fall on multiples of this
+constexpr int kBar = 16;        // sixteenths
+constexpr int kStrongBeat = 8;  // beats 1 and 3 fall on multiples of this
 constexpr int kDegrees = 7;
 
 struct Cell {
@@ -100,7 +100,8 @@ class ChordClock {
 public:
     explicit ChordClock(const ChordTimeline& chords) {
         for (const ChordEntry& entry : chords.entries)
-            m_degrees.insert(m_degrees.end(), static_cast<std::size_t>(entry.lengthSixteenths), entry.degree % kDegrees);
+            m_degrees.insert(m_degrees.end(), static_cast<std::size_t>(entry.lengthSixteenths),
+                             entry.degree % kDegrees);
     }
     int DegreeAt(int sixteenth) const {
         if (sixteenth < 0 || sixteenth >= static_cast<int>(m_degrees.size())) return 0;
@@ -189,7 +190,8 @@ public:
             const int previous = count > 0 ? out.back().position : 0;
             const bool peak = peakFree && target == m_register.highest;
             int position = target;
-            if (start % kStrongBeat == 0 && !peak) position = NearestChordTone(target, m_clock.DegreeAt(start), previous);
+            if (start % kStrongBeat == 0 && !peak)
+                position = NearestChordTone(target, m_clock.DegreeAt(start), previous);
             out.push_back(UnitNote{start, n.lengthSixteenths, position});
         }
     }
@@ -255,18 +257,22 @@ UnitShape ShapeOf(int unit, int units, bool lastSection) {
 
 // Writes a section's notes with rests in the gaps, up to the section's end;
 // into the kind's keep file too when keep is set.
-void WriteSection(MelodyOutput& output, const std::vector<UnitNote>& notes, int sectionEnd,
-                  const RangeTable& range, SectionKind kind, bool keep) {
+void WriteSection(MelodyOutput& output, const std::vector<UnitNote>& notes, int sectionEnd, const RangeTable& range,
+                  SectionKind kind, bool keep) {
     const auto rest = [&](int length) {
         if (length <= 0) return;
-        if (keep) WriteKeptRest(output, length, kind);
-        else WriteMelodyRest(output, length);
+        if (keep)
+            WriteKeptRest(output, length, kind);
+        else
+            WriteMelodyRest(output, length);
     };
     for (const UnitNote& note : notes) {
         rest(note.start - output.EndSixteenths());
         const int pitch = MelodyRangeNote(range, note.position);
-        if (keep) WriteKeptNote(output, pitch, note.length, kind);
-        else WriteMelodyNote(output, pitch, note.length);
+        if (keep)
+            WriteKeptNote(output, pitch, note.length, kind);
+        else
+            WriteMelodyNote(output, pitch, note.length);
     }
     rest(sectionEnd - output.EndSixteenths());
 }
@@ -331,8 +337,8 @@ Motif DrawMotif(SectionKind kind, int activity, int melodyPick, RandomSource& ra
 }
 
 void ComposeMelody(const SongRequest& request, const SectionTable& sections, const BlockPlan& plan,
-                   const ChordTimeline& chords, const ScaleTable& scale, const RangeTable& range,
-                   RandomSource& random, MelodyOutput& output) {
+                   const ChordTimeline& chords, const ScaleTable& scale, const RangeTable& range, RandomSource& random,
+                   MelodyOutput& output) {
     if (range.NoteCount() < 2) throw std::logic_error("the vocal range table has not been built");
     const KeptFiles kept = output.keepFiles;  // the melodies kept from the song before
     const int sectionCount = std::clamp(sections.sectionCount, 0, static_cast<int>(sections.sections.size()));
@@ -368,9 +374,9 @@ void ComposeMelody(const SongRequest& request, const SectionTable& sections, con
             const UnitWriter writer(clock, degrees, RegisterOf(kind, range.NoteCount()));
             std::vector<UnitNote> notes;
             for (int unit = 0; unit < section.blocks; ++unit) {
-                const std::vector<UnitNote> more = writer.Unit(*motifs[kindIndex], ShapeOf(unit, section.blocks, k == lastSung),
-                                                               start + unit * kSixteenthsPerBlock,
-                                                               kind == SectionKind::Chorus);
+                const std::vector<UnitNote> more =
+                    writer.Unit(*motifs[kindIndex], ShapeOf(unit, section.blocks, k == lastSung),
+                                start + unit * kSixteenthsPerBlock, kind == SectionKind::Chorus);
                 notes.insert(notes.end(), more.begin(), more.end());
             }
             const bool keep = !stored[kindIndex];

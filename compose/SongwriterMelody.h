@@ -26,9 +26,10 @@ struct MotifNote {
 /// and a contrasting pair (head, contrast); a phrase of four bars plays A A',
 /// eight bars A A' B A'.
 struct Motif {
-    std::vector<MotifNote> head;      ///< the hook's first bar
-    std::vector<MotifNote> answer;    ///< A's second bar, ending with a rest of a beat
-    std::vector<MotifNote> ending;    ///< A''s second bar: its last note lands on the chord's root, then a rest of one or two beats
+    std::vector<MotifNote> head;    ///< the hook's first bar
+    std::vector<MotifNote> answer;  ///< A's second bar, ending with a rest of a beat
+    std::vector<MotifNote>
+        ending;  ///< A''s second bar: its last note lands on the chord's root, then a rest of one or two beats
     std::vector<MotifNote> contrast;  ///< B's second bar
 };
 
@@ -61,7 +62,7 @@ Motif DrawMotif(SectionKind kind, int activity, int melodyPick, RandomSource& ra
 /// @param chords the song's chord timeline, filling the sections exactly
 /// @param range  as BuildScaleTable made it; left unchanged
 void ComposeMelody(const SongRequest& request, const SectionTable& sections, const BlockPlan& plan,
-                   const ChordTimeline& chords, const ScaleTable& scale, const RangeTable& range,
-                   RandomSource& random, MelodyOutput& output);
+                   const ChordTimeline& chords, const ScaleTable& scale, const RangeTable& range, RandomSource& random,
+                   MelodyOutput& output);
 
 }  // namespace vorella

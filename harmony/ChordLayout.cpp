@@ -9,8 +9,7 @@
 namespace vorella {
 namespace {
 
-constexpr std::array<const char*, 12> kNoteNames = {"C",  "C#", "D",  "D#", "E",  "F",
-                                                    "F#", "G",  "G#", "A",  "A#", "B"};
+constexpr std::array<const char*, 12> kNoteNames = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
 // The triads ChordUnit plays on degrees 0 .. 6 of each mode; harmonic minor
 // raises the seventh, which makes the third-degree chord augmented and the
@@ -67,9 +66,8 @@ void AddChordLayoutLine(std::string& report, int note, std::string_view quality,
     report += "\n";
 }
 
-void AddChordLayoutLineByDegree(std::string& report, std::span<const int> scaleNotes, int degree,
-                                int lengthSixteenths, std::string_view sectionName, ScaleMode mode,
-                                std::string& lastSectionHeading) {
+void AddChordLayoutLineByDegree(std::string& report, std::span<const int> scaleNotes, int degree, int lengthSixteenths,
+                                std::string_view sectionName, ScaleMode mode, std::string& lastSectionHeading) {
     assert(degree >= 0 && static_cast<std::size_t>(degree) < scaleNotes.size());
     if (degree < 0 || static_cast<std::size_t>(degree) >= scaleNotes.size())
         throw std::logic_error("chord degree " + std::to_string(degree) + " has no scale note");

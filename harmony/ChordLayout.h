@@ -38,9 +38,8 @@ void AddChordLayoutLine(std::string& report, int note, std::string_view quality,
 /// AddChordLayoutLine for the chord on a degree: its root is scaleNotes[degree]
 /// and its word ChordQualityWord(degree, mode).
 /// @param scaleNotes the scale's notes from the tonic upward, at least degree + 1 of them
-void AddChordLayoutLineByDegree(std::string& report, std::span<const int> scaleNotes, int degree,
-                                int lengthSixteenths, std::string_view sectionName, ScaleMode mode,
-                                std::string& lastSectionHeading);
+void AddChordLayoutLineByDegree(std::string& report, std::span<const int> scaleNotes, int degree, int lengthSixteenths,
+                                std::string_view sectionName, ScaleMode mode, std::string& lastSectionHeading);
 
 /// The section that plays each chord, as an index into the section table, or
 /// -1 for a chord no section reaches. Sections take the chords in song

@@ -37,12 +37,12 @@ std::size_t KindSlot(SectionKind kind) {
 // How many chords a block holds, by kind: mostly three or four, a few
 // sparse blocks of one or two chords, and rarely a busy six.
 const std::array<Ladder<6>, kSectionKindCount> kChordsPerBlock = {{
-    {{{300, 4}, {600, 3}, {900, 2}, {980, 1}, {1000, 6}, {1000, 6}}},   // Intro
-    {{{500, 4}, {750, 3}, {900, 2}, {950, 6}, {980, 1}, {1000, 2}}},    // Verse
-    {{{500, 2}, {750, 3}, {900, 1}, {950, 4}, {980, 6}, {1000, 2}}},    // PreChorus
-    {{{500, 3}, {800, 4}, {950, 2}, {980, 6}, {1000, 1}, {1000, 1}}},   // Chorus
-    {{{500, 3}, {800, 2}, {900, 4}, {950, 2}, {980, 6}, {1000, 1}}},    // Bridge
-    {{{500, 3}, {750, 2}, {900, 4}, {950, 6}, {980, 1}, {1000, 2}}},    // Outro
+    {{{300, 4}, {600, 3}, {900, 2}, {980, 1}, {1000, 6}, {1000, 6}}},  // Intro
+    {{{500, 4}, {750, 3}, {900, 2}, {950, 6}, {980, 1}, {1000, 2}}},   // Verse
+    {{{500, 2}, {750, 3}, {900, 1}, {950, 4}, {980, 6}, {1000, 2}}},   // PreChorus
+    {{{500, 3}, {800, 4}, {950, 2}, {980, 6}, {1000, 1}, {1000, 1}}},  // Chorus
+    {{{500, 3}, {800, 2}, {900, 4}, {950, 2}, {980, 6}, {1000, 1}}},   // Bridge
+    {{{500, 3}, {750, 2}, {900, 4}, {950, 6}, {980, 1}, {1000, 2}}},   // Outro
 }};
 
 // An even run gets a one-block pattern below this draw and a two-block one
@@ -65,10 +65,8 @@ Flavour FlavourOf(SectionKind kind) {
 // most often, the leading-tone chord rarely.
 constexpr Ladder<7> kFirstDegreeIntroChorusBridge = {
     {{210, 0}, {420, 3}, {630, 4}, {740, 1}, {850, 2}, {970, 5}, {1000, 6}}};
-constexpr Ladder<7> kFirstDegreeVerseOutro = {
-    {{210, 0}, {420, 5}, {630, 2}, {740, 1}, {850, 3}, {970, 4}, {1000, 6}}};
-constexpr Ladder<7> kFirstDegreePreChorus = {
-    {{250, 2}, {500, 5}, {750, 1}, {820, 0}, {890, 3}, {960, 4}, {1000, 6}}};
+constexpr Ladder<7> kFirstDegreeVerseOutro = {{{210, 0}, {420, 5}, {630, 2}, {740, 1}, {850, 3}, {970, 4}, {1000, 6}}};
+constexpr Ladder<7> kFirstDegreePreChorus = {{{250, 2}, {500, 5}, {750, 1}, {820, 0}, {890, 3}, {960, 4}, {1000, 6}}};
 
 // The next degree by the previous one: six columns split at 300, 600, 750,
 // 900 and 980, likeliest first. After the leading-tone chord (degree 6) the
@@ -133,9 +131,12 @@ void ApplyLastChordRule(SectionKind kind, std::vector<ChordEntry>& chords, int d
     const std::size_t c = chords.size();
     ChordEntry& last = chords[c - 1];
     if (kind == SectionKind::Outro) {
-        if (draw < 500) last.degree = 0;
-        else if (draw < 700) last.degree = 3;
-        else if (draw < 900) last.degree = 4;
+        if (draw < 500)
+            last.degree = 0;
+        else if (draw < 700)
+            last.degree = 3;
+        else if (draw < 900)
+            last.degree = 4;
         return;
     }
     if (c < 2 || draw >= 800) return;
@@ -159,16 +160,13 @@ int LadderLength(Flavour flavour, int chordCount, int patternBlocks, int draw) {
         case 4:
             if (flavour == Flavour::IntroChorusBridge)
                 return patternBlocks * Pick(Ladder<4>{{{750, 8}, {800, 4}, {900, 12}, {1000, 16}}}, draw);
-            if (outro)
-                return patternBlocks * Pick(Ladder<4>{{{600, 4}, {750, 8}, {900, 12}, {1000, 16}}}, draw);
+            if (outro) return patternBlocks * Pick(Ladder<4>{{{600, 4}, {750, 8}, {900, 12}, {1000, 16}}}, draw);
             return patternBlocks * Pick(Ladder<4>{{{600, 8}, {750, 4}, {900, 12}, {1000, 16}}}, draw);
-        case 6:
-            return patternBlocks * Pick(Ladder<4>{{{500, 4}, {900, 8}, {970, 12}, {1000, 2}}}, draw);
+        case 6: return patternBlocks * Pick(Ladder<4>{{{500, 4}, {900, 8}, {970, 12}, {1000, 2}}}, draw);
         case 8:
             if (outro) return Pick(Ladder<4>{{{500, 8}, {800, 4}, {900, 12}, {1000, 16}}}, draw);
             return Pick(Ladder<4>{{{600, 8}, {800, 4}, {900, 12}, {1000, 16}}}, draw);
-        case 12:
-            return Pick(Ladder<4>{{{600, 4}, {900, 8}, {970, 12}, {1000, 2}}}, draw);
+        case 12: return Pick(Ladder<4>{{{600, 4}, {900, 8}, {970, 12}, {1000, 2}}}, draw);
         default:
             // c = 1: no ladder, the one chord takes the whole pattern.
             return 0;
@@ -238,8 +236,8 @@ std::optional<ChordPattern> ReadKeptPattern(std::span<const std::uint8_t> bytes,
     pattern.patternBlocks = SignedByte(bytes[1]);
     if (pattern.chordsPerBlock < 1 || pattern.patternBlocks < 1) return std::nullopt;
     if (blocks % pattern.patternBlocks != 0) return std::nullopt;
-    const std::size_t c = static_cast<std::size_t>(pattern.chordsPerBlock) *
-                          static_cast<std::size_t>(pattern.patternBlocks);
+    const std::size_t c =
+        static_cast<std::size_t>(pattern.chordsPerBlock) * static_cast<std::size_t>(pattern.patternBlocks);
     if (bytes.size() < 2 + 2 * c) return std::nullopt;
 
     int total = 0;
@@ -270,8 +268,8 @@ Bytes KeptPatternBytes(const ChordPattern& pattern) {
     return bytes;
 }
 
-ChordTimeline GenerateChords(std::span<const SectionKind> blockKinds, int sectionCount,
-                             RandomSource& random, KeptFiles& keepFiles) {
+ChordTimeline GenerateChords(std::span<const SectionKind> blockKinds, int sectionCount, RandomSource& random,
+                             KeptFiles& keepFiles) {
     ChordTimeline timeline;
     timeline.entries.reserve(blockKinds.size() * 4);
     for (const SectionRun& run : SectionRuns(blockKinds, sectionCount)) {

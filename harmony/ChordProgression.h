@@ -27,9 +27,9 @@ struct SectionRun {
 
 /// A one- or two-block chord pattern, repeated over a run.
 struct ChordPattern {
-    int chordsPerBlock = 0;           ///< 1, 2, 3, 4 or 6 when drawn
-    int patternBlocks = 0;            ///< 1 or 2
-    std::vector<ChordEntry> chords;   ///< chordsPerBlock × patternBlocks, in playing order
+    int chordsPerBlock = 0;          ///< 1, 2, 3, 4 or 6 when drawn
+    int patternBlocks = 0;           ///< 1 or 2
+    std::vector<ChordEntry> chords;  ///< chordsPerBlock × patternBlocks, in playing order
 
     bool operator==(const ChordPattern&) const = default;
 };
@@ -63,7 +63,7 @@ Bytes KeptPatternBytes(const ChordPattern& pattern);
 /// @param blockKinds   kind of every block in song order
 /// @param sectionCount entries of the section table; bounds the number of runs
 /// @param keepFiles    the chord keep files "prev-intro.dat" .. as the run holds them
-ChordTimeline GenerateChords(std::span<const SectionKind> blockKinds, int sectionCount,
-                             RandomSource& random, KeptFiles& keepFiles);
+ChordTimeline GenerateChords(std::span<const SectionKind> blockKinds, int sectionCount, RandomSource& random,
+                             KeptFiles& keepFiles);
 
 }  // namespace vorella

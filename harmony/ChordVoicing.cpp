@@ -14,14 +14,14 @@ using Triad = std::array<int, 3>;
 
 // Semitones of each degree's triad above the key's base note, per mode.
 // Harmonic minor raises the scale's seventh (10 -> 11) in degrees 2, 4 and 6.
-constexpr std::array<Triad, 8> kMajorTriads = {{
-    {0, 4, 7}, {2, 5, 9}, {4, 7, 11}, {5, 9, 12}, {7, 11, 14}, {9, 12, 16}, {11, 14, 17}, {12, 16, 19}}};
-constexpr std::array<Triad, 8> kNaturalMinorTriads = {{
-    {0, 3, 7}, {2, 5, 8}, {3, 7, 10}, {5, 8, 12}, {7, 10, 14}, {8, 12, 15}, {10, 14, 17}, {12, 15, 19}}};
-constexpr std::array<Triad, 8> kHarmonicMinorTriads = {{
-    {0, 3, 7}, {2, 5, 8}, {3, 7, 11}, {5, 8, 12}, {7, 11, 14}, {8, 12, 15}, {11, 14, 17}, {12, 15, 19}}};
+constexpr std::array<Triad, 8> kMajorTriads = {
+    {{0, 4, 7}, {2, 5, 9}, {4, 7, 11}, {5, 9, 12}, {7, 11, 14}, {9, 12, 16}, {11, 14, 17}, {12, 16, 19}}};
+constexpr std::array<Triad, 8> kNaturalMinorTriads = {
+    {{0, 3, 7}, {2, 5, 8}, {3, 7, 10}, {5, 8, 12}, {7, 10, 14}, {8, 12, 15}, {10, 14, 17}, {12, 15, 19}}};
+constexpr std::array<Triad, 8> kHarmonicMinorTriads = {
+    {{0, 3, 7}, {2, 5, 8}, {3, 7, 11}, {5, 8, 12}, {7, 11, 14}, {8, 12, 15}, {11, 14, 17}, {12, 15, 19}}};
 
-constexpr int kLowestBaseNote = 57;   // key 0, A
+constexpr int kLowestBaseNote = 57;  // key 0, A
 
 const Triad& TriadOf(int degree, ScaleMode mode) {
     const auto index = static_cast<std::size_t>(degree);

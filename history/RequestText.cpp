@@ -46,8 +46,8 @@ public:
     Reader(const std::string& source, int line) : m_source(source), m_line(line) {}
 
     [[noreturn]] void Fail(const std::string& what) const {
-        throw VorellaError("The song request '" + m_source + "' cannot be read: line " + std::to_string(m_line) +
-                           " " + what + ". The song can still be played; it cannot be made again from it.");
+        throw VorellaError("The song request '" + m_source + "' cannot be read: line " + std::to_string(m_line) + " " +
+                           what + ". The song can still be played; it cannot be made again from it.");
     }
 
     int Number(std::string_view text, int lowest, int highest, const char* what) const {

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <charconv>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <system_error>
 #include <tuple>
@@ -39,9 +39,7 @@ constexpr const char* kIncomingPrefix = ".incoming ";
 std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 Bytes BytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
-bool IsDigits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), &IsAsciiDigit);
-}
+bool IsDigits(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), &IsAsciiDigit); }
 
 /// The time and sequence an entry name sorts by; std::nullopt for a name
 /// that is not an entry's.
@@ -62,9 +60,7 @@ std::optional<std::pair<std::string, int>> OrderOf(std::string_view name) {
         std::from_chars(number.data(), number.data() + number.size(), sequence);
         rest = rest.substr(0, blank);
     }
-    if (rest.empty() || !std::all_of(rest.begin(), rest.end(), [](char c) {
-            return IsAsciiLower(c) || c == '-';
-        }))
+    if (rest.empty() || !std::all_of(rest.begin(), rest.end(), [](char c) { return IsAsciiLower(c) || c == '-'; }))
         return std::nullopt;
     return std::make_pair(std::string(time), sequence);
 }
@@ -264,7 +260,8 @@ KeptSong SongHistory::Read(const HistoryEntry& entry) const {
     // as long as their format allows: a FIFO or a huge file in an entry is
     // refused, never waited on or read into memory.
     const auto required = [&entry](const char* name, std::size_t maxBytes) {
-        std::optional<Bytes> bytes = ReadUserFile(entry.folder / name, maxBytes, "is larger than its kind of file can be");
+        std::optional<Bytes> bytes =
+            ReadUserFile(entry.folder / name, maxBytes, "is larger than its kind of file can be");
         if (!bytes)
             throw VorellaError("The kept song '" + entry.name + "' has no file '" + name +
                                "'. Choose another song, or make a new one.");

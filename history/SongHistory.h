@@ -39,7 +39,7 @@ struct HistoryEntry {
     std::filesystem::path folder;  ///< the entry's own folder inside the history folder
     std::string name;              ///< the folder's name, "2026-12-18 17-40-05 calm" (local time, mood)
     std::uint32_t seed = 0;
-    bool hasBand = false;          ///< a band.mid is kept with it
+    bool hasBand = false;  ///< a band.mid is kept with it
 
     std::filesystem::path SongFile() const { return folder / kKeptSongName; }
     std::filesystem::path BandFile() const { return folder / kKeptBandName; }

@@ -39,13 +39,13 @@ struct ChordStep {
     int interval = 0;
     int low = 0;
     int high = 0;
-    int position = 0;      ///< the range position the chord's notes start from: low or high
-    int figureDraw = 0;    ///< 0 .. 99; 80 and above plays a random figure instead
-    int neighbourDraw = 0; ///< 0 .. 99; below the activity an upper neighbour, below twice it a lower one
+    int position = 0;       ///< the range position the chord's notes start from: low or high
+    int figureDraw = 0;     ///< 0 .. 99; 80 and above plays a random figure instead
+    int neighbourDraw = 0;  ///< 0 .. 99; below the activity an upper neighbour, below twice it a lower one
 };
 
-void WriteGeneratedSpan(MelodyOutput& output, const RangeTable& range,
-                        const ChordStep& step, SectionKind kind, int activity, RandomSource& random) {
+void WriteGeneratedSpan(MelodyOutput& output, const RangeTable& range, const ChordStep& step, SectionKind kind,
+                        int activity, RandomSource& random) {
     const int length = step.lengthSixteenths;
     const auto write = [&](int position, int partLength) {
         WriteKeptNote(output, MelodyRangeNote(range, position), partLength, kind);
@@ -112,8 +112,8 @@ void ReplayStoredMelody(MelodyOutput& output, const StoredMelody& melody, int sp
 }
 
 void GenerateMelody(const SectionTable& sections, const ChordTimeline& chords, const ScaleTable& scale,
-                    const RangeTable& range, const std::array<int, kSectionKindCount>& activity,
-                    RandomSource& random, MelodyOutput& output) {
+                    const RangeTable& range, const std::array<int, kSectionKindCount>& activity, RandomSource& random,
+                    MelodyOutput& output) {
     if (range.NoteCount() < 2) throw std::logic_error("the vocal range table has not been built");
     const std::vector<ChordEntry>& entries = chords.entries;
     std::size_t c = 0;
@@ -158,8 +158,7 @@ void GenerateMelody(const SectionTable& sections, const ChordTimeline& chords, c
                     // melody covers exactly their span, which may pass its end.
                     std::size_t last = c;
                     int span = 0;
-                    while (last < entries.size() && span < sectionLength)
-                        span += entries[last++].lengthSixteenths;
+                    while (last < entries.size() && span < sectionLength) span += entries[last++].lengthSixteenths;
                     ReplayStoredMelody(output, *stored, span);
                     c = last;
                     break;
@@ -167,8 +166,7 @@ void GenerateMelody(const SectionTable& sections, const ChordTimeline& chords, c
                 if (!stored) output.keepFiles[kind].Replace({static_cast<std::uint8_t>(section.blocks & 0xFF)});
             }
 
-            WriteGeneratedSpan(output, range, step, kind, activity[static_cast<std::size_t>(KindIndex(kind))],
-                               random);
+            WriteGeneratedSpan(output, range, step, kind, activity[static_cast<std::size_t>(KindIndex(kind))], random);
             s += chord.lengthSixteenths;
             ++c;
         }

@@ -38,9 +38,8 @@ void ReplayStoredMelody(MelodyOutput& output, const StoredMelody& melody, int sp
 /// the index of its section, and every chord step's interval is recorded.
 /// @param range    as BuildScaleTable made it; left unchanged
 /// @param activity melodic activity per kind Intro .. Outro, each 25 .. 50
-void GenerateMelody(const SectionTable& sections, const ChordTimeline& chords,
-                    const ScaleTable& scale, const RangeTable& range,
-                    const std::array<int, kSectionKindCount>& activity, RandomSource& random,
+void GenerateMelody(const SectionTable& sections, const ChordTimeline& chords, const ScaleTable& scale,
+                    const RangeTable& range, const std::array<int, kSectionKindCount>& activity, RandomSource& random,
                     MelodyOutput& output);
 
 }  // namespace vorella

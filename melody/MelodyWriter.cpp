@@ -10,7 +10,6 @@
 namespace vorella {
 namespace {
 
-
 void WriteMainNote(MelodyOutput& output, const RangeTable& range, int position, int lengthSixteenths,
                    SectionKind kind) {
     WriteKeptNote(output, MelodyRangeNote(range, position), lengthSixteenths, kind);
@@ -84,8 +83,8 @@ void WriteMelodyRest(MelodyOutput& output, int lengthSixteenths) {
 
 void WriteKeptRest(MelodyOutput& output, int lengthSixteenths, SectionKind kind) {
     WriteMelodyRest(output, lengthSixteenths);
-    output.keepFiles[kind].Append({static_cast<std::uint8_t>(kRestRecordNote),
-                                   static_cast<std::uint8_t>(lengthSixteenths & 0xFF)});
+    output.keepFiles[kind].Append(
+        {static_cast<std::uint8_t>(kRestRecordNote), static_cast<std::uint8_t>(lengthSixteenths & 0xFF)});
 }
 
 void WriteMelodyNote(MelodyOutput& output, int note, int lengthSixteenths) {
@@ -100,12 +99,12 @@ void WriteMelodyNote(MelodyOutput& output, int note, int lengthSixteenths) {
 
 void WriteKeptNote(MelodyOutput& output, int note, int lengthSixteenths, SectionKind kind) {
     WriteMelodyNote(output, note, lengthSixteenths);
-    output.keepFiles[kind].Append({static_cast<std::uint8_t>(note & 0xFF), static_cast<std::uint8_t>(lengthSixteenths & 0xFF)});
+    output.keepFiles[kind].Append(
+        {static_cast<std::uint8_t>(note & 0xFF), static_cast<std::uint8_t>(lengthSixteenths & 0xFF)});
 }
 
-void WriteRandomFigure(MelodyOutput& output, const RangeTable& range,
-                       int chordLengthSixteenths, int high, int low, SectionKind kind,
-                       RandomSource& random) {
+void WriteRandomFigure(MelodyOutput& output, const RangeTable& range, int chordLengthSixteenths, int high, int low,
+                       SectionKind kind, RandomSource& random) {
     const int registerDraw = random.Draw(100);
     const int figureDraw = random.Draw(100);
     const int directionDraw = random.Draw(100);

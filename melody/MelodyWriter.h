@@ -30,9 +30,9 @@ struct MelodyNote {
 /// Where the melody writers put what they write: the song's notes and the
 /// melody keep files, both in memory.
 struct MelodyOutput {
-    std::vector<MelodyNote> notes;  ///< in song order, each starting where the one before ends or a rest later
-    KeptFiles keepFiles;            ///< "m_prev-intro.dat" .. as the run holds them
-    int section = 0;                ///< the section the next notes belong to
+    std::vector<MelodyNote> notes;   ///< in song order, each starting where the one before ends or a rest later
+    KeptFiles keepFiles;             ///< "m_prev-intro.dat" .. as the run holds them
+    int section = 0;                 ///< the section the next notes belong to
     std::vector<int> stepIntervals;  ///< the interval of every generated chord step, -4 .. 4
     int restSixteenths = 0;          ///< silence written after the last note, at least 0
 
@@ -111,9 +111,8 @@ void WriteKeptNote(MelodyOutput& output, int note, int lengthSixteenths, Section
 /// high, then the figure by b and c.
 /// @param chordLengthSixteenths the chord's length, 1 .. 68
 /// @param high, low             range positions 1 .. n of the tone's highest and lowest place
-void WriteRandomFigure(MelodyOutput& output, const RangeTable& range,
-                       int chordLengthSixteenths, int high, int low, SectionKind kind,
-                       RandomSource& random);
+void WriteRandomFigure(MelodyOutput& output, const RangeTable& range, int chordLengthSixteenths, int high, int low,
+                       SectionKind kind, RandomSource& random);
 
 /// One note of a stored melody.
 struct MelodyRecord {
@@ -125,7 +124,7 @@ struct MelodyRecord {
 
 /// A melody kept for a kind: the block count it was first written for and its notes.
 struct StoredMelody {
-    int blockCount = 0;  ///< not 0; read as a signed byte
+    int blockCount = 0;                 ///< not 0; read as a signed byte
     std::vector<MelodyRecord> records;  ///< at least one
 };
 

@@ -26,15 +26,12 @@ const StepPattern& StepsOf(ScaleMode mode) {
 }
 
 int ChosenRange(int vocalRange) {
-    return vocalRange >= 0 && vocalRange < static_cast<int>(kVocalBounds.size()) ? vocalRange
-                                                                                   : kDefaultVocalRange;
+    return vocalRange >= 0 && vocalRange < static_cast<int>(kVocalBounds.size()) ? vocalRange : kDefaultVocalRange;
 }
 
 }  // namespace
 
-int VocalRangeLowest(int vocalRange) {
-    return kVocalBounds[static_cast<std::size_t>(ChosenRange(vocalRange))].lowest;
-}
+int VocalRangeLowest(int vocalRange) { return kVocalBounds[static_cast<std::size_t>(ChosenRange(vocalRange))].lowest; }
 
 int VocalRangeHighest(int vocalRange) {
     return kVocalBounds[static_cast<std::size_t>(ChosenRange(vocalRange))].highest;

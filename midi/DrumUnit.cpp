@@ -24,7 +24,8 @@ std::optional<Bytes> DrumUnit(std::span<const std::uint8_t> fileBytes, std::stri
         if (fault) *fault = std::move(reason);
         return std::nullopt;
     };
-    if (fileBytes.size() > kMaxPatternBytes) return refuse("longer than " + std::to_string(kMaxPatternBytes) + " bytes");
+    if (fileBytes.size() > kMaxPatternBytes)
+        return refuse("longer than " + std::to_string(kMaxPatternBytes) + " bytes");
     const auto status = std::find(fileBytes.begin(), fileBytes.end(), kDrumStatus);
     if (status == fileBytes.end()) return refuse("no drum event 0x99");
     // The unit ends with the delta 00 that starts the end marker, so the search
@@ -34,7 +35,8 @@ std::optional<Bytes> DrumUnit(std::span<const std::uint8_t> fileBytes, std::stri
     Bytes unit(status + 1, marker + 1);
     // The track's prologue ends with the status byte, so a unit starting with
     // it again would put two status bytes in a row: no reader takes that.
-    if (!unit.empty() && unit.front() == kDrumStatus) return refuse("its first drum event repeats the status byte (99 99)");
+    if (!unit.empty() && unit.front() == kDrumStatus)
+        return refuse("its first drum event repeats the status byte (99 99)");
     // Anything but drum note events (another status, a meta event, a lone
     // delta) would break the running status of every block behind this one.
     const std::optional<long> ticks = DrumUnitTicks(unit);

@@ -50,18 +50,53 @@ std::array<std::uint8_t, 2> EncodeDelta(int lengthSixteenths) {
 Bytes HeaderTrackBytes(int tempo) {
     const std::uint32_t microsecondsPerQuarter = 60000000u / static_cast<std::uint32_t>(tempo);
     return {
-        'M', 'T', 'h', 'd', 0x00, 0x00, 0x00, 0x06,  // header chunk, length 6
-        0x00, 0x01,                                  // format 1
-        0x00, 0x04,                                  // conductor, Drums, Chords, Melody
-        0x03, 0xC0,                                  // 960 ticks per quarter note
-        'M', 'T', 'r', 'k', 0x00, 0x00, 0x00, 0x19,  // conductor track, 25 bytes
-        0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08,  // 4/4
-        0x00, 0xFF, 0x59, 0x02, 0x00, 0x00,              // key signature: always C major
-        0x00, 0xFF, 0x51, 0x03,                          // tempo
+        'M',
+        'T',
+        'h',
+        'd',
+        0x00,
+        0x00,
+        0x00,
+        0x06,  // header chunk, length 6
+        0x00,
+        0x01,  // format 1
+        0x00,
+        0x04,  // conductor, Drums, Chords, Melody
+        0x03,
+        0xC0,  // 960 ticks per quarter note
+        'M',
+        'T',
+        'r',
+        'k',
+        0x00,
+        0x00,
+        0x00,
+        0x19,  // conductor track, 25 bytes
+        0x00,
+        0xFF,
+        0x58,
+        0x04,
+        0x04,
+        0x02,
+        0x18,
+        0x08,  // 4/4
+        0x00,
+        0xFF,
+        0x59,
+        0x02,
+        0x00,
+        0x00,  // key signature: always C major
+        0x00,
+        0xFF,
+        0x51,
+        0x03,  // tempo
         static_cast<std::uint8_t>(microsecondsPerQuarter >> 16),
         static_cast<std::uint8_t>((microsecondsPerQuarter >> 8) & 0xFF),
         static_cast<std::uint8_t>(microsecondsPerQuarter & 0xFF),
-        0x00, 0xFF, 0x2F, 0x00,
+        0x00,
+        0xFF,
+        0x2F,
+        0x00,
     };
 }
 
@@ -71,7 +106,10 @@ Bytes TrackChunkStart(InstrumentTrack track, std::size_t scratchSize) {
     // end of track; leave it out so the track stays well formed.
     if (scratchSize == 0) prologue.pop_back();
     const std::size_t length = prologue.size() + scratchSize + kEndOfTrack.size();
-    Bytes bytes = {'M', 'T', 'r', 'k',
+    Bytes bytes = {'M',
+                   'T',
+                   'r',
+                   'k',
                    static_cast<std::uint8_t>((length >> 24) & 0xFF),
                    static_cast<std::uint8_t>((length >> 16) & 0xFF),
                    static_cast<std::uint8_t>((length >> 8) & 0xFF),
@@ -102,8 +140,7 @@ void AppendMelodyTrack(Bytes& out, std::span<const std::uint8_t> melodyScratch) 
 
 void AppendEndOfTrack(Bytes& out) { out.insert(out.end(), kEndOfTrack.begin(), kEndOfTrack.end()); }
 
-Bytes AssembleSongFile(int tempo, std::span<const std::uint8_t> drumScratch,
-                       std::span<const std::uint8_t> chordScratch,
+Bytes AssembleSongFile(int tempo, std::span<const std::uint8_t> drumScratch, std::span<const std::uint8_t> chordScratch,
                        std::span<const std::uint8_t> melodyScratch) {
     // Header and conductor (47 bytes), three chunk starts with prologues and
     // end-of-track events (under 40 bytes each), and the streams.

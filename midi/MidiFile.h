@@ -17,7 +17,7 @@ inline constexpr int kTicksPerSixteenth = kTicksPerQuarter / 4;  ///< 240
 inline constexpr int kTicksPerEighth = 2 * kTicksPerSixteenth;   ///< 480
 inline constexpr int kTicksPerBar = 4 * kTicksPerQuarter;        ///< 3840, one 4/4 measure
 inline constexpr int kTicksPerBlock = 2 * kTicksPerBar;          ///< 7680, one block of two measures
-inline constexpr int kMaxDeltaSixteenths = 68;  ///< the largest length a two-byte delta holds
+inline constexpr int kMaxDeltaSixteenths = 68;                   ///< the largest length a two-byte delta holds
 
 /// The scratch files of the three instrument tracks, in the working folder.
 inline constexpr const char* kDrumScratchName = "drum.dat";
@@ -76,8 +76,7 @@ void AppendEndOfTrack(Bytes& out);
 /// The whole four-track song file: header and conductor, then Drums, Chords
 /// and Melody, each closed by its end of track.
 /// @param tempo beats per minute, 40 .. 320
-Bytes AssembleSongFile(int tempo, std::span<const std::uint8_t> drumScratch,
-                       std::span<const std::uint8_t> chordScratch,
+Bytes AssembleSongFile(int tempo, std::span<const std::uint8_t> drumScratch, std::span<const std::uint8_t> chordScratch,
                        std::span<const std::uint8_t> melodyScratch);
 
 }  // namespace vorella

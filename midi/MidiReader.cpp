@@ -119,8 +119,7 @@ MidiTrackSummary ReadTrack(std::span<const std::uint8_t> track, int number, Note
         need(data);
         for (std::size_t i = 0; i < data; ++i)
             if (track[at + i] >= 0x80)
-                Damaged(where + " has an event whose data byte " + std::to_string(track[at + i]) +
-                        " is not below 128");
+                Damaged(where + " has an event whose data byte " + std::to_string(track[at + i]) + " is not below 128");
         if (notes && data == 2) notes->Event(status, track[at], track[at + 1], summary.endTick);
         at += data;
         runningStatus = status;

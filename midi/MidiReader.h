@@ -31,8 +31,8 @@ struct MidiTrackSummary {
 
 /// The shape of a Standard MIDI File.
 struct MidiFileSummary {
-    int format = 0;     ///< 0, 1
-    int division = 0;   ///< ticks per quarter note, 1 .. 32767
+    int format = 0;                        ///< 0, 1
+    int division = 0;                      ///< ticks per quarter note, 1 .. 32767
     std::vector<MidiTrackSummary> tracks;  ///< the track chunks in file order; other chunks are skipped
 };
 

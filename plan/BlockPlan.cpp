@@ -30,8 +30,7 @@ std::array<ArrangementRow, kArrangementRows> DefaultArrangement() {
     return rows;
 }
 
-void ExpandArrangement(const std::array<ArrangementRow, kArrangementRows>& rows,
-                       SectionTable& table, BlockPlan& plan) {
+void ExpandArrangement(const std::array<ArrangementRow, kArrangementRows>& rows, SectionTable& table, BlockPlan& plan) {
     // First read every used count, so that a bad row or an oversized song is
     // refused before the table or the plan changes.
     std::array<int, kArrangementRows> blocks{};
@@ -41,14 +40,12 @@ void ExpandArrangement(const std::array<ArrangementRow, kArrangementRows>& rows,
         if (row.kind == SectionKind::None) continue;
         const std::optional<double> count = ReadDecimal(row.countText);
         if (!count)
-            throw VorellaError("Row " + std::to_string(r + 1) + " (" +
-                               std::string(KindItemText(row.kind)) + "): '" + Printable(row.countText) +
-                               "' is not a number.");
+            throw VorellaError("Row " + std::to_string(r + 1) + " (" + std::string(KindItemText(row.kind)) + "): '" +
+                               Printable(row.countText) + "' is not a number.");
         // The block counter j runs while j < count: a fraction adds one more block.
         const double wanted = *count > 0 ? std::ceil(*count) : 0.0;
         total += wanted;
-        blocks[static_cast<std::size_t>(r)] =
-            wanted > kMaxBlocks ? kMaxBlocks + 1 : static_cast<int>(wanted);
+        blocks[static_cast<std::size_t>(r)] = wanted > kMaxBlocks ? kMaxBlocks + 1 : static_cast<int>(wanted);
     }
     if (total > kMaxBlocks) {
         const std::string asked =

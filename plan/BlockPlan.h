@@ -22,7 +22,7 @@ struct Section {
 
 /// The used rows in row order; rebuilt by every song creation.
 struct SectionTable {
-    int sectionCount = 0;                           ///< 0 .. 26 entries in use
+    int sectionCount = 0;                              ///< 0 .. 26 entries in use
     std::array<Section, kArrangementRows> sections{};  ///< entries 0 .. sectionCount - 1
 };
 
@@ -50,7 +50,6 @@ struct BlockPlan {
 /// Throws VorellaError, before anything is written, when a used row's count is
 /// not a number ("Row 3 (Chorus): 'abc' is not a number.") or when the rows
 /// ask for more than 1000 blocks. On error the table and plan are unchanged.
-void ExpandArrangement(const std::array<ArrangementRow, kArrangementRows>& rows,
-                       SectionTable& table, BlockPlan& plan);
+void ExpandArrangement(const std::array<ArrangementRow, kArrangementRows>& rows, SectionTable& table, BlockPlan& plan);
 
 }  // namespace vorella

@@ -44,8 +44,8 @@ std::optional<double> ReadDecimal(std::string_view text) {
     // hair above it, so a count never gains a block from rounding errors.
     const std::string_view number = text.substr(numberStart, numberEnd - numberStart);
     double value = 0.0;
-    const auto [stop, error] = std::from_chars(number.data(), number.data() + number.size(), value,
-                                               std::chars_format::fixed);
+    const auto [stop, error] =
+        std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
     if (error == std::errc::result_out_of_range) {
         // Beyond what a double holds: a whole part of hundreds of digits is
         // huge; otherwise it is a positive fraction too small to hold.

@@ -27,8 +27,7 @@ int ChanceTier(int draw) {
     return 6;
 }
 
-int PickNearAverage(int averageEmotion, std::span<const int> selection, int listSize,
-                    RandomSource& random) {
+int PickNearAverage(int averageEmotion, std::span<const int> selection, int listSize, RandomSource& random) {
     assert(!selection.empty());
     const int tier = ChanceTier(random.Draw(kDrawModulus));
     const int spread = selection.back() - selection.front();

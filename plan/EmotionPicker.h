@@ -16,8 +16,7 @@ int ChanceTier(int draw);
 /// @param listSize       number of items in the list (151)
 /// @return an index 0 .. listSize - 1; an offset that leaves the list on both
 ///         sides of the average is clamped to the nearer end
-int PickNearAverage(int averageEmotion, std::span<const int> selection, int listSize,
-                    RandomSource& random);
+int PickNearAverage(int averageEmotion, std::span<const int> selection, int listSize, RandomSource& random);
 
 /// A pick near one randomly chosen selected item. Draws two values modulo
 /// 10000 (tier, sign), then one per selected item visited, for up to three

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <array>
-#include <initializer_list>
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -38,9 +38,7 @@ struct KeptFiles {
     std::array<KeptFile, kSectionKindCount> files;
 
     KeptFile& operator[](SectionKind kind) { return files.at(static_cast<std::size_t>(KindIndex(kind))); }
-    const KeptFile& operator[](SectionKind kind) const {
-        return files.at(static_cast<std::size_t>(KindIndex(kind)));
-    }
+    const KeptFile& operator[](SectionKind kind) const { return files.at(static_cast<std::size_t>(KindIndex(kind))); }
 };
 
 }  // namespace vorella

@@ -26,9 +26,7 @@ std::optional<SectionKind> KindFromName(std::string_view name) {
     return std::nullopt;
 }
 
-std::string_view SectionReportName(SectionKind kind) {
-    return NamesOfSectionKind(kind, "report name").reportName;
-}
+std::string_view SectionReportName(SectionKind kind) { return NamesOfSectionKind(kind, "report name").reportName; }
 
 std::string_view ChordKeepFileName(SectionKind kind) {
     return NamesOfSectionKind(kind, "chord keep file").chordKeepFile;

@@ -15,7 +15,7 @@ inline constexpr int kArrangementRows = 26;
 
 /// One row of the arrangement: a count of two-measure blocks, as typed, and a kind.
 struct ArrangementRow {
-    std::string countText = "0";          ///< read as a decimal number when the rows are expanded
+    std::string countText = "0";           ///< read as a decimal number when the rows are expanded
     SectionKind kind = SectionKind::None;  ///< None: the row is empty and its count is not read
 };
 
@@ -38,8 +38,8 @@ std::string_view ComposerItemText(Composer composer);
 std::optional<Composer> ComposerFromName(std::string_view name);
 
 /// The key item texts, index 0 .. 11 ("A" .. "G#/Ab").
-inline constexpr std::array<const char*, 12> kKeyNames = {
-    "A", "A#/Bb", "B", "C", "C#/Db", "D", "D#/Eb", "E", "F", "F#/Gb", "G", "G#/Ab"};
+inline constexpr std::array<const char*, 12> kKeyNames = {"A",     "A#/Bb", "B", "C",     "C#/Db", "D",
+                                                          "D#/Eb", "E",     "F", "F#/Gb", "G",     "G#/Ab"};
 
 /// The vocal range item texts, index 0 .. 3.
 inline constexpr std::array<const char*, 4> kVocalRangeNames = {"Soprano", "Alto", "Tenor", "Bass"};
@@ -64,14 +64,14 @@ struct SongRequest {
     bool averageEmotions = false;      ///< pick near the average instead of from the selection
     int key = kDefaultKey;             ///< 0 .. 11, see kKeyNames
     bool minor = false;
-    bool harmonic = false;  ///< harmonic rather than natural minor; read only when minor
-    int tempo = kDefaultTempo;           ///< beats per minute, 40 .. 320
+    bool harmonic = false;                ///< harmonic rather than natural minor; read only when minor
+    int tempo = kDefaultTempo;            ///< beats per minute, 40 .. 320
     int vocalRange = kDefaultVocalRange;  ///< 0 Soprano, 1 Alto, 2 Tenor, 3 Bass
     std::array<ArrangementRow, kArrangementRows> rows = DefaultArrangement();
-    std::array<bool, kSectionKindCount> keepChords{};  ///< per kind Intro .. Outro
-    std::array<bool, kSectionKindCount> keepMelody{};  ///< per kind Intro .. Outro
+    std::array<bool, kSectionKindCount> keepChords{};                       ///< per kind Intro .. Outro
+    std::array<bool, kSectionKindCount> keepMelody{};                       ///< per kind Intro .. Outro
     std::array<int, kSectionKindCount> melodicActivity = kDefaultActivity;  ///< each 25 .. 50
-    Composer composer = Composer::Classic;  ///< who writes the chords and the melody
+    Composer composer = Composer::Classic;                                  ///< who writes the chords and the melody
 
     /// The scale that minor and harmonic choose.
     ScaleMode Mode() const {

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "base/FolderFiles.h"
 #include "base/Printable.h"
 #include "base/VorellaError.h"
 #include "compose/SongwriterHarmony.h"
@@ -15,12 +16,11 @@
 #include "harmony/ChordVoicing.h"
 #include "melody/MelodyGenerator.h"
 #include "midi/MidiFile.h"
+#include "midi/MidiReader.h"
 #include "plan/EmotionPicker.h"
 #include "plan/Emotions.h"
 #include "song/DrumPatternSearch.h"
 #include "song/SongFiles.h"
-#include "base/FolderFiles.h"
-#include "midi/MidiReader.h"
 
 namespace vorella {
 namespace {
@@ -36,8 +36,8 @@ constexpr std::size_t kChordLineBytes = 32;
 
 void CheckRange(const char* what, int value, int lowest, int highest) {
     if (value < lowest || value > highest)
-        throw VorellaError(std::string(what) + " " + std::to_string(value) + " is outside " +
-                           std::to_string(lowest) + " .. " + std::to_string(highest) + ".");
+        throw VorellaError(std::string(what) + " " + std::to_string(value) + " is outside " + std::to_string(lowest) +
+                           " .. " + std::to_string(highest) + ".");
 }
 
 void CheckRequest(const SongRequest& request) {
@@ -75,12 +75,11 @@ void AddBlockReportLine(std::string& report, int block, SectionKind kind, const 
 
 // The seven picks in the order they draw: drum, chords, melody, harmony,
 // guitar riff, bass, counter melody.
-BlockPicks PickBlock(const SongRequest& request, const std::vector<int>& selection,
-                     int averageEmotion, RandomSource& random) {
+BlockPicks PickBlock(const SongRequest& request, const std::vector<int>& selection, int averageEmotion,
+                     RandomSource& random) {
     auto pick = [&] {
-        return request.averageEmotions
-                   ? PickNearAverage(averageEmotion, selection, kEmotionCount, random)
-                   : PickFromSelection(selection, kEmotionCount, random);
+        return request.averageEmotions ? PickNearAverage(averageEmotion, selection, kEmotionCount, random)
+                                       : PickFromSelection(selection, kEmotionCount, random);
     };
     BlockPicks picks;
     picks.drum = pick();
@@ -102,8 +101,7 @@ void ReportProgress(const SongObserver& observer, int percent) {
 bool DamagedChordKeepFile(const Bytes& bytes) {
     const std::size_t readable = std::min(bytes.size(), kMaxChordKeepBytes);
     const int patternBlocks = bytes.size() < 2 ? 0 : static_cast<std::int8_t>(bytes[1]);
-    return patternBlocks < 1 ||
-           !ReadKeptPattern(std::span<const std::uint8_t>(bytes.data(), readable), patternBlocks);
+    return patternBlocks < 1 || !ReadKeptPattern(std::span<const std::uint8_t>(bytes.data(), readable), patternBlocks);
 }
 
 /// The warnings of a made song: every pattern file skipped as broken (a
@@ -231,8 +229,8 @@ void CheckSongFile(const Song& song) {
                    " instead of " + std::to_string(expected));
 }
 
-void CreateSong(const SongRequest& request, SongState& state, RandomSource& random,
-                const SongFolders& folders, Song& song, const SongObserver& observer) {
+void CreateSong(const SongRequest& request, SongState& state, RandomSource& random, const SongFolders& folders,
+                Song& song, const SongObserver& observer) {
     const std::filesystem::path& work = folders.work;
     std::vector<std::filesystem::path> patternFolders{work};
     patternFolders.insert(patternFolders.end(), folders.patterns.begin(), folders.patterns.end());
@@ -241,13 +239,16 @@ void CreateSong(const SongRequest& request, SongState& state, RandomSource& rand
     // The folder is locked from reading the keep files to writing the song, so
     // a second Vorella in the same folder waits rather than mixing two songs.
     std::optional<FolderLock> lock;
-    MakeSong(request, state, random, patterns, song, [&](Song& started) {
-        lock.emplace(work);
-        // A run killed while it wrote its set leaves it whole first.
-        RecoverInterruptedCommit(work);
-        started.chordKeepFiles = ReadChordKeepFiles(work, request.keepChords);
-        started.melodyKeepFiles = ReadMelodyKeepFiles(work, request.keepMelody);
-    }, observer);
+    MakeSong(
+        request, state, random, patterns, song,
+        [&](Song& started) {
+            lock.emplace(work);
+            // A run killed while it wrote its set leaves it whole first.
+            RecoverInterruptedCommit(work);
+            started.chordKeepFiles = ReadChordKeepFiles(work, request.keepChords);
+            started.melodyKeepFiles = ReadMelodyKeepFiles(work, request.keepMelody);
+        },
+        observer);
     if (!lock) return;  // nothing selected: no file is touched
     std::vector<SongFileBytes> more;
     if (folders.alsoWrite) more = folders.alsoWrite(song);

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <string>
 #include <vector>
 
 #include "base/RandomSource.h"
@@ -21,7 +20,7 @@ struct SongState {
 
 /// Where a song creation reads and writes.
 struct SongFolders {
-    std::filesystem::path work;  ///< out.mid, the scratch and keep files; searched first for patterns
+    std::filesystem::path work;                   ///< out.mid, the scratch and keep files; searched first for patterns
     std::vector<std::filesystem::path> patterns;  ///< further pattern folders, searched in order
     /// Files made from the finished song (such as its band arrangement) that
     /// are written together with the song's files, under the same lock, so
@@ -52,8 +51,8 @@ inline constexpr const char* kNoEmotionReport = "ERROR!  Please select an Emotio
 /// be read or written; out.mid is then left as it was. The caller owns song,
 /// so after a failure it still holds what the run wrote before it stopped
 /// (the cleared report, the emotion summary).
-void CreateSong(const SongRequest& request, SongState& state, RandomSource& random,
-                const SongFolders& folders, Song& song, const SongObserver& observer = {});
+void CreateSong(const SongRequest& request, SongState& state, RandomSource& random, const SongFolders& folders,
+                Song& song, const SongObserver& observer = {});
 
 /// The part of CreateSong that happens in memory: the summary, the plan, the
 /// picks, drums, chords, melody, report and song file, checked by

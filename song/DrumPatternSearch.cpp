@@ -120,8 +120,7 @@ std::shared_ptr<const DrumPattern> DrumPatternLibrary::PatternFor(int kind, int 
     if (!search.pattern) {
         const std::string& first = search.namesTried.front();
         const std::string& last = search.namesTried.back();
-        std::string message = "No usable drum pattern for " + SearchDescription(kind, emotion) +
-                              ": tried " + first;
+        std::string message = "No usable drum pattern for " + SearchDescription(kind, emotion) + ": tried " + first;
         if (search.namesTried.size() > 1) message += " .. " + last;
         message += " in " + QuotedFolders(m_folders) + ".";
         if (!search.unusable.empty()) {
@@ -132,8 +131,7 @@ std::shared_ptr<const DrumPattern> DrumPatternLibrary::PatternFor(int kind, int 
             }
             message += ".";
         }
-        message += " Reinstall Vorella's drum patterns, or put a " + last +
-                   " into the working folder.";
+        message += " Reinstall Vorella's drum patterns, or put a " + last + " into the working folder.";
         throw VorellaError(message);
     }
     m_chosen.emplace(key, search.pattern);

@@ -35,9 +35,9 @@ struct DrumPattern {
 
 /// What a pattern search found.
 struct DrumPatternSearch {
-    std::vector<std::string> namesTried;          ///< names looked up, in order, up to the one used
+    std::vector<std::string> namesTried;  ///< names looked up, in order, up to the one used
     std::vector<std::pair<std::filesystem::path, std::string>> unusable;  ///< files skipped, each with why
-    std::shared_ptr<const DrumPattern> pattern;   ///< the pattern used; null when none
+    std::shared_ptr<const DrumPattern> pattern;                           ///< the pattern used; null when none
 };
 
 /// The drum pattern folders of one song creation. Each name is looked up at

@@ -45,12 +45,12 @@ struct Song {
     /// same pattern share it.
     std::vector<std::shared_ptr<const DrumPattern>> drums;
 
-    Bytes drumScratch;   ///< drum.dat
-    Bytes chordScratch;  ///< chords.dat
-    Bytes melodyScratch;  ///< melody.dat
+    Bytes drumScratch;          ///< drum.dat
+    Bytes chordScratch;         ///< chords.dat
+    Bytes melodyScratch;        ///< melody.dat
     KeptFiles chordKeepFiles;   ///< prev-intro.dat .. as the song leaves them
     KeptFiles melodyKeepFiles;  ///< m_prev-intro.dat .. as the song leaves them
-    Bytes songFile;      ///< out.mid
+    Bytes songFile;             ///< out.mid
 
     std::string summary;  ///< "Items Selected:  90,\nAverage = 90\nAverage Emotion:  Indifferent   "
     std::string report;   ///< one line per block, the chord layout banner and lines

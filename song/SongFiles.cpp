@@ -4,8 +4,8 @@
 
 #include "base/ByteFile.h"
 #include "base/FolderFiles.h"
-#include "harmony/ChordProgression.h"
 #include "base/VorellaError.h"
+#include "harmony/ChordProgression.h"
 #include "midi/MidiFile.h"
 #include "song/CreateSong.h"
 
@@ -46,7 +46,8 @@ KeptFiles ReadChordKeepFiles(const std::filesystem::path& folder, const std::arr
 
 KeptFiles ReadMelodyKeepFiles(const std::filesystem::path& folder, const std::array<bool, kSectionKindCount>& keep) {
     // A melody keep file is appended to, so it is kept whole.
-    return ReadKeptFiles(folder, keep, &MelodyKeepFileName, kMaxMelodyKeepFileBytes, "is far longer than any kept melody");
+    return ReadKeptFiles(folder, keep, &MelodyKeepFileName, kMaxMelodyKeepFileBytes,
+                         "is far longer than any kept melody");
 }
 
 std::filesystem::path WriteSongFiles(const std::filesystem::path& folder, const Song& song,

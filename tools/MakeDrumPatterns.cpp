@@ -89,7 +89,7 @@ constexpr int kSteps = kStepsPerMeasure * kMeasures;
 constexpr int kTicksPerStep = vorella::kTicksPerSixteenth;
 constexpr int kBlockTicks = vorella::kTicksPerBlock;
 static_assert(kSteps * kTicksPerStep == kBlockTicks, "a pattern's steps fill one block");
-constexpr int kRollTicks = kTicksPerStep / 2;        // a thirty-second
+constexpr int kRollTicks = kTicksPerStep / 2;  // a thirty-second
 
 /// How long a struck drum is held before its note-off, in ticks. Skins are
 /// short; cymbals ring (a new stroke of the same drum always ends the last).
@@ -136,15 +136,15 @@ using Lanes = std::vector<Lane>;
 
 struct Mood {
     int emotion;
-    std::string_view feel;  ///< a word for the track name
-    double dynamics;        ///< overall loudness, scales every velocity
-    int swingTicks;         ///< how late the off-beat sixteenths fall (0 straight, up to 60)
-    Lanes groove;           ///< the main beat, one measure
-    Lanes bridge;           ///< the contrasting beat, one measure
-    Lanes turn;             ///< the last beat of a phrase (steps 12 .. 15)
-    Lanes fill;             ///< the last two beats of a phrase (steps 8 .. 15)
-    Lanes build;            ///< a rising fill into the next section (steps 8 .. 15)
-    Lanes lift;             ///< what a chorus adds on top of the groove, one measure
+    std::string_view feel;       ///< a word for the track name
+    double dynamics;             ///< overall loudness, scales every velocity
+    int swingTicks;              ///< how late the off-beat sixteenths fall (0 straight, up to 60)
+    Lanes groove;                ///< the main beat, one measure
+    Lanes bridge;                ///< the contrasting beat, one measure
+    Lanes turn;                  ///< the last beat of a phrase (steps 12 .. 15)
+    Lanes fill;                  ///< the last two beats of a phrase (steps 8 .. 15)
+    Lanes build;                 ///< a rising fill into the next section (steps 8 .. 15)
+    Lanes lift;                  ///< what a chorus adds on top of the groove, one measure
     std::vector<Drum> finalHit;  ///< struck together on the one of the outro's last measure
 };
 
@@ -436,8 +436,7 @@ public:
     /// a gain that moves from gainFrom to gainTo across the lanes' steps (a
     /// crescendo when gainTo is larger). Only drums that keep() accepts are laid.
     template <typename Keep>
-    void Place(int measure, int firstStep, const Lanes& lanes, double gainFrom, double gainTo,
-               Keep keep) {
+    void Place(int measure, int firstStep, const Lanes& lanes, double gainFrom, double gainTo, Keep keep) {
         for (const Lane& lane : lanes) {
             if (!keep(lane.drum)) continue;
             const int length = static_cast<int>(lane.steps.size());
@@ -449,8 +448,7 @@ public:
                 const double along = length > 1 ? static_cast<double>(i) / (length - 1) : 0.0;
                 const double gain = gainFrom + (gainTo - gainFrom) * along;
                 const int step = measure * kStepsPerMeasure + firstStep + i;
-                m_hits[{step, lane.drum}] = {static_cast<int>(std::lround(letter.velocity * gain)),
-                                             letter.roll};
+                m_hits[{step, lane.drum}] = {static_cast<int>(std::lround(letter.velocity * gain)), letter.roll};
             }
         }
     }
@@ -464,9 +462,7 @@ public:
     void Clear(int measure, int firstStep) {
         const int from = measure * kStepsPerMeasure + firstStep;
         const int to = (measure + 1) * kStepsPerMeasure;
-        std::erase_if(m_hits, [&](const auto& entry) {
-            return entry.first.first >= from && entry.first.first < to;
-        });
+        std::erase_if(m_hits, [&](const auto& entry) { return entry.first.first >= from && entry.first.first < to; });
     }
 
     bool Has(int measure, int step, Drum drum) const {
@@ -567,8 +563,10 @@ void Vary(BlockGrid& grid, const Variation& variation, int grooveEnd) {
         }
     }
     if ((mask & kKickPush) && before(0, 10)) {
-        if (!grid.Has(0, 10, Drum::Kick)) grid.Strike(0, 10, Drum::Kick, 88);
-        else grid.Strike(0, 3, Drum::Kick, 66);
+        if (!grid.Has(0, 10, Drum::Kick))
+            grid.Strike(0, 10, Drum::Kick, 88);
+        else
+            grid.Strike(0, 3, Drum::Kick, 66);
     }
 }
 
@@ -649,8 +647,7 @@ BlockGrid Bridge(const Mood& mood, const Variation& variation) {
     if (variation.Turns()) {
         grid.Clear(1, kTurnStep);
         Lanes lastBeat;
-        for (const Lane& lane : mood.fill)
-            lastBeat.push_back({lane.drum, lane.steps.substr(kTurnStep - kFillStep)});
+        for (const Lane& lane : mood.fill) lastBeat.push_back({lane.drum, lane.steps.substr(kTurnStep - kFillStep)});
         grid.Place(1, kTurnStep, lastBeat, 0.85);
         grid.MarkFill(1, kTurnStep);
     }
@@ -715,18 +712,16 @@ std::vector<NoteEvent> Events(const BlockGrid& grid, int kind, int emotion, cons
         // Swing delays the second sixteenth of every eighth.
         const int tick = step * kTicksPerStep + (step % 2 == 1 ? mood.swingTicks : 0);
         auto velocityAt = [&](int at, double scale) {
-            const int v = static_cast<int>(std::lround(hit.velocity * scale * mood.dynamics)) +
-                          Humanize(kind, emotion, at, drum);
+            const int v =
+                static_cast<int>(std::lround(hit.velocity * scale * mood.dynamics)) + Humanize(kind, emotion, at, drum);
             return std::clamp(v, 1, 127);
         };
         strokes.push_back({tick, drum, velocityAt(tick, 1.0)});
         if (hit.roll) strokes.push_back({tick + kRollTicks, drum, velocityAt(tick + kRollTicks, 0.86)});
     }
-    std::sort(strokes.begin(), strokes.end(), [](const Stroke& a, const Stroke& b) {
-        return a.tick != b.tick ? a.tick < b.tick : a.drum < b.drum;
-    });
-    if (strokes.empty() || strokes.front().tick != 0)
-        throw std::logic_error("a pattern must strike on its first step");
+    std::sort(strokes.begin(), strokes.end(),
+              [](const Stroke& a, const Stroke& b) { return a.tick != b.tick ? a.tick < b.tick : a.drum < b.drum; });
+    if (strokes.empty() || strokes.front().tick != 0) throw std::logic_error("a pattern must strike on its first step");
 
     // The block's end must carry an event (the closing delta is 0), so the
     // strokes of the last struck step are held to the end.
@@ -849,12 +844,13 @@ Pattern MakePattern(Kind kind, const Mood& mood, const Variation& variation) {
     const BlockGrid grid = Section(kind, mood, variation);
     const std::vector<NoteEvent> events = Events(grid, kindNumber, variation.emotion, mood);
     const Bytes drumEvents = DrumEventBytes(events);
-    const std::string name = "Vorella " + std::string(KindName(kind)) + " " +
-                             std::to_string(variation.emotion) + " " + std::string(mood.feel);
+    const std::string name = "Vorella " + std::string(KindName(kind)) + " " + std::to_string(variation.emotion) + " " +
+                             std::string(mood.feel);
     std::optional<int> fillTicks;
     if (grid.FillStep()) fillTicks = *grid.FillStep() * kTicksPerStep;
     Pattern pattern{vorella::DrumPatternFileName(kindNumber, variation.emotion),
-                    PatternFile(name, TempoHintBpm(variation.emotion), fillTicks, drumEvents), {}};
+                    PatternFile(name, TempoHintBpm(variation.emotion), fillTicks, drumEvents),
+                    {}};
 
     // The program reads a pattern exactly this way; it must get the events back.
     const std::optional<Bytes> unit = vorella::DrumUnit(pattern.bytes);
@@ -878,9 +874,9 @@ void CheckLaneLengths(const Mood& mood) {
     auto check = [&](const Lanes& lanes, std::size_t steps, const char* what) {
         for (const Lane& lane : lanes) {
             if (lane.steps.size() != steps)
-                throw std::logic_error("mood " + std::to_string(mood.emotion) + ": a " + what +
-                                       " lane of " + std::to_string(lane.steps.size()) +
-                                       " steps instead of " + std::to_string(steps));
+                throw std::logic_error("mood " + std::to_string(mood.emotion) + ": a " + what + " lane of " +
+                                       std::to_string(lane.steps.size()) + " steps instead of " +
+                                       std::to_string(steps));
         }
     };
     check(mood.groove, kStepsPerMeasure, "groove");
@@ -921,8 +917,9 @@ std::vector<Pattern> MakeLibrary() {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: vorella-make-patterns OUTDIR\n"
-                             "Writes Vorella's drum pattern files drumN-M.mid into OUTDIR.\n");
+        std::fprintf(stderr,
+                     "usage: vorella-make-patterns OUTDIR\n"
+                     "Writes Vorella's drum pattern files drumN-M.mid into OUTDIR.\n");
         return 2;
     }
     try {

@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
     view.show();
     const auto showStart = std::chrono::steady_clock::now();
     view.ShowSketch(std::move(sketch), folder / "out.mid");
-    const double showMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - showStart).count();
+    const double showMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - showStart).count();
     const double fitted = MedianPaintMilliseconds(view);
     for (int i = 0; i < 8; ++i) view.ZoomIn();
     view.ScrollTo(song.LengthSixteenths() * 240.0 / 2);

@@ -7,8 +7,8 @@
 //   build/bench/window/vorella-window-create [runs]
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QComboBox>
+#include <QLineEdit>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -48,8 +48,8 @@ double Median(std::vector<double> values) {
 
 /// One vorella-cli run in folder; its wall time from spawn to exit.
 double TimeCli(const std::filesystem::path& folder, const std::vector<std::string>& rows) {
-    std::vector<std::string> arguments{VORELLA_CLI_PROGRAM, "--quiet", "--seed", std::to_string(kSeed),
-                                       "--dir", folder.string()};
+    std::vector<std::string> arguments{VORELLA_CLI_PROGRAM,   "--quiet", "--seed",
+                                       std::to_string(kSeed), "--dir",   folder.string()};
     for (const std::string& row : rows) {
         arguments.emplace_back("--row");
         arguments.push_back(row);
@@ -105,8 +105,8 @@ void Compare(const char* name, vorella::MainWindow& window, const std::filesyste
     }
     const double windowMedian = Median(windowTimes);
     const double cliMedian = Median(cliTimes);
-    std::printf("%-14s window %7.1f ms, vorella-cli %6.1f ms, window/cli %5.2f (medians of %d)\n", name,
-                windowMedian, cliMedian, windowMedian / cliMedian, runs);
+    std::printf("%-14s window %7.1f ms, vorella-cli %6.1f ms, window/cli %5.2f (medians of %d)\n", name, windowMedian,
+                cliMedian, windowMedian / cliMedian, runs);
 }
 
 }  // namespace
@@ -115,8 +115,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     QApplication application(argc, argv);
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("vorella-window-create-" +
-                                                                                  std::to_string(::getpid()));
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("vorella-window-create-" + std::to_string(::getpid()));
     const std::filesystem::path work = root / "window";
     const std::filesystem::path cli = root / "cli";
     std::filesystem::create_directories(work);

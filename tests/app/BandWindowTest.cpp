@@ -21,12 +21,12 @@
 namespace vorella::testing {
 namespace {
 
-
 class BandWindowTest : public WorkFolderTest {
 protected:
     BandWindowTest() {
         // The shipped patterns alone, as vorella-cli finds them.
-        for (int kind = 0; kind < 6; ++kind) std::filesystem::remove(folder / ("drum" + std::to_string(kind) + "-75.mid"));
+        for (int kind = 0; kind < 6; ++kind)
+            std::filesystem::remove(folder / ("drum" + std::to_string(kind) + "-75.mid"));
     }
     std::unique_ptr<MainWindow> Window() {
         WindowSetup setup = Setup(1, [this](const SoundChoice&) { return std::make_unique<QuietPlayer>(quiet); });
@@ -122,8 +122,8 @@ TEST_P(MatchMoodTest, SetsTempoMinorAndHarmonicOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Moods, MatchMoodTest,
-                         ::testing::Values(MoodCase{"Dark", {10}}, MoodCase{"Fearful", {28}},
-                                           MoodCase{"Bright", {140}}, MoodCase{"Mixed", {0, 150}}),
+                         ::testing::Values(MoodCase{"Dark", {10}}, MoodCase{"Fearful", {28}}, MoodCase{"Bright", {140}},
+                                           MoodCase{"Mixed", {0, 150}}),
                          testing::CaseName{});
 
 }  // namespace

@@ -21,7 +21,7 @@ struct OptionCase {
     const char* name;
     std::vector<const char*> arguments;  ///< after the program name
     std::optional<int> status;
-    const char* printed;  ///< the start of what is printed
+    const char* printed;      ///< the start of what is printed
     const char* folder = "";  ///< the working folder asked for
 };
 
@@ -54,24 +54,26 @@ TEST_P(InfoOptionTest, PrintsAndEndsOrLeavesTheArgumentsToQt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, InfoOptionTest,
-    ::testing::Values(OptionCase{"Help", {"--help"}, 0, "Usage: vorella [--help] [--version]"},
-                      OptionCase{"ShortHelp", {"-h"}, 0, "Usage: vorella"},
-                      OptionCase{"Version", {"--version"}, 0, "vorella " VORELLA_VERSION "\n"},
-                      OptionCase{"HelpAfterQtOptions", {"-style", "fusion", "--help"}, 0, "Usage: vorella"},
-                      OptionCase{"NoArguments", {}, std::nullopt, ""},
-                      OptionCase{"QtOptionsOnly", {"-platform", "offscreen"}, std::nullopt, ""},
-                      OptionCase{"AfterTheEndOfOptions", {"--", "--help"}, std::nullopt, ""},
-                      OptionCase{"WorkingFolder", {"--dir", "/tmp/songs"}, std::nullopt, "", "/tmp/songs"},
-                      OptionCase{"WorkingFolderWithEquals", {"-style", "x", "--dir=rel/a"}, std::nullopt, "", "rel/a"},
-                      OptionCase{"WorkingFolderInTheHome", {"--dir", "~/Vorella"}, std::nullopt, "", "/home/me/Vorella"},
-                      OptionCase{"WorkingFolderMissing", {"--dir"}, 2, "vorella: --dir needs a folder"},
-                      OptionCase{"WorkingFolderEmpty", {"--dir", ""}, 2, "vorella: --dir needs a folder"},
-                      OptionCase{"WorkingFolderEmptyWithEquals", {"--dir="}, 2, "vorella: --dir needs a folder"}),
+    ::testing::Values(
+        OptionCase{"Help", {"--help"}, 0, "Usage: vorella [--help] [--version]"},
+        OptionCase{"ShortHelp", {"-h"}, 0, "Usage: vorella"},
+        OptionCase{"Version", {"--version"}, 0, "vorella " VORELLA_VERSION "\n"},
+        OptionCase{"HelpAfterQtOptions", {"-style", "fusion", "--help"}, 0, "Usage: vorella"},
+        OptionCase{"NoArguments", {}, std::nullopt, ""},
+        OptionCase{"QtOptionsOnly", {"-platform", "offscreen"}, std::nullopt, ""},
+        OptionCase{"AfterTheEndOfOptions", {"--", "--help"}, std::nullopt, ""},
+        OptionCase{"WorkingFolder", {"--dir", "/tmp/songs"}, std::nullopt, "", "/tmp/songs"},
+        OptionCase{"WorkingFolderWithEquals", {"-style", "x", "--dir=rel/a"}, std::nullopt, "", "rel/a"},
+        OptionCase{"WorkingFolderInTheHome", {"--dir", "~/Vorella"}, std::nullopt, "", "/home/me/Vorella"},
+        OptionCase{"WorkingFolderMissing", {"--dir"}, 2, "vorella: --dir needs a folder"},
+        OptionCase{"WorkingFolderEmpty", {"--dir", ""}, 2, "vorella: --dir needs a folder"},
+        OptionCase{"WorkingFolderEmptyWithEquals", {"--dir="}, 2, "vorella: --dir needs a folder"}),
     testing::CaseName{});
 
 TEST(InfoOptions, TheHelpNamesTheHistoryAndTheEnvironment) {
     const std::string help = WindowUsageText();
-    for (const char* part : {"--version", "out.mid", "~/.local/share/Vorella/songs", "VORELLA_SOUNDFONT", "vorella-cli"})
+    for (const char* part :
+         {"--version", "out.mid", "~/.local/share/Vorella/songs", "VORELLA_SOUNDFONT", "vorella-cli"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 

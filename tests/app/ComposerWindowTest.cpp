@@ -19,7 +19,8 @@ class ComposerWindowTest : public WorkFolderTest {
 protected:
     ComposerWindowTest() {
         // The shipped patterns alone, as vorella-cli finds them.
-        for (int kind = 0; kind < 6; ++kind) std::filesystem::remove(folder / ("drum" + std::to_string(kind) + "-75.mid"));
+        for (int kind = 0; kind < 6; ++kind)
+            std::filesystem::remove(folder / ("drum" + std::to_string(kind) + "-75.mid"));
     }
     std::unique_ptr<MainWindow> Window() {
         WindowSetup setup = Setup(1, [this](const SoundChoice&) { return std::make_unique<QuietPlayer>(quiet); });
@@ -49,7 +50,8 @@ TEST_F(ComposerWindowTest, SongwriterChosenInTheWindowIsTheCliSongAndIsKeptInThe
     }
 
     TempFolder cli;
-    const CliResult made = RunCli({"--quiet", "--dir", cli.Path().string(), "--seed", "32", "--composer", "songwriter"});
+    const CliResult made =
+        RunCli({"--quiet", "--dir", cli.Path().string(), "--seed", "32", "--composer", "songwriter"});
     ASSERT_EQ(made.status, cli::kExitSong) << made.err;
     for (const char* name : {"out.mid", "chords.dat", "melody.dat", "m_prev-chorus.dat"})
         EXPECT_EQ(folder.Read(name), cli.Read(name)) << name;

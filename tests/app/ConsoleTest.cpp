@@ -69,8 +69,8 @@ TEST_P(ConsoleBoundTest, SlidersStayWithin25To50) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, ConsoleBoundTest,
-                         ::testing::Values(BoundCase{0, 25}, BoundCase{24, 25}, BoundCase{25, 25},
-                                           BoundCase{50, 50}, BoundCase{51, 50}, BoundCase{1000, 50}),
+                         ::testing::Values(BoundCase{0, 25}, BoundCase{24, 25}, BoundCase{25, 25}, BoundCase{50, 50},
+                                           BoundCase{51, 50}, BoundCase{1000, 50}),
                          [](const ::testing::TestParamInfo<BoundCase>& info) {
                              return "Asked" + std::to_string(info.param.asked);
                          });

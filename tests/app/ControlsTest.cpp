@@ -193,8 +193,8 @@ TEST_P(MelodyKeepTest, EveryClickTicksTheChordBoxOfTheKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MelodyKeepTest,
-                         ::testing::Values("introredo", "verseredo", "prechorusredo", "chorusredo",
-                                           "bridgeredo", "outroredo"),
+                         ::testing::Values("introredo", "verseredo", "prechorusredo", "chorusredo", "bridgeredo",
+                                           "outroredo"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST_F(ControlsTest, KeepBoxCaptions) {

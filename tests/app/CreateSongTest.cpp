@@ -19,10 +19,10 @@ const char* const kDefaultSummary = "Items Selected:  90,\nAverage = 90\nAverage
 
 /// Every file a run may touch, with the bytes a previous run left in it.
 const std::vector<std::string> kRunFiles = {
-    "out.mid",          "drum.dat",          "chords.dat",        "melody.dat",
-    "prev-intro.dat",   "prev-verse.dat",    "prev-prechorus.dat", "prev-chorus.dat",
-    "prev-bridge.dat",  "prev-outro.dat",    "m_prev-intro.dat",  "m_prev-verse.dat",
-    "m_prev-prechorus.dat", "m_prev-chorus.dat", "m_prev-bridge.dat", "m_prev-outro.dat"};
+    "out.mid",          "drum.dat",           "chords.dat",           "melody.dat",        "prev-intro.dat",
+    "prev-verse.dat",   "prev-prechorus.dat", "prev-chorus.dat",      "prev-bridge.dat",   "prev-outro.dat",
+    "m_prev-intro.dat", "m_prev-verse.dat",   "m_prev-prechorus.dat", "m_prev-chorus.dat", "m_prev-bridge.dat",
+    "m_prev-outro.dat"};
 
 class CreateSongTest : public WorkFolderTest {
 protected:
@@ -194,7 +194,7 @@ TEST_F(CreateSongTest, KeepBoxesKeepTheirFiles) {
 
     Find<QCheckBox>(*window, "verseredo").click();
     Find<QCheckBox>(*window, "m_bridgeredo").click();  // ticks bridgeredo too
-    Find<QCheckBox>(*window, "bridgeredo").click();     // untick it by hand
+    Find<QCheckBox>(*window, "bridgeredo").click();    // untick it by hand
     folder.Write("prev-bridge.dat", Bytes{1, 2, 3});
     Find<QPushButton>(*window, "Button1").click();
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();

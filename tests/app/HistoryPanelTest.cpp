@@ -45,16 +45,15 @@ TEST_P(HistoryPanelTest, ListsTheLastListingWithTheSongInViewInBold) {
     EXPECT_EQ(panel.Entries().size(), last.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Listings, HistoryPanelTest,
-    ::testing::Values(ListingCase{"OneSongInFront", {{"b", "a"}, {"c", "b", "a"}}, "b"},
-                      ListingCase{"OneInOneOut", {{"c", "b", "a"}, {"d", "c", "b"}}, "d"},
-                      ListingCase{"OneInTwoOut", {{"c", "b", "a"}, {"d", "c"}}, "a"},
-                      ListingCase{"TheFirstSong", {{}, {"a"}}, "a"},
-                      ListingCase{"AnotherOrder", {{"c", "b", "a"}, {"a", "c", "b"}}, "c"},
-                      ListingCase{"TheSameAgain", {{"b", "a"}, {"b", "a"}}, ""},
-                      ListingCase{"EmptiedOut", {{"b", "a"}, {}}, ""}),
-    testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Listings, HistoryPanelTest,
+                         ::testing::Values(ListingCase{"OneSongInFront", {{"b", "a"}, {"c", "b", "a"}}, "b"},
+                                           ListingCase{"OneInOneOut", {{"c", "b", "a"}, {"d", "c", "b"}}, "d"},
+                                           ListingCase{"OneInTwoOut", {{"c", "b", "a"}, {"d", "c"}}, "a"},
+                                           ListingCase{"TheFirstSong", {{}, {"a"}}, "a"},
+                                           ListingCase{"AnotherOrder", {{"c", "b", "a"}, {"a", "c", "b"}}, "c"},
+                                           ListingCase{"TheSameAgain", {{"b", "a"}, {"b", "a"}}, ""},
+                                           ListingCase{"EmptiedOut", {{"b", "a"}, {}}, ""}),
+                         testing::CaseName{});
 
 }  // namespace
 }  // namespace vorella

@@ -36,10 +36,9 @@ TEST_P(SeedFromTextTest, ReadsOrRefuses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, SeedFromTextTest,
-                         ::testing::Values(SeedCase{"0", 0u}, SeedCase{"42", 42u},
-                                           SeedCase{"4294967295", 4294967295u}, SeedCase{"4294967296", {}},
-                                           SeedCase{"", {}}, SeedCase{"-1", {}}, SeedCase{"12x", {}},
-                                           SeedCase{" 7", {}}, SeedCase{"abc", {}},
+                         ::testing::Values(SeedCase{"0", 0u}, SeedCase{"42", 42u}, SeedCase{"4294967295", 4294967295u},
+                                           SeedCase{"4294967296", {}}, SeedCase{"", {}}, SeedCase{"-1", {}},
+                                           SeedCase{"12x", {}}, SeedCase{" 7", {}}, SeedCase{"abc", {}},
                                            // Decimal only: a leading zero is no octal prefix, hex is refused.
                                            SeedCase{"0100", 100u}, SeedCase{"0x10", {}}),
                          [](const ::testing::TestParamInfo<SeedCase>& info) {

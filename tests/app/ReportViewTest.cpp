@@ -53,10 +53,10 @@ QList<qreal> FieldStarts(const QString& line, const QList<qreal>& stops, const W
 QString BlockLine(int block, int kind, int word) {
     const QString n = QString::number(kind);
     const QString text = QString::fromStdString(EmotionText(word));
-    return QString("Measure: %1 & %2\t").arg(2 * block + 1).arg(2 * block + 2) + "Drum " + n + " : " + text +
-           "    \t" + "Chords " + n + " : " + text + "    \t" + "Melody " + n + " : " + text + "   \t" +
-           "Harmony " + n + " : " + text + "    \t" + "Counter Melody " + n + " : " + text + "   \t" +
-           "Guitar Riff " + n + " : " + text + "\t" + "Bass " + n + " : " + text + "    \n";
+    return QString("Measure: %1 & %2\t").arg(2 * block + 1).arg(2 * block + 2) + "Drum " + n + " : " + text + "    \t" +
+           "Chords " + n + " : " + text + "    \t" + "Melody " + n + " : " + text + "   \t" + "Harmony " + n + " : " +
+           text + "    \t" + "Counter Melody " + n + " : " + text + "   \t" + "Guitar Riff " + n + " : " + text + "\t" +
+           "Bass " + n + " : " + text + "    \n";
 }
 
 QString SampleReport() {
@@ -173,7 +173,8 @@ TEST(ReportEdit, FitsTheWidestLineByItsCharacters) {
     // The font's own measure of every field at the fitted size fits the view.
     const QFontMetricsF metrics(edit.font());
     const auto width = [&metrics](const QString& text) { return metrics.horizontalAdvance(text); };
-    const qreal drawn = ReportWidth(report, ReportTabStops(report, width), metrics.horizontalAdvance("        "), width);
+    const qreal drawn =
+        ReportWidth(report, ReportTabStops(report, width), metrics.horizontalAdvance("        "), width);
     EXPECT_LE(drawn, edit.viewport()->width() - 2 * edit.document()->documentMargin());
     EXPECT_EQ(edit.horizontalScrollBar()->maximum(), 0);
     EXPECT_DOUBLE_EQ(edit.CharacterWidth(edit.font().pointSizeF()), metrics.horizontalAdvance(QLatin1Char('x')));

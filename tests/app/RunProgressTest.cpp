@@ -33,8 +33,8 @@ public:
 struct ProgressCase {
     const char* name;
     std::vector<std::pair<std::chrono::milliseconds, int>> steps;  ///< when, and the percent shown
-    int paints;     ///< while the steps run
-    int lastValue;  ///< on the bar once the run is over
+    int paints;                                                    ///< while the steps run
+    int lastValue;                                                 ///< on the bar once the run is over
 };
 
 std::vector<std::pair<std::chrono::milliseconds, int>> Steps(int count, std::chrono::milliseconds apart) {

@@ -247,7 +247,7 @@ TEST(SongViewRows, ComeInTheirOrderWithOneRowPerDrumSound) {
 
 struct StripCase {
     const char* name;
-    int height;        ///< of a row at top 100 holding pitches 60 .. 71
+    int height;  ///< of a row at top 100 holding pitches 60 .. 71
     int pitch;
     std::pair<int, int> strip;  ///< its top and height
 };
@@ -261,13 +261,13 @@ TEST_P(PitchStripTest, StripsFillTheRowFromTheTopCentredInWhatIsLeft) {
     EXPECT_EQ(row.PitchStrip(GetParam().pitch), GetParam().strip);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, PitchStripTest,
-    ::testing::Values(StripCase{"ExactFitHighest", 48, 71, {100, 4}}, StripCase{"ExactFitLowest", 48, 60, {144, 4}},
-                      StripCase{"TwoPixelsLeftHighest", 50, 71, {101, 4}},
-                      StripCase{"TwoPixelsLeftLowest", 50, 60, {145, 4}},
-                      StripCase{"ElevenPixelsLeftMiddle", 59, 66, {125, 4}}),
-    [](const ::testing::TestParamInfo<StripCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, PitchStripTest,
+                         ::testing::Values(StripCase{"ExactFitHighest", 48, 71, {100, 4}},
+                                           StripCase{"ExactFitLowest", 48, 60, {144, 4}},
+                                           StripCase{"TwoPixelsLeftHighest", 50, 71, {101, 4}},
+                                           StripCase{"TwoPixelsLeftLowest", 50, 60, {145, 4}},
+                                           StripCase{"ElevenPixelsLeftMiddle", 59, 66, {125, 4}}),
+                         [](const ::testing::TestParamInfo<StripCase>& info) { return std::string(info.param.name); });
 
 TEST(SongViewRows, ASmallViewGetsTheSmallestMelodyLane) {
     const SongSketch sketch = SketchOfSong(MakeSong(SongRequest{}, 6));
@@ -292,15 +292,15 @@ TEST_P(PlayheadTest, StandsWhereThePlaybackTickIs) {
     EXPECT_DOUBLE_EQ(PlayheadX(axis, GetParam().tick, kSongTicks), GetParam().x);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ticks, PlayheadTest,
-    ::testing::Values(PlayheadCase{"StartOfTheSong", 0, 0.01, 0, 100},
-                      PlayheadCase{"OneBlockIn", 0, 0.01, kTicksPerBlock, 176.8},
-                      PlayheadCase{"ScrolledAndZoomed", 7680, 0.1, 7680 + 960, 196},
-                      PlayheadCase{"LeftOfTheView", 7680, 0.1, 0, -668},
-                      PlayheadCase{"PastTheEndStaysAtTheEnd", 0, 0.001, kSongTicks + 5000, 100 + kSongTicks * 0.001},
-                      PlayheadCase{"BeforeTheStartStaysAtTheStart", 0, 0.01, -40, 100}),
-    testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Ticks, PlayheadTest,
+                         ::testing::Values(PlayheadCase{"StartOfTheSong", 0, 0.01, 0, 100},
+                                           PlayheadCase{"OneBlockIn", 0, 0.01, kTicksPerBlock, 176.8},
+                                           PlayheadCase{"ScrolledAndZoomed", 7680, 0.1, 7680 + 960, 196},
+                                           PlayheadCase{"LeftOfTheView", 7680, 0.1, 0, -668},
+                                           PlayheadCase{"PastTheEndStaysAtTheEnd", 0, 0.001, kSongTicks + 5000,
+                                                        100 + kSongTicks * 0.001},
+                                           PlayheadCase{"BeforeTheStartStaysAtTheStart", 0, 0.01, -40, 100}),
+                         testing::CaseName{});
 
 struct ClickCase {
     const char* name;
@@ -317,16 +317,15 @@ TEST_P(ClickTest, MovesPlaybackToTheSixteenthUnderThePointer) {
     EXPECT_EQ(TickOfClick(axis, GetParam().x, kSongTicks), GetParam().tick);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clicks, ClickTest,
-    ::testing::Values(ClickCase{"AtTheStart", 0, 0.01, 100, 0},
-                      ClickCase{"InsideASixteenth", 0, 0.1, 100 + 30, 240},  // tick 300
-                      ClickCase{"LateInASixteenth", 0, 0.1, 100 + 46, 240},  // tick 460
-                      ClickCase{"OnASixteenth", 0, 0.1, 100 + 48, 480},
-                      ClickCase{"Scrolled", 3840, 0.1, 100 + 1, 3840},
-                      ClickCase{"InTheGutter", 3840, 0.1, 20, 3840},
-                      ClickCase{"PastTheEnd", 0, 0.01, 5000, kSongTicks}),
-    testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Clicks, ClickTest,
+                         ::testing::Values(ClickCase{"AtTheStart", 0, 0.01, 100, 0},
+                                           ClickCase{"InsideASixteenth", 0, 0.1, 100 + 30, 240},  // tick 300
+                                           ClickCase{"LateInASixteenth", 0, 0.1, 100 + 46, 240},  // tick 460
+                                           ClickCase{"OnASixteenth", 0, 0.1, 100 + 48, 480},
+                                           ClickCase{"Scrolled", 3840, 0.1, 100 + 1, 3840},
+                                           ClickCase{"InTheGutter", 3840, 0.1, 20, 3840},
+                                           ClickCase{"PastTheEnd", 0, 0.01, 5000, kSongTicks}),
+                         testing::CaseName{});
 
 TEST(TimeAxis, AClickAtThePlayheadGivesItsTickBack) {
     const TimeAxis axis{104, 1234, 0.0371};

@@ -48,14 +48,14 @@ enum class SetupStep { Works, ThrowsVorellaError, ThrowsSomethingElse };
 
 struct StartupCase {
     const char* name;
-    const char* seedText;  ///< VORELLA_SEED
+    const char* seedText;      ///< VORELLA_SEED
     bool quitAfterFirstFrame;  ///< VORELLA_QUIT_AFTER_FIRST_FRAME set
     SetupStep setup;
     int loopExitStatus;  ///< what the event loop is ended with, unless it ends first
     int loopExitAfterMs;
-    int status;  ///< RunWindow's result
+    int status;         ///< RunWindow's result
     const char* error;  ///< the one error box's text, or null for none
-    int startedRuns;  ///< how often the started step runs
+    int startedRuns;    ///< how often the started step runs
 };
 
 class StartupTest : public WorkFolderTest, public ::testing::WithParamInterface<StartupCase> {};

@@ -1,14 +1,13 @@
 // Play, Pause/Resume and Stop: the buttons and status of every state, with a
 // recording player, and the same paths through the real FluidSynth engine.
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QAction>
-#include <QComboBox>
 #include <QTest>
 
 #include <cstdlib>
@@ -207,18 +206,17 @@ TEST_P(TransportFailureTest, APlayerErrorLeavesTheWindowAsItWas) {
     EXPECT_EQ(Find<QLabel>(*window, "Label9").text(), status);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Operations, TransportFailureTest,
-    ::testing::Values(FailureCase{"Open", {}, "PlayBut"}, FailureCase{"Play", {}, "PlayBut"},
-                      FailureCase{"Open", {"PlayBut", "StopBut"}, "PlayBut"},
-                      FailureCase{"Pause", {"PlayBut"}, "PauseBut"},
-                      FailureCase{"Pause", {"PlayBut", "PauseBut"}, "PauseBut"},
-                      FailureCase{"Stop", {"PlayBut"}, "StopBut"},
-                      FailureCase{"Close", {"PlayBut", "PauseBut"}, "StopBut"}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) {
-        return std::string(info.param.failing) + "On" + info.param.failingClick + "After" +
-               std::to_string(info.param.clicks.size()) + "Clicks";
-    });
+INSTANTIATE_TEST_SUITE_P(Operations, TransportFailureTest,
+                         ::testing::Values(FailureCase{"Open", {}, "PlayBut"}, FailureCase{"Play", {}, "PlayBut"},
+                                           FailureCase{"Open", {"PlayBut", "StopBut"}, "PlayBut"},
+                                           FailureCase{"Pause", {"PlayBut"}, "PauseBut"},
+                                           FailureCase{"Pause", {"PlayBut", "PauseBut"}, "PauseBut"},
+                                           FailureCase{"Stop", {"PlayBut"}, "StopBut"},
+                                           FailureCase{"Close", {"PlayBut", "PauseBut"}, "StopBut"}),
+                         [](const ::testing::TestParamInfo<FailureCase>& info) {
+                             return std::string(info.param.failing) + "On" + info.param.failingClick + "After" +
+                                    std::to_string(info.param.clicks.size()) + "Clicks";
+                         });
 
 TEST_F(TransportTest, AnUnexpectedErrorIsShownToo) {
     auto window = MakeWindow(99, [](const SoundChoice&) -> std::unique_ptr<PlaybackDevice> {

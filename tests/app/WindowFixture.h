@@ -8,18 +8,18 @@
 #include <QStringList>
 #include <QTest>
 
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "support/TempFolder.h"
 #include "app/Dialogs.h"
 #include "app/MainWindow.h"
 #include "base/RandomSource.h"
+#include "support/TempFolder.h"
 
 namespace vorella::testing {
 
@@ -44,7 +44,7 @@ public:
     QString suggestedWav;
     QString wavAnswer;  ///< empty: the user cancels
     QString suggestedSong;
-    QString songAnswer;  ///< empty: the user cancels
+    QString songAnswer;       ///< empty: the user cancels
     QString soundFontAnswer;  ///< empty: the user cancels
 };
 
@@ -107,9 +107,8 @@ Widget& Find(const QObject& root, const char* name) {
 
 /// A pattern file of one block: a single drum hit held for 7680 ticks.
 inline Bytes TinyDrumPattern() {
-    return {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x03, 0xC0,
-            'M', 'T', 'r', 'k', 0, 0, 0, 12,
-            0x00, 0x99, 0x24, 0x64, 0xBC, 0x00, 0x24, 0x00, 0x00, 0xFF, 0x2F, 0x00};
+    return {'M', 'T', 'h', 'd', 0,  0,    0,    6,    0,    0,    0,    1,    0x03, 0xC0, 'M',  'T',  'r',
+            'k', 0,   0,   0,   12, 0x00, 0x99, 0x24, 0x64, 0xBC, 0x00, 0x24, 0x00, 0x00, 0xFF, 0x2F, 0x00};
 }
 
 /// Runs in a fresh working folder holding drum patterns for emotion 75 of
@@ -119,8 +118,7 @@ class WorkFolderTest : public ::testing::Test {
 protected:
     WorkFolderTest() : m_previous(std::filesystem::current_path()) {
         std::filesystem::current_path(folder.Path());
-        for (int kind = 0; kind < 6; ++kind)
-            folder.Write("drum" + std::to_string(kind) + "-75.mid", TinyDrumPattern());
+        for (int kind = 0; kind < 6; ++kind) folder.Write("drum" + std::to_string(kind) + "-75.mid", TinyDrumPattern());
     }
     ~WorkFolderTest() override {
         std::error_code ignored;

@@ -17,9 +17,9 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
-#include <QTabWidget>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTabWidget>
 #include <QTest>
 #include <QUrl>
 
@@ -27,8 +27,6 @@
 #include <sstream>
 
 #include "WindowFixture.h"
-#include "support/CaseName.h"
-#include "support/RunCli.h"
 #include "app/AdjustConsole.h"
 #include "app/HistoryPanel.h"
 #include "app/ReportView.h"
@@ -36,6 +34,8 @@
 #include "app/SongView.h"
 #include "base/VorellaError.h"
 #include "cli/CliRun.h"
+#include "support/CaseName.h"
+#include "support/RunCli.h"
 #include "support/UnwritableFolder.h"
 
 namespace vorella::testing {
@@ -43,19 +43,18 @@ namespace {
 
 /// The files of a song creation that must be byte-identical to vorella-cli's.
 const std::vector<std::string> kSongFiles = {
-    "out.mid",          "drum.dat",          "chords.dat",         "melody.dat",
-    "prev-intro.dat",   "prev-verse.dat",    "prev-prechorus.dat", "prev-chorus.dat",
-    "prev-bridge.dat",  "prev-outro.dat",    "m_prev-intro.dat",   "m_prev-verse.dat",
-    "m_prev-prechorus.dat", "m_prev-chorus.dat", "m_prev-bridge.dat", "m_prev-outro.dat"};
-
+    "out.mid",          "drum.dat",           "chords.dat",           "melody.dat",        "prev-intro.dat",
+    "prev-verse.dat",   "prev-prechorus.dat", "prev-chorus.dat",      "prev-bridge.dat",   "prev-outro.dat",
+    "m_prev-intro.dat", "m_prev-verse.dat",   "m_prev-prechorus.dat", "m_prev-chorus.dat", "m_prev-bridge.dat",
+    "m_prev-outro.dat"};
 
 class WindowSongTest : public WorkFolderTest {
 protected:
-    std::unique_ptr<MainWindow> MakeQuietWindow(std::uint32_t seed = 1234) {
-        return MakeWindow(seed, QuietFactory());
-    }
+    std::unique_ptr<MainWindow> MakeQuietWindow(std::uint32_t seed = 1234) { return MakeWindow(seed, QuietFactory()); }
     PlayerFactory QuietFactory() {
-        return [this](const SoundChoice&) { return std::unique_ptr<PlaybackDevice>(std::make_unique<QuietPlayer>(quiet)); };
+        return [this](const SoundChoice&) {
+            return std::unique_ptr<PlaybackDevice>(std::make_unique<QuietPlayer>(quiet));
+        };
     }
     static void Click(MainWindow& window, const char* name) { Find<QPushButton>(window, name).click(); }
     void ExpectNoErrors() const { EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString(); }
@@ -265,7 +264,8 @@ class MakeAgainTest : public WorkFolderTest, public ::testing::WithParamInterfac
 protected:
     MakeAgainTest() {
         // Both search the shipped patterns alone, so that they find the same.
-        for (int kind = 0; kind < 6; ++kind) std::filesystem::remove(folder / ("drum" + std::to_string(kind) + "-75.mid"));
+        for (int kind = 0; kind < 6; ++kind)
+            std::filesystem::remove(folder / ("drum" + std::to_string(kind) + "-75.mid"));
     }
 };
 
@@ -295,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MakeAgainCase{"Default", 20240601, [](MainWindow&) {}, {}},
         MakeAgainCase{"SeedAboveTwoToTheThirtyOne", 4000000000u, [](MainWindow&) {}, {}},
-        MakeAgainCase{"HarmonicMinorInDFastSoprano", 99,
+        MakeAgainCase{"HarmonicMinorInDFastSoprano",
+                      99,
                       [](MainWindow& w) {
                           Find<QComboBox>(w, "KeySelect").setCurrentIndex(5);
                           Find<QCheckBox>(w, "CheckMinor").click();
@@ -304,7 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
                           Find<QComboBox>(w, "VrangeSelect").setCurrentIndex(0);
                       },
                       {"--key", "D", "--minor", "--harmonic", "--tempo", "90", "--range", "soprano"}},
-        MakeAgainCase{"SeveralEmotionsAveraged", 7,
+        MakeAgainCase{"SeveralEmotionsAveraged",
+                      7,
                       [](MainWindow& w) {
                           auto& emotions = Find<QListWidget>(w, "EmotionSelect");
                           emotions.clearSelection();
@@ -312,7 +314,8 @@ INSTANTIATE_TEST_SUITE_P(
                           Find<QCheckBox>(w, "EmotionAve").setChecked(true);
                       },
                       {"--emotions", "10,13,140", "--average"}},
-        MakeAgainCase{"TwoRowsAndTheConsole", 31337,
+        MakeAgainCase{"TwoRowsAndTheConsole",
+                      31337,
                       [](MainWindow& w) {
                           for (int row = 3; row <= 14; ++row)
                               Find<QComboBox>(w, ("ComboBox" + std::to_string(row)).c_str()).setCurrentIndex(6);
@@ -350,9 +353,7 @@ protected:
         widget.setFocus();
         QTest::keyClick(&widget, key, modifiers);
     }
-    static int Songs(const MainWindow& window) {
-        return static_cast<int>(window.Controls().history->Entries().size());
-    }
+    static int Songs(const MainWindow& window) { return static_cast<int>(window.Controls().history->Entries().size()); }
 };
 
 struct ReturnCase {
@@ -373,14 +374,14 @@ TEST_P(ReturnTest, MakesASong) {
     EXPECT_TRUE(Find<QPlainTextEdit>(*window, "TextBox").toPlainText().startsWith("Measure: 1 & 2"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, ReturnTest,
-    ::testing::Values(ReturnCase{"ReturnOnTheCreateButton", "Button1", Qt::Key_Return, {}},
-                      ReturnCase{"ReturnInTheEmotionList", "EmotionSelect", Qt::Key_Return, {}},
-                      ReturnCase{"EnterInACountField", "Edit3", Qt::Key_Enter, Qt::KeypadModifier},
-                      ReturnCase{"ReturnOnAKeepBox", "verseredo", Qt::Key_Return, {}},
-                      ReturnCase{"CtrlNInTheTempoNumber", "TempoSpin", Qt::Key_N, Qt::ControlModifier}),
-    testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Keys, ReturnTest,
+                         ::testing::Values(ReturnCase{"ReturnOnTheCreateButton", "Button1", Qt::Key_Return, {}},
+                                           ReturnCase{"ReturnInTheEmotionList", "EmotionSelect", Qt::Key_Return, {}},
+                                           ReturnCase{"EnterInACountField", "Edit3", Qt::Key_Enter, Qt::KeypadModifier},
+                                           ReturnCase{"ReturnOnAKeepBox", "verseredo", Qt::Key_Return, {}},
+                                           ReturnCase{"CtrlNInTheTempoNumber", "TempoSpin", Qt::Key_N,
+                                                      Qt::ControlModifier}),
+                         testing::CaseName{});
 
 TEST_F(KeyboardTest, ReturnOnAnotherButtonPressesThatButton) {
     auto window = ActiveWindow();
@@ -443,8 +444,9 @@ TEST_F(KeyboardTest, TabVisitsEveryControlInReadingOrder) {
         visited << QApplication::focusWidget();
     }
     for (qsizetype i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(visited[i], expected[i]) << "stop " << i << ": expected " << expected[i]->objectName().toStdString()
-                                           << ", focus on " << (visited[i] ? visited[i]->objectName().toStdString() : "none");
+        EXPECT_EQ(visited[i], expected[i])
+            << "stop " << i << ": expected " << expected[i]->objectName().toStdString() << ", focus on "
+            << (visited[i] ? visited[i]->objectName().toStdString() : "none");
 }
 
 TEST_F(KeyboardTest, TheTempoIsTypedOrMovedWithTheArrowKeys) {

@@ -172,7 +172,9 @@ inline const std::vector<BadSongCase>& BadSongCases() {
          "is not a MIDI file"},
         {"EmptyFile", [](const std::filesystem::path& f) { WriteFile(f / "out.mid", {}); }, "is not a MIDI file"},
         {"HeaderOnly",
-         [](const std::filesystem::path& f) { WriteFile(f / "out.mid", {'M', 'T', 'h', 'd', 0, 0, 0, 6}); },
+         [](const std::filesystem::path& f) {
+             WriteFile(f / "out.mid", {'M', 'T', 'h', 'd', 0, 0, 0, 6});
+         },
          "header is cut short"},
         {"TrackCutShort",
          [](const std::filesystem::path& f) {
@@ -185,8 +187,7 @@ inline const std::vector<BadSongCase>& BadSongCases() {
          "is damaged: the header announces 3 tracks but the file holds 2"},
         {"Format2", [](const std::filesystem::path& f) { WriteFile(f / "out.mid", WithHeaderWord(8, 2)); },
          "cannot be played: it is of format 2"},
-        {"SmpteDivision",
-         [](const std::filesystem::path& f) { WriteFile(f / "out.mid", WithHeaderWord(12, 0xE728)); },
+        {"SmpteDivision", [](const std::filesystem::path& f) { WriteFile(f / "out.mid", WithHeaderWord(12, 0xE728)); },
          "cannot be played: it counts time in SMPTE"},
         {"EventWithoutStatus",
          [](const std::filesystem::path& f) {
@@ -194,7 +195,9 @@ inline const std::vector<BadSongCase>& BadSongCases() {
          },
          "track 1 has an event without a status byte"},
         {"EventCutShort",
-         [](const std::filesystem::path& f) { WriteFile(f / "out.mid", OneTrack({0x00, 0x90, 0x40})); },
+         [](const std::filesystem::path& f) {
+             WriteFile(f / "out.mid", OneTrack({0x00, 0x90, 0x40}));
+         },
          "track 1 ends in the middle of an event"},
         {"OverlongLength",
          [](const std::filesystem::path& f) {

@@ -119,7 +119,6 @@ std::vector<EntryPointCase> CallsThatNeedSound() {
     return calls;
 }
 
-
 class AudioLibraryLoadTest : public ::testing::TestWithParam<EntryPointCase> {};
 
 TEST_P(AudioLibraryLoadTest, FluidSynthIsLoadedByTheFirstCallThatNeedsSoundAndNotBefore) {
@@ -168,8 +167,8 @@ TEST_P(UnloadableFluidSynthTest, EveryCallFailsNamingTheLibraryTheReasonAndThePa
     testing::ScopedEnvironment libraryPath("LD_LIBRARY_PATH", standIn.folder);
     ExpectInFreshProcess([standIn, entryPoint, library]() -> std::string {
         const std::string expectedStart = std::string("Playback and WAV export need the FluidSynth library (") +
-                                          VORELLA_FLUIDSYNTH_SONAME + "), which could not be loaded: " +
-                                          library.string() + ": " + standIn.reason;
+                                          VORELLA_FLUIDSYNTH_SONAME +
+                                          "), which could not be loaded: " + library.string() + ": " + standIn.reason;
         const std::string expectedEnd =
             ". Install it with: sudo apt-get install " VORELLA_FLUIDSYNTH_PACKAGE ", then start Vorella again.";
         testing::TempFolder folder;

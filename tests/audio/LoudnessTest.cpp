@@ -42,14 +42,14 @@ TEST_P(NormalizingGainTest, ReachesMinusSixteenUnlessThePeakWouldPassMinusOne) {
     EXPECT_NEAR(NormalizingGainDb(GetParam().loudness, GetParam().truePeak), GetParam().gain, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, NormalizingGainTest,
-    ::testing::Values(GainCase{"QuietRaised", -30.0, -20.0, 14.0}, GainCase{"LoudLowered", -10.0, 0.0, -6.0},
-                      GainCase{"AtTheTarget", -16.0, -6.0, 0.0},
-                      GainCase{"PeakyHeldAtTheCeiling", -20.0, -3.0, 1.95},
-                      GainCase{"PeakAboveTheCeilingLowered", -16.0, 0.5, -1.55},
-                      GainCase{"SilenceUntouched", -HUGE_VAL, -HUGE_VAL, 0.0}),
-    testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Levels, NormalizingGainTest,
+                         ::testing::Values(GainCase{"QuietRaised", -30.0, -20.0, 14.0},
+                                           GainCase{"LoudLowered", -10.0, 0.0, -6.0},
+                                           GainCase{"AtTheTarget", -16.0, -6.0, 0.0},
+                                           GainCase{"PeakyHeldAtTheCeiling", -20.0, -3.0, 1.95},
+                                           GainCase{"PeakAboveTheCeilingLowered", -16.0, 0.5, -1.55},
+                                           GainCase{"SilenceUntouched", -HUGE_VAL, -HUGE_VAL, 0.0}),
+                         testing::CaseName{});
 
 struct SampleCase {
     const char* name;
@@ -64,20 +64,19 @@ TEST_P(SixteenBitSampleTest, RoundsToTheNearestStepAndClips) {
     EXPECT_EQ(SixteenBitSample(GetParam().sample, GetParam().factor), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Samples, SixteenBitSampleTest,
-    ::testing::Values(SampleCase{"Silence", 0.0f, 1.0, 0},
-                      // 0.7 and 0.6 of a step: truncation would give 0.
-                      SampleCase{"UpToTheNextStep", 0.7f / 32767.0f, 1.0, 1},
-                      SampleCase{"DownToTheNextStep", -0.6f / 32767.0f, 1.0, -1},
-                      SampleCase{"BelowHalfAStep", 0.4f / 32767.0f, 1.0, 0},
-                      SampleCase{"ByTheGain", 1000.6f / 32767.0f, 2.0, 2001},
-                      SampleCase{"FullScale", 1.0f, 1.0, 32767},
-                      SampleCase{"ClippedAbove", 1.5f, 1.0, 32767},
-                      SampleCase{"ClippedBelow", -1.5f, 1.0, -32768},
-                      SampleCase{"NotANumber", std::numeric_limits<float>::quiet_NaN(), 1.0, 0},
-                      SampleCase{"Infinite", std::numeric_limits<float>::infinity(), 1.0, 0}),
-    testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Samples, SixteenBitSampleTest,
+                         ::testing::Values(SampleCase{"Silence", 0.0f, 1.0, 0},
+                                           // 0.7 and 0.6 of a step: truncation would give 0.
+                                           SampleCase{"UpToTheNextStep", 0.7f / 32767.0f, 1.0, 1},
+                                           SampleCase{"DownToTheNextStep", -0.6f / 32767.0f, 1.0, -1},
+                                           SampleCase{"BelowHalfAStep", 0.4f / 32767.0f, 1.0, 0},
+                                           SampleCase{"ByTheGain", 1000.6f / 32767.0f, 2.0, 2001},
+                                           SampleCase{"FullScale", 1.0f, 1.0, 32767},
+                                           SampleCase{"ClippedAbove", 1.5f, 1.0, 32767},
+                                           SampleCase{"ClippedBelow", -1.5f, 1.0, -32768},
+                                           SampleCase{"NotANumber", std::numeric_limits<float>::quiet_NaN(), 1.0, 0},
+                                           SampleCase{"Infinite", std::numeric_limits<float>::infinity(), 1.0, 0}),
+                         testing::CaseName{});
 
 void Put(Bytes& out, std::uint32_t value, int size) {
     for (int i = 0; i < size; ++i) out.push_back(static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF));
@@ -165,7 +164,7 @@ struct NormalizeCase {
     const char* name;
     std::vector<float> samples;
     bool extensible;
-    bool peakLimited;  ///< the true peak, not the loudness, sets the gain
+    bool peakLimited;        ///< the true peak, not the loudness, sets the gain
     bool oddFormat = false;  ///< a 17-byte format chunk and its pad byte
 };
 
@@ -195,14 +194,13 @@ TEST_P(NormalizeWavTest, WritesSixteenBitsAtMinusSixteenLufsBelowMinusOneDbtp) {
     EXPECT_NEAR(measured.loudness, gain.loudnessLufs + gain.gainDb, 0.1) << "one gain, as measured";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, NormalizeWavTest,
-    ::testing::Values(NormalizeCase{"QuietTone", Tone(4.0, 0.02), false, false},
-                      NormalizeCase{"LoudTone", Tone(4.0, 0.9), false, false},
-                      NormalizeCase{"ExtensibleFormat", Tone(4.0, 0.05), true, false},
-                      NormalizeCase{"QuietToneWithLoudClicks", Tone(4.0, 0.01, 1.4), false, true},
-                      NormalizeCase{"OddSizedFormatChunk", Tone(4.0, 0.05), false, false, true}),
-    testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Signals, NormalizeWavTest,
+                         ::testing::Values(NormalizeCase{"QuietTone", Tone(4.0, 0.02), false, false},
+                                           NormalizeCase{"LoudTone", Tone(4.0, 0.9), false, false},
+                                           NormalizeCase{"ExtensibleFormat", Tone(4.0, 0.05), true, false},
+                                           NormalizeCase{"QuietToneWithLoudClicks", Tone(4.0, 0.01, 1.4), false, true},
+                                           NormalizeCase{"OddSizedFormatChunk", Tone(4.0, 0.05), false, false, true}),
+                         testing::CaseName{});
 
 TEST(NormalizeWavFileTest, WritesTheCanonicalFortyFourByteHeader) {
     testing::TempFolder folder;
@@ -215,8 +213,8 @@ TEST(NormalizeWavFileTest, WritesTheCanonicalFortyFourByteHeader) {
     Put(header, 36 + dataBytes, 4);
     header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
     Put(header, 16, 4);
-    Put(header, 1, 2);          // PCM
-    Put(header, 2, 2);          // channels
+    Put(header, 1, 2);  // PCM
+    Put(header, 2, 2);  // channels
     Put(header, kRate, 4);
     Put(header, kRate * 4, 4);  // bytes per second: two channels of two bytes
     Put(header, 4, 2);          // bytes per frame
@@ -295,7 +293,8 @@ TEST(NormalizeWavFileTest, AnOutputThatCannotBeWrittenNamesIt) {
     folder.Write("render.wav", FloatWav(Tone(0.5, 0.1), false));
     const std::filesystem::path target = folder / "missing" / "song.wav";
     const std::string message = ErrorOf([&] { NormalizeWav(folder / "render.wav", target); });
-    EXPECT_TRUE(Contains(message, "The WAV file '" + target.string() + "' cannot be written: No such file or directory"))
+    EXPECT_TRUE(
+        Contains(message, "The WAV file '" + target.string() + "' cannot be written: No such file or directory"))
         << message;
 }
 

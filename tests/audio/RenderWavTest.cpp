@@ -94,17 +94,15 @@ TEST_F(RenderWavTest, AnEmptySoundFontArgumentUsesTheFoundOne) {
     EXPECT_TRUE(testing::ReadWav(m_folder.Read("song.wav")));
 }
 
-class RefusedRenderSongTest : public RenderWavTest,
-                              public ::testing::WithParamInterface<testing::BadSongCase> {};
+class RefusedRenderSongTest : public RenderWavTest, public ::testing::WithParamInterface<testing::BadSongCase> {};
 
 TEST_P(RefusedRenderSongTest, FailsAndLeavesTheOldWavAlone) {
     GetParam().write(m_folder.Path());
     m_folder.Write("out.wav", {'o', 'l', 'd'});
     const std::vector<std::string> before = Listing(m_folder.Path());
 
-    const std::string message = ErrorOf([&] {
-        RenderWav(m_folder.Read("out.mid"), "out.mid", m_folder / "out.wav", testing::kTestSoundFont);
-    });
+    const std::string message =
+        ErrorOf([&] { RenderWav(m_folder.Read("out.mid"), "out.mid", m_folder / "out.wav", testing::kTestSoundFont); });
     EXPECT_TRUE(Contains(message, GetParam().expected));
     EXPECT_EQ(Listing(m_folder.Path()), before);
     EXPECT_EQ(m_folder.Read("out.wav"), (Bytes{'o', 'l', 'd'}));
@@ -119,8 +117,7 @@ std::vector<testing::BadSongCase> BadSongBytes() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(SongBytes, RefusedRenderSongTest, ::testing::ValuesIn(BadSongBytes()),
-                         testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(SongBytes, RefusedRenderSongTest, ::testing::ValuesIn(BadSongBytes()), testing::CaseName{});
 
 struct UnwritableCase {
     const char* name;
@@ -139,9 +136,8 @@ TEST_P(UnwritableWavTest, FailsNamingThePathAndLeavesNoFile) {
     const FileKind kindBefore = KindOf(wavFile);
 
     const auto started = std::chrono::steady_clock::now();
-    const std::string message = ErrorOf([&] {
-        RenderWav(m_folder.Read("song.mid"), "song.mid", wavFile, testing::kTestSoundFont);
-    });
+    const std::string message =
+        ErrorOf([&] { RenderWav(m_folder.Read("song.mid"), "song.mid", wavFile, testing::kTestSoundFont); });
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << "refused only after rendering";
     EXPECT_TRUE(Contains(message, "The WAV file '" + wavFile.string() + "' cannot be written: ")) << message;
     EXPECT_TRUE(Contains(message, GetParam().reason)) << message;
@@ -152,42 +148,42 @@ TEST_P(UnwritableWavTest, FailsNamingThePathAndLeavesNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, UnwritableWavTest,
-    ::testing::Values(
-        UnwritableCase{"MissingFolder",
-                       [](const testing::TempFolder& f) { return f / "no-such-folder" / "song.wav"; },
-                       "No such file or directory"},
-        UnwritableCase{"FolderIsAFile",
-                       [](const testing::TempFolder& f) {
-                           f.Write("plain", {'x'});
-                           return f / "plain" / "song.wav";
-                       },
-                       "Not a directory"},
-        UnwritableCase{"TargetIsAFolder",
-                       [](const testing::TempFolder& f) {
-                           std::filesystem::create_directory(f / "song.wav");
-                           return f / "song.wav";
-                       },
-                       "it is a folder"},
-        UnwritableCase{"TargetIsALinkToAnotherFile",
-                       [](const testing::TempFolder& f) {
-                           std::filesystem::create_symlink(f / "victim", f / "song.wav");
-                           return f / "song.wav";
-                       },
-                       "it is a symbolic link"},
-        UnwritableCase{"TargetIsADanglingLink",
-                       [](const testing::TempFolder& f) {
-                           std::filesystem::create_symlink(f / "nowhere", f / "song.wav");
-                           return f / "song.wav";
-                       },
-                       "it is a symbolic link"},
-        UnwritableCase{"TargetIsAFifo",
-                       [](const testing::TempFolder& f) {
-                           ::mkfifo((f / "song.wav").c_str(), 0600);
-                           return f / "song.wav";
-                       },
-                       "it is a FIFO"},
-        UnwritableCase{"TargetIsADevice", [](const testing::TempFolder&) { return std::filesystem::path("/dev/full"); },
-                       "it is a device"}),
+    ::testing::Values(UnwritableCase{"MissingFolder",
+                                     [](const testing::TempFolder& f) { return f / "no-such-folder" / "song.wav"; },
+                                     "No such file or directory"},
+                      UnwritableCase{"FolderIsAFile",
+                                     [](const testing::TempFolder& f) {
+                                         f.Write("plain", {'x'});
+                                         return f / "plain" / "song.wav";
+                                     },
+                                     "Not a directory"},
+                      UnwritableCase{"TargetIsAFolder",
+                                     [](const testing::TempFolder& f) {
+                                         std::filesystem::create_directory(f / "song.wav");
+                                         return f / "song.wav";
+                                     },
+                                     "it is a folder"},
+                      UnwritableCase{"TargetIsALinkToAnotherFile",
+                                     [](const testing::TempFolder& f) {
+                                         std::filesystem::create_symlink(f / "victim", f / "song.wav");
+                                         return f / "song.wav";
+                                     },
+                                     "it is a symbolic link"},
+                      UnwritableCase{"TargetIsADanglingLink",
+                                     [](const testing::TempFolder& f) {
+                                         std::filesystem::create_symlink(f / "nowhere", f / "song.wav");
+                                         return f / "song.wav";
+                                     },
+                                     "it is a symbolic link"},
+                      UnwritableCase{"TargetIsAFifo",
+                                     [](const testing::TempFolder& f) {
+                                         ::mkfifo((f / "song.wav").c_str(), 0600);
+                                         return f / "song.wav";
+                                     },
+                                     "it is a FIFO"},
+                      UnwritableCase{"TargetIsADevice",
+                                     [](const testing::TempFolder&) { return std::filesystem::path("/dev/full"); },
+                                     "it is a device"}),
     testing::CaseName{});
 
 TEST_F(RenderWavTest, LinksWhereTemporariesOnceStoodAreLeftAlone) {
@@ -209,9 +205,8 @@ TEST_F(RenderWavTest, LinksWhereTemporariesOnceStoodAreLeftAlone) {
 TEST_F(RenderWavTest, AFullDiskIsReportedAndLeavesNothing) {
     testing::SmallDisk disk(256 * 1024);  // a few seconds of audio do not fit
     if (!disk.Mounted()) GTEST_SKIP() << "only root can mount a small disk";
-    const std::string message = ErrorOf([&] {
-        RenderWav(SmallSong(8), "song.mid", disk.Path() / "song.wav", testing::kTestSoundFont);
-    });
+    const std::string message =
+        ErrorOf([&] { RenderWav(SmallSong(8), "song.mid", disk.Path() / "song.wav", testing::kTestSoundFont); });
     EXPECT_TRUE(Contains(message, "No space left on device")) << message;
     EXPECT_TRUE(std::filesystem::is_empty(disk.Path()));
 }
@@ -251,9 +246,8 @@ TEST_F(RenderWavTest, AProgressCallbackThatThrowsCancelsAndKeepsTheOldWav) {
 
 TEST_F(RenderWavTest, AMissingSoundFontFailsNamingIt) {
     m_folder.Write("song.mid", SmallSong(2));
-    const std::string message = ErrorOf([&] {
-        RenderWav(m_folder.Read("song.mid"), "song.mid", m_folder / "song.wav", m_folder / "gone.sf2");
-    });
+    const std::string message = ErrorOf(
+        [&] { RenderWav(m_folder.Read("song.mid"), "song.mid", m_folder / "song.wav", m_folder / "gone.sf2"); });
     EXPECT_TRUE(Contains(message, "The SoundFont '" + (m_folder / "gone.sf2").string() + "' does not exist"));
     EXPECT_FALSE(m_folder.Exists("song.wav"));
 }

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -63,30 +63,28 @@ TEST_P(SeekTest, PlaybackGoesOnFromTheTick) {
     ASSERT_TRUE(WaitFor([&] { return !player.IsPlaying(); })) << "the song never ended";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, SeekTest,
-    ::testing::Values(
-        SeekCase{"BeforePlay", [](SongPlayer&) {}, [](SongPlayer& p) { p.Play(); }},
-        SeekCase{"WhilePlaying", PlayHalfASecond, [](SongPlayer&) {}},
-        SeekCase{"WhilePaused",
-                 [](SongPlayer& p) {
-                     PlayHalfASecond(p);
-                     p.Pause();
-                 },
-                 [](SongPlayer& p) { p.Pause(); }},
-        SeekCase{"AfterStop",
-                 [](SongPlayer& p) {
-                     PlayHalfASecond(p);
-                     p.Stop();
-                 },
-                 [](SongPlayer& p) { p.Play(); }},
-        SeekCase{"AfterTheEnd",
-                 [](SongPlayer& p) {
-                     p.Play();
-                     ASSERT_TRUE(WaitFor([&] { return !p.IsPlaying(); }, 10s));
-                 },
-                 [](SongPlayer& p) { p.Play(); }}),
-    testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(States, SeekTest,
+                         ::testing::Values(SeekCase{"BeforePlay", [](SongPlayer&) {}, [](SongPlayer& p) { p.Play(); }},
+                                           SeekCase{"WhilePlaying", PlayHalfASecond, [](SongPlayer&) {}},
+                                           SeekCase{"WhilePaused",
+                                                    [](SongPlayer& p) {
+                                                        PlayHalfASecond(p);
+                                                        p.Pause();
+                                                    },
+                                                    [](SongPlayer& p) { p.Pause(); }},
+                                           SeekCase{"AfterStop",
+                                                    [](SongPlayer& p) {
+                                                        PlayHalfASecond(p);
+                                                        p.Stop();
+                                                    },
+                                                    [](SongPlayer& p) { p.Play(); }},
+                                           SeekCase{"AfterTheEnd",
+                                                    [](SongPlayer& p) {
+                                                        p.Play();
+                                                        ASSERT_TRUE(WaitFor([&] { return !p.IsPlaying(); }, 10s));
+                                                    },
+                                                    [](SongPlayer& p) { p.Play(); }}),
+                         testing::CaseName{});
 
 TEST(SeekErrors, NothingOpenIsAnError) {
     SongPlayer player;

@@ -20,7 +20,6 @@ using testing::kTicksPerSecond;
 using testing::SmallSong;
 using testing::WaitFor;
 
-
 class SongPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override { m_folder.Write("out.mid", SmallSong(8)); }  // four seconds
@@ -206,14 +205,13 @@ TEST_P(RefusedSongTest, OpenFailsOnAClosedPlayerAndItStaysClosed) {
     std::filesystem::create_directory(m_folder / "bad");
     GetParam().write(m_folder / "bad");
     SongPlayer player;
-    EXPECT_TRUE(testing::Contains(testing::ErrorOf([&] { player.Open(m_folder / "bad" / "out.mid"); }),
-                                  GetParam().expected));
+    EXPECT_TRUE(
+        testing::Contains(testing::ErrorOf([&] { player.Open(m_folder / "bad" / "out.mid"); }), GetParam().expected));
     EXPECT_FALSE(player.IsOpen());
     EXPECT_FALSE(player.IsPlaying());
 }
 
-INSTANTIATE_TEST_SUITE_P(SongFiles, RefusedSongTest, ::testing::ValuesIn(testing::BadSongCases()),
-                         testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(SongFiles, RefusedSongTest, ::testing::ValuesIn(testing::BadSongCases()), testing::CaseName{});
 
 TEST_F(SongPlayerTest, OpenStillWorksAfterTheSongFileIsDeletedWhilePlaying) {
     SongPlayer player;
@@ -253,8 +251,7 @@ TEST_P(SoundFontTest, OpenFailsNamingTheSoundFontAndTriesAgainNextTime) {
         EXPECT_FALSE(player.IsOpen());
     }
 
-    std::filesystem::copy_file(testing::kTestSoundFont, soundFont,
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(testing::kTestSoundFont, soundFont, std::filesystem::copy_options::overwrite_existing);
     player.Open(Song());
     player.Play();
     EXPECT_TRUE(player.IsPlaying());

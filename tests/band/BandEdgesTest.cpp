@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TidyCase{"RingsOneBeatPastTheEnd", {{60, 7000, 4000, 90}}, {{60, 7000, 1640, 90}}},
                       TidyCase{"EndingWithinTheBeatUntouched", {{60, 7000, 1000, 90}}, {{60, 7000, 1000, 90}}},
                       TidyCase{"SilentVelocityRaisedToOne", {{60, 0, 480, 0}}, {{60, 0, 480, 1}}},
-                      TidyCase{"StruckAgainShortened", {{60, 0, 960, 90}, {60, 480, 480, 80}},
+                      TidyCase{"StruckAgainShortened",
+                               {{60, 0, 960, 90}, {60, 480, 480, 80}},
                                {{60, 0, 480, 90}, {60, 480, 480, 80}}}),
     [](const ::testing::TestParamInfo<TidyCase>& info) { return std::string(info.param.name); });
 
@@ -58,7 +59,9 @@ INSTANTIATE_TEST_SUITE_P(Values, VelocityTest,
                          ::testing::Values(VelocityCase{"Zero", 0.0, 1}, VelocityCase{"BelowAHalf", 0.4, 1},
                                            VelocityCase{"Rounded", 63.5, 64}, VelocityCase{"Top", 127.0, 127},
                                            VelocityCase{"AboveTheTop", 300.0, 127}),
-                         [](const ::testing::TestParamInfo<VelocityCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<VelocityCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace vorella

@@ -10,8 +10,8 @@
 #include <ostream>
 #include <set>
 #include <stdexcept>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "band/BandContext.h"
@@ -127,7 +127,9 @@ INSTANTIATE_TEST_SUITE_P(Pitches, NearestPitchTest,
 
 class ScriptedBandTest : public ::testing::Test {
 protected:
-    ScriptedBandTest() : m_song(MakeSong(m_folder, OneSection(SectionKind::Verse, "1"), 3)), m_context(std::in_place, m_song, ShippedStyle("Rock")) {}
+    ScriptedBandTest()
+        : m_song(MakeSong(m_folder, OneSection(SectionKind::Verse, "1"), 3)),
+          m_context(std::in_place, m_song, ShippedStyle("Rock")) {}
 
     /// Plays the song in another style from here on.
     void UseStyle(std::string_view name) { m_context.emplace(m_song, ShippedStyle(name)); }
@@ -152,7 +154,7 @@ class BassApproachTest : public ScriptedBandTest, public ::testing::WithParamInt
 TEST_P(BassApproachTest, TheStepIntoTheNextRootComesFromTheSideTheLineComesFrom) {
     SetPicks(120);
     m_context->chords = {Chord(0, kTicksPerBar, GetParam().firstRoot, 4, 7),
-                        Chord(kTicksPerBar, kTicksPerBlock, GetParam().secondRoot, 4, 7)};
+                         Chord(kTicksPerBar, kTicksPerBlock, GetParam().secondRoot, 4, 7)};
     band::KickTicks kicks(1);
     kicks[0].fill(-1);
     band::Draws draws(1, BandRole::Bass);
@@ -218,8 +220,8 @@ INSTANTIATE_TEST_SUITE_P(Voices, CounterRegisterTest,
 
 struct CounterEdgeCase {
     const char* name;
-    int pitchClass;            ///< the one tone of the scripted chord
-    std::set<int> expected;    ///< the pitches the tenor's counter melody (62 .. 76) plays on it
+    int pitchClass;          ///< the one tone of the scripted chord
+    std::set<int> expected;  ///< the pitches the tenor's counter melody (62 .. 76) plays on it
 };
 
 class CounterEdgeTest : public ScriptedBandTest, public ::testing::WithParamInterface<CounterEdgeCase> {};
@@ -270,14 +272,12 @@ TEST_P(RiffToneTest, TheRiffTakesItsTonesFromTheChordSounding) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Chords, RiffToneTest,
-                         ::testing::Values(RiffCase{"RockDiminished", "Rock", 3, 6, -1},
-                                           RiffCase{"RockAugmented", "Rock", 4, 8, -1},
-                                           RiffCase{"BluesDiminished", "Blues", 3, 6, -1},
-                                           RiffCase{"BluesAugmented", "Blues", 4, 8, -1},
-                                           RiffCase{"BluesMinor", "Blues", 3, 7, -1},
-                                           RiffCase{"BluesDominant", "Blues", 4, 7, 10}),
-                         testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Chords, RiffToneTest,
+    ::testing::Values(RiffCase{"RockDiminished", "Rock", 3, 6, -1}, RiffCase{"RockAugmented", "Rock", 4, 8, -1},
+                      RiffCase{"BluesDiminished", "Blues", 3, 6, -1}, RiffCase{"BluesAugmented", "Blues", 4, 8, -1},
+                      RiffCase{"BluesMinor", "Blues", 3, 7, -1}, RiffCase{"BluesDominant", "Blues", 4, 7, 10}),
+    testing::CaseName{});
 
 struct PadCase {
     const char* name;
@@ -316,8 +316,8 @@ TEST_P(ChordRoomTest, NoChordToneRubsASemitoneAgainstTheLead) {
     SetPicks(GetParam());
     m_context->chords = {Chord(0, kTicksPerBlock, 0, 4, 7)};  // C major throughout
     // A lead that passes through F and B over it, tones a semitone from E and C.
-    const std::vector<BandNote> lead = {{77, 0, 960, 90}, {76, 960, 960, 90}, {71, 1920, 1920, 90},
-                                        {72, 3840, 1920, 90}, {77, 5760, 1920, 90}};
+    const std::vector<BandNote> lead = {
+        {77, 0, 960, 90}, {76, 960, 960, 90}, {71, 1920, 1920, 90}, {72, 3840, 1920, 90}, {77, 5760, 1920, 90}};
     band::Draws draws(2, BandRole::Chords);
     const std::vector<BandNote> chords = band::PlayChords(*m_context, lead, draws);
     ASSERT_FALSE(chords.empty());
@@ -345,7 +345,8 @@ TEST(BandEndingTest, EveryRoleStrikesTheTonicTogetherOnTheLastBarAndHoldsIt) {
         for (const BandPart& part : band.parts) {
             std::vector<BandNote> struck;
             for (const BandNote& note : part.notes) {
-                EXPECT_FALSE(note.startTick > final || (note.startTick < final && note.startTick + note.lengthTicks > final))
+                EXPECT_FALSE(note.startTick > final ||
+                             (note.startTick < final && note.startTick + note.lengthTicks > final))
                     << BandRoleName(part.role) << " plays across the final strike at " << note.startTick;
                 if (note.startTick == final) struck.push_back(note);
             }

@@ -10,8 +10,8 @@
 #include <ostream>
 #include <set>
 #include <stdexcept>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "band/BandFile.h"
@@ -95,8 +95,8 @@ TEST_F(BandOfDefaultSongTest, TheFileHasATempoTrackAndOneTrackPerRoleEndingToget
 
 TEST_F(BandOfDefaultSongTest, EveryRoleSoundsOnItsOwnChannelNamedAsTheReportNamesIt) {
     std::set<int> channels;
-    const std::vector<std::string> names = {"Drums", "Chords", "Melody", "Harmony", "Counter Melody",
-                                            "Guitar Riff", "Bass"};
+    const std::vector<std::string> names = {"Drums",          "Chords",      "Melody", "Harmony",
+                                            "Counter Melody", "Guitar Riff", "Bass"};
     for (std::size_t i = 0; i < kBandRoleCount; ++i) {
         const BandPart& part = m_band.parts[i];
         EXPECT_EQ(part.role, kBandRoles[i]);
@@ -117,11 +117,25 @@ TEST_F(BandOfDefaultSongTest, EveryTrackSetsItsPartsSoundAndMixBeforeTheFirstNot
     for (const BandPart& part : m_band.parts) {
         const auto channel = static_cast<std::uint8_t>(part.channel);
         const auto byte = [](int value) { return static_cast<std::uint8_t>(value); };
-        const Bytes setUp = {0x00, byte(0xC0 | channel), byte(part.program),
-                             0x00, byte(0xB0 | channel), 7,  byte(part.volume),
-                             0x00, byte(0xB0 | channel), 10, byte(part.pan),
-                             0x00, byte(0xB0 | channel), 91, byte(part.reverb),
-                             0x00, byte(0xB0 | channel), 93, byte(part.chorus)};
+        const Bytes setUp = {0x00,
+                             byte(0xC0 | channel),
+                             byte(part.program),
+                             0x00,
+                             byte(0xB0 | channel),
+                             7,
+                             byte(part.volume),
+                             0x00,
+                             byte(0xB0 | channel),
+                             10,
+                             byte(part.pan),
+                             0x00,
+                             byte(0xB0 | channel),
+                             91,
+                             byte(part.reverb),
+                             0x00,
+                             byte(0xB0 | channel),
+                             93,
+                             byte(part.chorus)};
         EXPECT_NE(std::search(m_band.file.begin(), m_band.file.end(), setUp.begin(), setUp.end()), m_band.file.end())
             << BandRoleName(part.role);
     }
@@ -382,9 +396,12 @@ Bytes TomFillPattern(bool marked) {
     std::map<int, int> open;
     std::vector<Event> kept;
     for (const Event& event : events) {
-        if (event.velocity > 0) ++open[event.note];
-        else if (open[event.note] == 0) continue;
-        else --open[event.note];
+        if (event.velocity > 0)
+            ++open[event.note];
+        else if (open[event.note] == 0)
+            continue;
+        else
+            --open[event.note];
         kept.push_back(event);
     }
     Bytes track{0x00, 0xFF, 0x03, 0x04, 'T', 'e', 's', 't'};
@@ -399,8 +416,28 @@ Bytes TomFillPattern(bool marked) {
         track.push_back(static_cast<std::uint8_t>(delta & 0x7F));
     }
     track.insert(track.end(), {0xFF, 0x2F, 0x00});
-    Bytes file{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x03, 0xC0, 'M', 'T', 'r', 'k',
-               0, 0, static_cast<std::uint8_t>(track.size() >> 8), static_cast<std::uint8_t>(track.size() & 0xFF)};
+    Bytes file{'M',
+               'T',
+               'h',
+               'd',
+               0,
+               0,
+               0,
+               6,
+               0,
+               0,
+               0,
+               1,
+               0x03,
+               0xC0,
+               'M',
+               'T',
+               'r',
+               'k',
+               0,
+               0,
+               static_cast<std::uint8_t>(track.size() >> 8),
+               static_cast<std::uint8_t>(track.size() & 0xFF)};
     file.insert(file.end(), track.begin(), track.end());
     return file;
 }
@@ -417,11 +454,12 @@ TEST_P(BandFillTest, ThePatternsFillPlaysOnlyWhereTheSectionEnds) {
     TempFolder folder;
     for (int kind = 0; kind < kSectionKindCount; ++kind)
         folder.Write(DrumPatternFileName(kind, 75), TomFillPattern(GetParam().marked));
-    const Song song = MakeSong(folder, WithRows({{"3", SectionKind::Verse}, {"2", SectionKind::Verse}}), 2,
-                               false);
+    const Song song = MakeSong(folder, WithRows({{"3", SectionKind::Verse}, {"2", SectionKind::Verse}}), 2, false);
     const BandSong band = MakeBand(song, ShippedStyle("Rock"), 2);
     const BandPart& drums = band.Part(BandRole::Drums);
-    auto lastBeat = [&](int block) { return Between(drums, block * kBlockTicks + 6700, (block + 1) * kBlockTicks - 30); };
+    auto lastBeat = [&](int block) {
+        return Between(drums, block * kBlockTicks + 6700, (block + 1) * kBlockTicks - 30);
+    };
     auto has = [](const std::vector<BandNote>& notes, int pitch) {
         return std::any_of(notes.begin(), notes.end(), [&](const BandNote& n) { return n.pitch == pitch; });
     };

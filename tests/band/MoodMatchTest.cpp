@@ -37,7 +37,7 @@ TEST_P(MatchMoodTest, DarkMoodsAreSlowerAndMinorBrightOnesFasterAndMajor) {
     SongRequest request;
     ApplyMood(settings, request);
     EXPECT_EQ(request.tempo, GetParam().tempo);
-    EXPECT_EQ(request.Mode(), !GetParam().minor      ? ScaleMode::Major
+    EXPECT_EQ(request.Mode(), !GetParam().minor     ? ScaleMode::Major
                               : GetParam().harmonic ? ScaleMode::HarmonicMinor
                                                     : ScaleMode::NaturalMinor);
 }
@@ -47,8 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
     Selections, MatchMoodTest,
     ::testing::Values(MoodCase{"Suicidal", {0}, 0, 60, true, false},
                       MoodCase{"HighestNaturalMinorBelowTension", {22}, 22, 71, true, false},
-                      MoodCase{"LowestHarmonic", {23}, 23, 71, true, true},
-                      MoodCase{"Rage", {45}, 45, 82, true, true},
+                      MoodCase{"LowestHarmonic", {23}, 23, 71, true, true}, MoodCase{"Rage", {45}, 45, 82, true, true},
                       MoodCase{"HighestHarmonic", {52}, 52, 86, true, true},
                       MoodCase{"LowestNaturalMinorAboveTension", {53}, 53, 86, true, false},
                       MoodCase{"HighestMinor", {67}, 67, 93, true, false},
@@ -62,10 +61,47 @@ INSTANTIATE_TEST_SUITE_P(
 
 /// A verse pattern with the given tempo meta event bytes (microseconds per quarter).
 Bytes VersePattern(std::uint32_t micros) {
-    Bytes file{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x03, 0xC0, 'M', 'T', 'r', 'k', 0, 0, 0, 19,
-               0x00, 0xFF, 0x51, 0x03, static_cast<std::uint8_t>(micros >> 16),
-               static_cast<std::uint8_t>((micros >> 8) & 0xFF), static_cast<std::uint8_t>(micros & 0xFF),
-               0x00, 0x99, 0x24, 0x64, 0xBC, 0x00, 0x24, 0x00, 0x00, 0xFF, 0x2F, 0x00};
+    Bytes file{'M',
+               'T',
+               'h',
+               'd',
+               0,
+               0,
+               0,
+               6,
+               0,
+               0,
+               0,
+               1,
+               0x03,
+               0xC0,
+               'M',
+               'T',
+               'r',
+               'k',
+               0,
+               0,
+               0,
+               19,
+               0x00,
+               0xFF,
+               0x51,
+               0x03,
+               static_cast<std::uint8_t>(micros >> 16),
+               static_cast<std::uint8_t>((micros >> 8) & 0xFF),
+               static_cast<std::uint8_t>(micros & 0xFF),
+               0x00,
+               0x99,
+               0x24,
+               0x64,
+               0xBC,
+               0x00,
+               0x24,
+               0x00,
+               0x00,
+               0xFF,
+               0x2F,
+               0x00};
     return file;
 }
 

@@ -24,25 +24,25 @@ using testing::TempFolder;
 
 /// A whole style file, one field a line (line numbers below count from 1).
 const std::vector<std::string> kStyleLines = {
-    "# a test style",            // 1
-    "name: Test",                // 2
-    "swing: 600",                // 3
-    "colour: dominant",          // 4
-    "tempo: 80 120",             // 5
-    "program.chords: 1 2 3",     // 6
-    "program.melody: 4 5 6",     // 7
-    "program.harmony: 7 8 9",    // 8
-    "program.counter: 10 11 12", // 9
-    "program.guitar: 13 14 15",  // 10
-    "program.bass: 32 33 34",    // 11
-    "riff.dark: 0/4/0+7 8/4/t | 0/16/0",  // 12
-    "riff.middle: 0/2/0 2/2/7",  // 13
-    "riff.bright: 0/1/0 1/1/12", // 14
-    "bass.dark: 0",              // 15
-    "bass.middle: 0 8 kick",     // 16
-    "bass.bright: 0 2 4 6 8 10 12 14",  // 17
-    "comp.dark: pad",            // 18
-    "comp.middle: 4 12  # two and four",  // 19
+    "# a test style",                         // 1
+    "name: Test",                             // 2
+    "swing: 600",                             // 3
+    "colour: dominant",                       // 4
+    "tempo: 80 120",                          // 5
+    "program.chords: 1 2 3",                  // 6
+    "program.melody: 4 5 6",                  // 7
+    "program.harmony: 7 8 9",                 // 8
+    "program.counter: 10 11 12",              // 9
+    "program.guitar: 13 14 15",               // 10
+    "program.bass: 32 33 34",                 // 11
+    "riff.dark: 0/4/0+7 8/4/t | 0/16/0",      // 12
+    "riff.middle: 0/2/0 2/2/7",               // 13
+    "riff.bright: 0/1/0 1/1/12",              // 14
+    "bass.dark: 0",                           // 15
+    "bass.middle: 0 8 kick",                  // 16
+    "bass.bright: 0 2 4 6 8 10 12 14",        // 17
+    "comp.dark: pad",                         // 18
+    "comp.middle: 4 12  # two and four",      // 19
     "comp.bright: strum 0 2 4 6 8 10 12 14",  // 20
 };
 
@@ -61,8 +61,7 @@ TEST(StyleReadTest, ReadsEveryField) {
     EXPECT_EQ(style.tempoHighest, 120);
     EXPECT_EQ(style.programs[static_cast<std::size_t>(BandRole::Harmony)], (std::array<int, 3>{7, 8, 9}));
     ASSERT_EQ(style.tiers[0].riffs.size(), 2u);
-    EXPECT_EQ(style.tiers[0].riffs[0],
-              (RiffFigure{{0, 4, 0, 7}, {8, 4, RiffStroke::kThird, RiffStroke::kNone}}));
+    EXPECT_EQ(style.tiers[0].riffs[0], (RiffFigure{{0, 4, 0, 7}, {8, 4, RiffStroke::kThird, RiffStroke::kNone}}));
     EXPECT_EQ(style.tiers[0].riffs[1], (RiffFigure{{0, 16, 0, RiffStroke::kNone}}));
     EXPECT_TRUE(style.tiers[1].bassOnKick);
     EXPECT_EQ(style.tiers[1].bassSteps, (std::vector<int>{0, 8}));
@@ -74,9 +73,9 @@ TEST(StyleReadTest, ReadsEveryField) {
 
 struct MalformedCase {
     const char* name;
-    int line;              ///< the line replaced (1-based), 0 to append
-    const char* text;      ///< its new text, "" to drop the line
-    const char* message;   ///< what the error says
+    int line;             ///< the line replaced (1-based), 0 to append
+    const char* text;     ///< its new text, "" to drop the line
+    const char* message;  ///< what the error says
 };
 
 class StyleMalformedTest : public ::testing::TestWithParam<MalformedCase> {};
@@ -104,7 +103,8 @@ TEST_P(StyleMalformedTest, NamesTheFileTheLineAndTheField) {
 INSTANTIATE_TEST_SUITE_P(
     Fields, StyleMalformedTest,
     ::testing::Values(
-        MalformedCase{"SwingOutOfRange", 3, "swing: 900", "line 3, field 'swing': '900' is not a whole number from 480 to 720"},
+        MalformedCase{"SwingOutOfRange", 3, "swing: 900",
+                      "line 3, field 'swing': '900' is not a whole number from 480 to 720"},
         MalformedCase{"SwingNotANumber", 3, "swing: lazy", "line 3, field 'swing': 'lazy'"},
         MalformedCase{"Colour", 4, "colour: purple", "line 4, field 'colour': 'purple' is not triads, dominant"},
         MalformedCase{"TempoBackwards", 5, "tempo: 120 80", "line 5, field 'tempo': the slowest tempo comes first"},
@@ -114,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"RiffStroke", 12, "riff.dark: 0-4-0", "line 12, field 'riff.dark': '0-4-0' is no stroke"},
         MalformedCase{"RiffInterval", 13, "riff.middle: 0/2/x", "line 13, field 'riff.middle': 'x' is not an interval"},
         MalformedCase{"RiffFallingSteps", 13, "riff.middle: 4/2/0 2/2/7", "line 13, field 'riff.middle': the strokes"},
-        MalformedCase{"RiffEmptyFigure", 14, "riff.bright: 0/1/0 | |", "line 14, field 'riff.bright': holds an empty figure"},
+        MalformedCase{"RiffEmptyFigure", 14, "riff.bright: 0/1/0 | |",
+                      "line 14, field 'riff.bright': holds an empty figure"},
         MalformedCase{"BassStep", 16, "bass.middle: 0 16", "line 16, field 'bass.middle': '16' is not a sixteenth"},
         MalformedCase{"CompNoSteps", 20, "comp.bright: strum", "line 20, field 'comp.bright': names no sixteenth"},
         MalformedCase{"UnknownField", 0, "groove: tight", "line 21, field 'groove': no such field"},
@@ -133,7 +134,7 @@ std::vector<std::filesystem::path> Shipped() { return {VORELLA_SOURCE_STYLES_DIR
 TEST(StyleFolderTest, TheShippedLibraryHoldsTenStylesWithRockAndBlues) {
     const std::vector<Style> styles = LoadStyles(Shipped(), {});
     EXPECT_EQ(StyleNames(styles), (std::vector<std::string>{"Ballad", "Blues", "Bossa Nova", "Country", "Electronic",
-                                                             "Funk", "Jazz", "Pop", "Reggae", "Rock"}));
+                                                            "Funk", "Jazz", "Pop", "Reggae", "Rock"}));
     EXPECT_EQ(FindStyle(styles, "blues")->swingTicks, 640);
     EXPECT_EQ(FindStyle(styles, "ELECTRONIC")->kickSteps, (std::vector<int>{0, 4, 8, 12}));
 }
@@ -142,10 +143,16 @@ TEST(StyleFolderTest, AUserStyleReplacesTheShippedOneOfItsNameAndAnotherAddsToTh
     TempFolder folder;
     std::vector<std::string> rock = kStyleLines;
     rock[1] = "name: rock";  // any case replaces Rock
-    folder.Write("my-rock.style", [&] { const std::string t = Text(rock); return Bytes(t.begin(), t.end()); }());
+    folder.Write("my-rock.style", [&] {
+        const std::string t = Text(rock);
+        return Bytes(t.begin(), t.end());
+    }());
     std::vector<std::string> polka = kStyleLines;
     polka[1] = "name: Polka";
-    folder.Write("polka.style", [&] { const std::string t = Text(polka); return Bytes(t.begin(), t.end()); }());
+    folder.Write("polka.style", [&] {
+        const std::string t = Text(polka);
+        return Bytes(t.begin(), t.end());
+    }());
     folder.Write("notes.txt", Bytes{'x'});  // not a style file: left alone
     const std::vector<std::filesystem::path> user{folder.Path()};
     const std::vector<Style> styles = LoadStyles(Shipped(), user);

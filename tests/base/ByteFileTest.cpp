@@ -35,12 +35,13 @@ TEST_P(ReadBytesCapTest, ReadsUpToTheCapFromTheStart) {
     EXPECT_EQ(*read, Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(GetParam().read)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Caps, ReadBytesCapTest,
-    ::testing::Values(CapCase{"SmallFileUnderTheCap", 10, 32, 10}, CapCase{"SeedSizedCap", 10000, 32, 32},
-                      CapCase{"CapOfOneBuffer", 10000, 4096, 4096}, CapCase{"CapPastOneBuffer", 10000, 4097, 4097},
-                      CapCase{"EmptyFile", 0, 32, 0}, CapCase{"ExactlyTheCap", 32, 32, 32}),
-    [](const ::testing::TestParamInfo<CapCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Caps, ReadBytesCapTest,
+                         ::testing::Values(CapCase{"SmallFileUnderTheCap", 10, 32, 10},
+                                           CapCase{"SeedSizedCap", 10000, 32, 32},
+                                           CapCase{"CapOfOneBuffer", 10000, 4096, 4096},
+                                           CapCase{"CapPastOneBuffer", 10000, 4097, 4097},
+                                           CapCase{"EmptyFile", 0, 32, 0}, CapCase{"ExactlyTheCap", 32, 32, 32}),
+                         [](const ::testing::TestParamInfo<CapCase>& info) { return std::string(info.param.name); });
 
 TEST(ReadBytes, AMissingFileIsAbsent) {
     testing::TempFolder folder;

@@ -110,9 +110,9 @@ TEST(FolderCommitTest, AFileThatWouldNotChangeStaysInPlace) {
     struct stat before {};
     ASSERT_EQ(::stat((folder / "prev-verse.dat").c_str(), &before), 0);
     FolderWriter writer(folder.Path());
-    writer.Add("prev-verse.dat", Old("prev-verse.dat"), true);  // the same bytes
+    writer.Add("prev-verse.dat", Old("prev-verse.dat"), true);      // the same bytes
     writer.Add("m_prev-verse.dat", New("m_prev-verse.dat"), true);  // changed
-    writer.Add("drum.dat", Old("drum.dat"));  // the same bytes, but always written
+    writer.Add("drum.dat", Old("drum.dat"));                        // the same bytes, but always written
     std::vector<std::string> written;
     writer.SetTrace([&](std::string_view step, const std::string& name) {
         if (step == "write") written.push_back(name);
@@ -265,8 +265,7 @@ bool RefuseIoUring() {
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
     struct sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
 TEST(FolderCommitTest, WhereIoUringIsRefusedEveryFileIsFlushedOnItsOwn) {
@@ -333,18 +332,17 @@ TEST_P(KilledCommitTest, TheNextRunFindsTheWholeOldOrTheWholeNewSet) {
     EXPECT_EQ(SetState(folder), c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, KilledCommitTest,
-    ::testing::Values(KillCase{"WhileWriting", "write", 2, "old"},
-                      KillCase{"AfterTheFlushes", "flush", 4, "old"},
-                      KillCase{"WhileLinking", "link", 2, "old"},
-                      KillCase{"AfterLinking", "link", 4, "old"},
-                      KillCase{"AfterTheRecord", "record", 1, "new"},
-                      KillCase{"AfterTheFirstRename", "rename", 1, "new"},
-                      KillCase{"BeforeTheLastRename", "rename", 3, "new"},
-                      KillCase{"AfterTheLastRename", "rename", 4, "new"},
-                      KillCase{"BeforeTheRecordIsRemoved", "sync-folder", 1, "new"}),
-    testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Steps, KilledCommitTest,
+                         ::testing::Values(KillCase{"WhileWriting", "write", 2, "old"},
+                                           KillCase{"AfterTheFlushes", "flush", 4, "old"},
+                                           KillCase{"WhileLinking", "link", 2, "old"},
+                                           KillCase{"AfterLinking", "link", 4, "old"},
+                                           KillCase{"AfterTheRecord", "record", 1, "new"},
+                                           KillCase{"AfterTheFirstRename", "rename", 1, "new"},
+                                           KillCase{"BeforeTheLastRename", "rename", 3, "new"},
+                                           KillCase{"AfterTheLastRename", "rename", 4, "new"},
+                                           KillCase{"BeforeTheRecordIsRemoved", "sync-folder", 1, "new"}),
+                         testing::CaseName{});
 
 /// A commit record as a killed run leaves it, with the temporaries it lists.
 void PlantRecord(const TempFolder& folder, const std::string& record) {

@@ -45,8 +45,8 @@ void Put(Thing thing, const fs::path& path, const fs::path& outside) {
 struct ReadCase {
     const char* name;
     Thing thing;
-    bool present;          ///< a value comes back
-    const char* refusal;   ///< "" when read; otherwise in the message
+    bool present;         ///< a value comes back
+    const char* refusal;  ///< "" when read; otherwise in the message
 };
 
 class ReadFolderFileTest : public ::testing::TestWithParam<ReadCase> {};
@@ -74,8 +74,7 @@ TEST_P(ReadFolderFileTest, ReadsOnlyRegularFilesAndNeverFollowsALink) {
 
 INSTANTIATE_TEST_SUITE_P(
     Things, ReadFolderFileTest,
-    ::testing::Values(ReadCase{"Missing", Thing::Nothing, false, ""},
-                      ReadCase{"Regular", Thing::Regular, true, ""},
+    ::testing::Values(ReadCase{"Missing", Thing::Nothing, false, ""}, ReadCase{"Regular", Thing::Regular, true, ""},
                       ReadCase{"LinkToAFileOutside", Thing::LinkToOutside, false, "a symbolic link"},
                       ReadCase{"DanglingLink", Thing::DanglingLink, false, "a symbolic link"},
                       ReadCase{"FifoDoesNotHang", Thing::Fifo, false, "a FIFO (named pipe)"},
@@ -155,15 +154,14 @@ TEST_P(FolderWriterTest, WritesEveryFileOrNone) {
     for (const std::string& name : names) EXPECT_FALSE(name.starts_with(".vorella-")) << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Targets, FolderWriterTest,
-    ::testing::Values(WriteCase{"NothingThere", Thing::Nothing, ""},
-                      WriteCase{"AnOldRegularFile", Thing::Regular, ""},
-                      WriteCase{"LinkToAFileOutside", Thing::LinkToOutside, "a symbolic link"},
-                      WriteCase{"DanglingLink", Thing::DanglingLink, "a symbolic link"},
-                      WriteCase{"Fifo", Thing::Fifo, "a FIFO (named pipe)"},
-                      WriteCase{"Folder", Thing::Folder, "a folder"}),
-    testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Targets, FolderWriterTest,
+                         ::testing::Values(WriteCase{"NothingThere", Thing::Nothing, ""},
+                                           WriteCase{"AnOldRegularFile", Thing::Regular, ""},
+                                           WriteCase{"LinkToAFileOutside", Thing::LinkToOutside, "a symbolic link"},
+                                           WriteCase{"DanglingLink", Thing::DanglingLink, "a symbolic link"},
+                                           WriteCase{"Fifo", Thing::Fifo, "a FIFO (named pipe)"},
+                                           WriteCase{"Folder", Thing::Folder, "a folder"}),
+                         testing::CaseName{});
 
 TEST(FolderWriterTest, AMissingFolderIsNamed) {
     TempFolder folder;
@@ -218,7 +216,8 @@ TEST(FolderLockTest, ASecondHolderWaitsThenGivesUpWithTheFolderNamed) {
             FolderLock second(folder.Path(), std::chrono::milliseconds(120));
             FAIL() << "two holders at once";
         } catch (const VorellaError& error) {
-            EXPECT_EQ(std::string(error.what()).rfind("Another Vorella is making a song in '" + folder.Path().string() + "'", 0),
+            EXPECT_EQ(std::string(error.what())
+                          .rfind("Another Vorella is making a song in '" + folder.Path().string() + "'", 0),
                       0u)
                 << error.what();
         }
@@ -257,14 +256,13 @@ class PrintableTest : public ::testing::TestWithParam<PrintableCase> {};
 
 TEST_P(PrintableTest, EscapesControlCharacters) { EXPECT_EQ(Printable(GetParam().text), GetParam().shown); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, PrintableTest,
-    ::testing::Values(PrintableCase{"Plain", "Chorus 2.5", "Chorus 2.5"},
-                      PrintableCase{"NewlineAndTab", "a\nb\tc\r", "a\\nb\\tc\\r"},
-                      PrintableCase{"EscapeSequence", "\x1b[31mred", "\\x1B[31mred"},
-                      PrintableCase{"NulAndDel", std::string("x\0y\x7f", 4), "x\\x00y\\x7F"},
-                      PrintableCase{"Utf8IsKept", "gr\xC3\xBC\xC3\x9F", "gr\xC3\xBC\xC3\x9F"}),
-    testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Texts, PrintableTest,
+                         ::testing::Values(PrintableCase{"Plain", "Chorus 2.5", "Chorus 2.5"},
+                                           PrintableCase{"NewlineAndTab", "a\nb\tc\r", "a\\nb\\tc\\r"},
+                                           PrintableCase{"EscapeSequence", "\x1b[31mred", "\\x1B[31mred"},
+                                           PrintableCase{"NulAndDel", std::string("x\0y\x7f", 4), "x\\x00y\\x7F"},
+                                           PrintableCase{"Utf8IsKept", "gr\xC3\xBC\xC3\x9F", "gr\xC3\xBC\xC3\x9F"}),
+                         testing::CaseName{});
 
 }  // namespace
 }  // namespace vorella

@@ -132,8 +132,8 @@ TEST_P(ReplacingFileTest, ReplacesOnlyARegularFileAndWritesNothingElsewhere) {
         EXPECT_EQ(ReadUserFile(folder / "song.wav", 100), (Bytes{'n', 'e', 'w'}));
     } catch (const VorellaError& error) {
         ASSERT_STRNE(c.refusal, "") << error.what();
-        EXPECT_NE(std::string(error.what()).find("The WAV file '" + (folder / "song.wav").string() +
-                                                 "' cannot be written: " + c.refusal),
+        EXPECT_NE(std::string(error.what())
+                      .find("The WAV file '" + (folder / "song.wav").string() + "' cannot be written: " + c.refusal),
                   std::string::npos)
             << error.what();
         EXPECT_EQ(KindOf(folder / "song.wav"), before);
@@ -143,15 +143,15 @@ TEST_P(ReplacingFileTest, ReplacesOnlyARegularFileAndWritesNothingElsewhere) {
     EXPECT_EQ(Names(folder.Path()).size(), 1u) << "a temporary was left";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Targets, ReplacingFileTest,
-    ::testing::Values(WriteCase{"New", Thing::Nothing, ""}, WriteCase{"Regular", Thing::Regular, ""},
-                      WriteCase{"Link", Thing::LinkToOutside, "it is a symbolic link"},
-                      WriteCase{"DanglingLink", Thing::DanglingLink, "it is a symbolic link"},
-                      WriteCase{"Fifo", Thing::Fifo, "it is a FIFO"},
-                      WriteCase{"LinkToAFifo", Thing::LinkToFifo, "it is a symbolic link"},
-                      WriteCase{"Folder", Thing::Folder, "it is a folder"}),
-    testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Targets, ReplacingFileTest,
+                         ::testing::Values(WriteCase{"New", Thing::Nothing, ""},
+                                           WriteCase{"Regular", Thing::Regular, ""},
+                                           WriteCase{"Link", Thing::LinkToOutside, "it is a symbolic link"},
+                                           WriteCase{"DanglingLink", Thing::DanglingLink, "it is a symbolic link"},
+                                           WriteCase{"Fifo", Thing::Fifo, "it is a FIFO"},
+                                           WriteCase{"LinkToAFifo", Thing::LinkToFifo, "it is a symbolic link"},
+                                           WriteCase{"Folder", Thing::Folder, "it is a folder"}),
+                         testing::CaseName{});
 
 TEST(ReplacingFileDropTest, DroppedWithoutCommitLeavesTheOldFileAndNoTemporary) {
     TempFolder folder;

@@ -27,10 +27,19 @@ struct Made {
 Made MakeWithCapitals(const testing::TempFolder& folder, const std::string& name) {
     const std::string dir = (folder / name).string();
     Made made;
-    made.result = testing::RunCli({"--patterns", VORELLA_SOURCE_PATTERNS_DIR, "--dir", dir, "--seed", "0042",
-                                   "--emotions", "INDIFFERENT,Calm,PATIENCE", "--key", "Bb", "--range", "TENOR",
-                                   "--row", "INTRO:1", "--row", "Verse:2.5", "--row", "PRECHORUS:1",
-                                   "--keep-chords", "INTRO,Verse", "--tempo", "0100", "--band", "--genre", "BLUES"});
+    made.result = testing::RunCli({"--patterns",    VORELLA_SOURCE_PATTERNS_DIR,
+                                   "--dir",         dir,
+                                   "--seed",        "0042",
+                                   "--emotions",    "INDIFFERENT,Calm,PATIENCE",
+                                   "--key",         "Bb",
+                                   "--range",       "TENOR",
+                                   "--row",         "INTRO:1",
+                                   "--row",         "Verse:2.5",
+                                   "--row",         "PRECHORUS:1",
+                                   "--keep-chords", "INTRO,Verse",
+                                   "--tempo",       "0100",
+                                   "--band",        "--genre",
+                                   "BLUES"});
     made.song = folder.Read(name + "/out.mid");
     made.band = folder.Read(name + "/out-band.mid");
     return made;

@@ -22,9 +22,9 @@ TEST(ParseEmotions, IndicesAndWordsInAnyCase) {
 }
 
 TEST(ParseKey, ItemTextsAndTheirHalves) {
-    const std::vector<std::pair<std::string, int>> cases = {
-        {"A", 0}, {"A#/Bb", 1}, {"A#", 1}, {"Bb", 1}, {"bb", 1}, {"B", 2}, {"c", 3},
-        {"Db", 4}, {"F#", 9}, {"Gb", 9}, {"G#/Ab", 11}, {"Ab", 11}};
+    const std::vector<std::pair<std::string, int>> cases = {{"A", 0},  {"A#/Bb", 1}, {"A#", 1},     {"Bb", 1},
+                                                            {"bb", 1}, {"B", 2},     {"c", 3},      {"Db", 4},
+                                                            {"F#", 9}, {"Gb", 9},    {"G#/Ab", 11}, {"Ab", 11}};
     for (const auto& [text, key] : cases) EXPECT_EQ(ParseKey(text), key) << text;
     EXPECT_THROW(ParseKey("H"), UsageError);
     EXPECT_THROW(ParseKey("Cb"), UsageError);
@@ -96,12 +96,9 @@ TEST_P(ParseDecimalTest, ReadsDecimalDigitsOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ParseDecimalTest,
-    ::testing::Values(DecimalCase{"Plain", "120", 120, ""},
-                      DecimalCase{"LeadingZeroIsNoOctal", "0100", 100, ""},
-                      DecimalCase{"LeadingZeroBeforeNine", "090", 90, ""},
-                      DecimalCase{"SpacesAround", " 96 ", 96, ""},
-                      DecimalCase{"Lowest", "40", 40, ""},
-                      DecimalCase{"Highest", "320", 320, ""},
+    ::testing::Values(DecimalCase{"Plain", "120", 120, ""}, DecimalCase{"LeadingZeroIsNoOctal", "0100", 100, ""},
+                      DecimalCase{"LeadingZeroBeforeNine", "090", 90, ""}, DecimalCase{"SpacesAround", " 96 ", 96, ""},
+                      DecimalCase{"Lowest", "40", 40, ""}, DecimalCase{"Highest", "320", 320, ""},
                       DecimalCase{"Hex", "0x78", std::nullopt, "'0x78' is not a whole number in decimal digits"},
                       DecimalCase{"Plus", "+120", std::nullopt, "decimal digits"},
                       DecimalCase{"Negative", "-120", std::nullopt, "decimal digits"},

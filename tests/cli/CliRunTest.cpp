@@ -23,7 +23,7 @@ struct RunCase {
     const char* name;
     std::vector<std::string> arguments;  ///< behind the program name; "@DIR" is the test's folder
     int status;
-    const char* inErr;                   ///< a text standard error must hold; "" for none
+    const char* inErr;  ///< a text standard error must hold; "" for none
     bool songWritten;
 };
 
@@ -40,7 +40,8 @@ TEST_P(CliRunTest, ExitStatusMessageAndSong) {
     const RunCase& c = GetParam();
     testing::TempFolder folder;
     std::vector<std::string> words = {"--patterns", VORELLA_SOURCE_PATTERNS_DIR};
-    for (const std::string& argument : c.arguments) words.push_back(argument == "@DIR" ? folder.Path().string() : argument);
+    for (const std::string& argument : c.arguments)
+        words.push_back(argument == "@DIR" ? folder.Path().string() : argument);
 
     const testing::CliResult result = testing::RunCli(words);
     EXPECT_EQ(result.status, c.status) << result.err;
@@ -53,40 +54,72 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RunCase{"DefaultSong", {"--dir", "@DIR", "--seed", "1", "--quiet"}, kExitSong, "seed 1\n", true},
         RunCase{"NothingSelected", {"--dir", "@DIR", "--emotions", ""}, kExitNoSong, "no emotion is selected", false},
-        RunCase{"CountNotANumber", {"--dir", "@DIR", "--row", "Chorus:abc"}, kExitNoSong,
-                "Row 1 (Chorus): 'abc' is not a number.", false},
+        RunCase{"CountNotANumber",
+                {"--dir", "@DIR", "--row", "Chorus:abc"},
+                kExitNoSong,
+                "Row 1 (Chorus): 'abc' is not a number.",
+                false},
         RunCase{"TooManyRows",
-                {"--dir", "@DIR", "--row", "Verse:1", "--row", "Verse:1", "--row", "Verse:1", "--row", "Verse:1",
+                {"--dir", "@DIR",    "--row", "Verse:1", "--row", "Verse:1", "--row", "Verse:1", "--row", "Verse:1",
                  "--row", "Verse:1", "--row", "Verse:1", "--row", "Verse:1", "--row", "Verse:1", "--row", "Verse:1",
                  "--row", "Verse:1", "--row", "Verse:1", "--row", "Verse:1", "--row", "Verse:1", "--row", "Verse:1",
                  "--row", "Verse:1", "--row", "Verse:1", "--row", "Verse:1", "--row", "Verse:1", "--row", "Verse:1",
                  "--row", "Verse:1", "--row", "Verse:1", "--row", "Verse:1", "--row", "Verse:1", "--row", "Verse:1",
                  "--row", "Verse:1", "--row", "Verse:1", "--row", "Verse:1"},
-                kExitUsage, "--row: at most 26 rows.", false},
-        RunCase{"Songwriter", {"--dir", "@DIR", "--seed", "1", "--quiet", "--composer", "Songwriter"}, kExitSong, "",
+                kExitUsage,
+                "--row: at most 26 rows.",
+                false},
+        RunCase{"Songwriter",
+                {"--dir", "@DIR", "--seed", "1", "--quiet", "--composer", "Songwriter"},
+                kExitSong,
+                "",
                 true},
-        RunCase{"UnknownComposer", {"--dir", "@DIR", "--composer", "bach"}, kExitUsage,
-                "--composer: 'bach' is not a composer; use classic or songwriter.", false},
+        RunCase{"UnknownComposer",
+                {"--dir", "@DIR", "--composer", "bach"},
+                kExitUsage,
+                "--composer: 'bach' is not a composer; use classic or songwriter.",
+                false},
         RunCase{"TwentySixRowsAreAllowed", WithRows(26), kExitSong, "Song written to ", true},
         RunCase{"TempoOutOfRange", {"--dir", "@DIR", "--tempo", "20"}, kExitUsage, "--tempo", false},
         RunCase{"UnknownOption", {"--dir", "@DIR", "--colour", "blue"}, kExitUsage, "--help", false},
-        RunCase{"SeedWithLeadingZerosIsDecimal", {"--dir", "@DIR", "--seed", "0100", "--quiet"}, kExitSong,
-                "seed 100\n", true},
-        RunCase{"HexSeed", {"--dir", "@DIR", "--seed", "0x10"}, kExitUsage,
-                "--seed: '0x10' is not a whole number in decimal digits", false},
-        RunCase{"HexTempo", {"--dir", "@DIR", "--tempo", "0x78"}, kExitUsage,
-                "--tempo: '0x78' is not a whole number in decimal digits", false},
-        RunCase{"SeedPastThirtyTwoBits", {"--dir", "@DIR", "--seed", "4294967296"}, kExitUsage,
-                "--seed: 4294967296 is outside 0 .. 4294967295.", false},
+        RunCase{"SeedWithLeadingZerosIsDecimal",
+                {"--dir", "@DIR", "--seed", "0100", "--quiet"},
+                kExitSong,
+                "seed 100\n",
+                true},
+        RunCase{"HexSeed",
+                {"--dir", "@DIR", "--seed", "0x10"},
+                kExitUsage,
+                "--seed: '0x10' is not a whole number in decimal digits",
+                false},
+        RunCase{"HexTempo",
+                {"--dir", "@DIR", "--tempo", "0x78"},
+                kExitUsage,
+                "--tempo: '0x78' is not a whole number in decimal digits",
+                false},
+        RunCase{"SeedPastThirtyTwoBits",
+                {"--dir", "@DIR", "--seed", "4294967296"},
+                kExitUsage,
+                "--seed: 4294967296 is outside 0 .. 4294967295.",
+                false},
         RunCase{"EmptySeed", {"--dir", "@DIR", "--seed", ""}, kExitUsage, "--seed: the value is empty", false},
         RunCase{"EmptyWav", {"--dir", "@DIR", "--wav", ""}, kExitUsage, "--wav: the value is empty", false},
         RunCase{"EmptyDir", {"--dir", ""}, kExitUsage, "--dir: the value is empty", false},
-        RunCase{"EmptyPatternFolder", {"--dir", "@DIR", "--patterns", ""}, kExitUsage,
-                "--patterns: the value is empty", false},
-        RunCase{"MissingPatternFolder", {"--dir", "@DIR", "--patterns", "/nonexistent/vorella"}, kExitUsage,
-                "--patterns: the folder '/nonexistent/vorella' does not exist", false},
-        RunCase{"PatternFolderThatIsAFile", {"--dir", "@DIR", "--patterns", "/dev/null"}, kExitUsage,
-                "--patterns: '/dev/null' is not a folder", false},
+        RunCase{"EmptyPatternFolder",
+                {"--dir", "@DIR", "--patterns", ""},
+                kExitUsage,
+                "--patterns: the value is empty",
+                false},
+        RunCase{"MissingPatternFolder",
+                {"--dir", "@DIR", "--patterns", "/nonexistent/vorella"},
+                kExitUsage,
+                "--patterns: the folder '/nonexistent/vorella' does not exist",
+                false},
+        RunCase{"PatternFolderThatIsAFile",
+                {"--dir", "@DIR", "--patterns", "/dev/null"},
+                kExitUsage,
+                "--patterns: '/dev/null' is not a folder",
+                false},
         RunCase{"Version", {"--version"}, kExitSong, "", false}),
     testing::CaseName{});
 
@@ -105,8 +138,8 @@ TEST(CliRunTest, AWavWithoutAudioIsRefusedBeforeAnyFile) {
 TEST(CliRunTest, AFailedWavSaysTheSongWasWrittenAndTheWavWasNot) {
     testing::TempFolder folder;
     const std::string wav = (folder / "no" / "such" / "x.wav").string();
-    const testing::CliResult result = testing::RunCli({"--patterns", VORELLA_SOURCE_PATTERNS_DIR, "--dir",
-                                                       folder.Path().string(), "--band", "--wav", wav});
+    const testing::CliResult result = testing::RunCli(
+        {"--patterns", VORELLA_SOURCE_PATTERNS_DIR, "--dir", folder.Path().string(), "--band", "--wav", wav});
     EXPECT_EQ(result.status, kExitNoSong);
     const std::string said = "The song was written to " + (folder / "out.mid").string() + " and its band to " +
                              (folder / "out-band.mid").string() + "; the WAV file " + wav + " was not written.\n";
@@ -122,8 +155,8 @@ TEST(CliRunTest, AFailedWavSaysTheSongWasWrittenAndTheWavWasNot) {
 TEST(CliRunTest, ControlCharactersInTheFolderArePrintedAsEscapes) {
     testing::TempFolder folder;
     const std::filesystem::path dir = folder / "a\x1b]0;TITLE\a\x1b[2J b";
-    const testing::CliResult result = testing::RunCli(
-        {"--patterns", VORELLA_SOURCE_PATTERNS_DIR, "--dir", dir.string(), "--seed", "4", "--band"});
+    const testing::CliResult result =
+        testing::RunCli({"--patterns", VORELLA_SOURCE_PATTERNS_DIR, "--dir", dir.string(), "--seed", "4", "--band"});
     ASSERT_EQ(result.status, kExitSong) << result.err;
     const std::string shown = (folder.Path() / "a\\x1B]0;TITLE\\x07\\x1B[2J b").string();
     EXPECT_NE(result.err.find("Song written to " + shown + "/out.mid\n"), std::string::npos) << result.err;
@@ -135,8 +168,10 @@ TEST(CliRunTest, ControlCharactersInTheFolderArePrintedAsEscapes) {
 // --quiet, while the shipped pattern of its name plays.
 TEST(CliRunTest, ASkippedPatternOfTheUsersIsNamed) {
     testing::TempFolder folder;
-    const std::vector<std::string> words = {"--patterns", VORELLA_SOURCE_PATTERNS_DIR, "--dir",
-                                            folder.Path().string(), "--seed", "9", "--quiet"};
+    const std::vector<std::string> words = {"--patterns", VORELLA_SOURCE_PATTERNS_DIR,
+                                            "--dir",      folder.Path().string(),
+                                            "--seed",     "9",
+                                            "--quiet"};
     ASSERT_EQ(testing::RunCli(words).status, kExitSong);
     const Bytes song = folder.Read("out.mid");
     // Every name a search may try: the song's own patterns are among them.
@@ -145,8 +180,7 @@ TEST(CliRunTest, ASkippedPatternOfTheUsersIsNamed) {
             folder.Write("drum" + std::to_string(kind) + "-" + std::to_string(emotion) + ".mid", {'M', 'T', 'h', 'd'});
     const testing::CliResult result = testing::RunCli(words);
     EXPECT_EQ(result.status, kExitSong);
-    EXPECT_NE(result.err.find("vorella-cli: The drum pattern '" + folder.Path().string() + "/drum"),
-              std::string::npos)
+    EXPECT_NE(result.err.find("vorella-cli: The drum pattern '" + folder.Path().string() + "/drum"), std::string::npos)
         << result.err;
     EXPECT_NE(result.err.find("' was skipped: "), std::string::npos) << result.err;
     EXPECT_EQ(folder.Read("out.mid"), song);
@@ -191,8 +225,10 @@ TEST(CliRunTest, VersionGoesToStandardOutput) {
 // chords and melody over the same drums.
 TEST(CliRunTest, ComposerChoiceReachesTheSong) {
     const auto make = [](const testing::TempFolder& folder, const std::vector<std::string>& more) {
-        std::vector<std::string> words = {"--patterns", VORELLA_SOURCE_PATTERNS_DIR, "--dir", folder.Path().string(),
-                                          "--seed", "4", "--quiet"};
+        std::vector<std::string> words = {"--patterns", VORELLA_SOURCE_PATTERNS_DIR,
+                                          "--dir",      folder.Path().string(),
+                                          "--seed",     "4",
+                                          "--quiet"};
         words.insert(words.end(), more.begin(), more.end());
         const testing::CliResult result = testing::RunCli(words);
         EXPECT_EQ(result.status, kExitSong) << result.err;
@@ -223,8 +259,7 @@ TEST(CliRunTest, ListGenresNamesTheShippedStylesAndTheWorkingFoldersOwn) {
     folder.Write("styles/polka.style", Bytes(polka.begin(), polka.end()));
     const testing::CliResult result = testing::RunCli({"--dir", shipped, "--list-genres"});
     EXPECT_EQ(result.status, kExitSong) << result.err;
-    EXPECT_EQ(result.out,
-              "Ballad\nBlues\nBossa Nova\nCountry\nElectronic\nFunk\nJazz\nPolka\nPop\nReggae\nRock\n");
+    EXPECT_EQ(result.out, "Ballad\nBlues\nBossa Nova\nCountry\nElectronic\nFunk\nJazz\nPolka\nPop\nReggae\nRock\n");
 }
 
 struct BandRunCase {
@@ -240,8 +275,9 @@ class CliBandTest : public ::testing::TestWithParam<BandRunCase> {};
 TEST_P(CliBandTest, ExitStatusMessageAndBandFile) {
     const BandRunCase& c = GetParam();
     testing::TempFolder folder;
-    std::vector<std::string> words = {"--patterns", VORELLA_SOURCE_PATTERNS_DIR, "--dir", folder.Path().string(),
-                                      "--seed", "3"};
+    std::vector<std::string> words = {"--patterns", VORELLA_SOURCE_PATTERNS_DIR,
+                                      "--dir",      folder.Path().string(),
+                                      "--seed",     "3"};
     words.insert(words.end(), c.arguments.begin(), c.arguments.end());
 
     const testing::CliResult result = testing::RunCli(words);
@@ -257,21 +293,42 @@ INSTANTIATE_TEST_SUITE_P(
         BandRunCase{"BandWritesItsFile", {"--band"}, kExitSong, "Band (Rock) written to ", true},
         BandRunCase{"BluesBand", {"--band", "--genre", "Blues"}, kExitSong, "Band (Blues) written to ", true},
         BandRunCase{"GenreWithoutBandChangesNothing", {"--genre", "blues"}, kExitSong, "Song written to ", false},
-        BandRunCase{"UnknownGenre", {"--band", "--genre", "polka"}, kExitUsage,
-                    "--genre: 'polka' is not a style; the band plays Ballad, Blues, Bossa Nova,", false},
-        BandRunCase{"StyleInAnyCase", {"--band", "--genre", "bOSSA nova"}, kExitSong, "Band (Bossa Nova) written to ",
-                    true},
-        BandRunCase{"StylesFolderMissing", {"--band", "--styles", "/nonexistent-styles"}, kExitUsage,
-                    "--styles: '/nonexistent-styles' is no folder", false},
-        BandRunCase{"NoBandWithoutASong", {"--band", "--emotions", ""}, kExitNoSong, "no emotion is selected", false},
-        BandRunCase{"MatchMoodOfTheDefaultEmotion", {"--match-mood"}, kExitSong, "Mood matched: tempo 105, major",
+        BandRunCase{"UnknownGenre",
+                    {"--band", "--genre", "polka"},
+                    kExitUsage,
+                    "--genre: 'polka' is not a style; the band plays Ballad, Blues, Bossa Nova,",
                     false},
-        BandRunCase{"MatchMoodOfADarkMood", {"--match-mood", "--emotions", "rage", "--band"}, kExitSong,
-                    "Mood matched: tempo 82, harmonic minor", true},
-        BandRunCase{"MatchMoodAgainstTempo", {"--match-mood", "--tempo", "90"}, kExitUsage,
-                    "cannot be combined with --tempo.", false},
-        BandRunCase{"MatchMoodAgainstMinorAndHarmonic", {"--match-mood", "--minor", "--harmonic"}, kExitUsage,
-                    "cannot be combined with --minor, --harmonic.", false}),
+        BandRunCase{"StyleInAnyCase",
+                    {"--band", "--genre", "bOSSA nova"},
+                    kExitSong,
+                    "Band (Bossa Nova) written to ",
+                    true},
+        BandRunCase{"StylesFolderMissing",
+                    {"--band", "--styles", "/nonexistent-styles"},
+                    kExitUsage,
+                    "--styles: '/nonexistent-styles' is no folder",
+                    false},
+        BandRunCase{"NoBandWithoutASong", {"--band", "--emotions", ""}, kExitNoSong, "no emotion is selected", false},
+        BandRunCase{"MatchMoodOfTheDefaultEmotion",
+                    {"--match-mood"},
+                    kExitSong,
+                    "Mood matched: tempo 105, major",
+                    false},
+        BandRunCase{"MatchMoodOfADarkMood",
+                    {"--match-mood", "--emotions", "rage", "--band"},
+                    kExitSong,
+                    "Mood matched: tempo 82, harmonic minor",
+                    true},
+        BandRunCase{"MatchMoodAgainstTempo",
+                    {"--match-mood", "--tempo", "90"},
+                    kExitUsage,
+                    "cannot be combined with --tempo.",
+                    false},
+        BandRunCase{"MatchMoodAgainstMinorAndHarmonic",
+                    {"--match-mood", "--minor", "--harmonic"},
+                    kExitUsage,
+                    "cannot be combined with --minor, --harmonic.",
+                    false}),
     testing::CaseName{});
 
 }  // namespace

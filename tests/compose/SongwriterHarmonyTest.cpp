@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "support/CaseName.h"
 #include "base/RandomSource.h"
 #include "compose/SongwriterHarmony.h"
 #include "harmony/ChordLayout.h"
 #include "harmony/ChordProgression.h"
+#include "support/CaseName.h"
 
 namespace vorella {
 namespace {
@@ -54,16 +54,40 @@ INSTANTIATE_TEST_SUITE_P(
         // ... and when V is already there, the chord before it makes room as IV.
         RunCase{"HalfCadenceAfterV", {0, 3, 4, 3}, ScaleMode::Major, 1, K::Verse, 2, Cadence::Half, {0, 3, 3, 4}},
         // A chorus closes every four-bar phrase on I from IV or V.
-        RunCase{"ChorusClosesEveryPhrase", {0, 4, 5, 3}, ScaleMode::Major, 1, K::Chorus, 4, Cadence::Close,
+        RunCase{"ChorusClosesEveryPhrase",
+                {0, 4, 5, 3},
+                ScaleMode::Major,
+                1,
+                K::Chorus,
+                4,
+                Cadence::Close,
                 {0, 4, 3, 0, 0, 4, 3, 0}},
         // A minor key's V (major in harmonic minor) leads into its last i.
-        RunCase{"MinorKeysVAtTheCadence", {0, 3, 5, 4}, ScaleMode::HarmonicMinor, 1, K::Chorus, 2, Cadence::Close,
+        RunCase{"MinorKeysVAtTheCadence",
+                {0, 3, 5, 4},
+                ScaleMode::HarmonicMinor,
+                1,
+                K::Chorus,
+                2,
+                Cadence::Close,
                 {0, 3, 4, 0}},
         // The song's last bar is the tonic throughout, after V.
-        RunCase{"FinalCadenceFillsTheLastBar", {0, 4, 5, 3}, ScaleMode::Major, 2, K::Outro, 1, Cadence::Final,
+        RunCase{"FinalCadenceFillsTheLastBar",
+                {0, 4, 5, 3},
+                ScaleMode::Major,
+                2,
+                K::Outro,
+                1,
+                Cadence::Final,
                 {0, 4, 0, 0}},
         // Nothing asked: the loop plays on, in natural minor's i-bVI-bIII-bVII.
-        RunCase{"OpenRunPlaysTheLoop", {0, 5, 2, 6}, ScaleMode::NaturalMinor, 2, K::Bridge, 2, Cadence::Open,
+        RunCase{"OpenRunPlaysTheLoop",
+                {0, 5, 2, 6},
+                ScaleMode::NaturalMinor,
+                2,
+                K::Bridge,
+                2,
+                Cadence::Open,
                 {0, 5, 2, 6, 0, 5, 2, 6}}),
     vorella::testing::CaseName{});
 

@@ -5,12 +5,12 @@
 #include <tuple>
 #include <vector>
 
-#include "support/CaseName.h"
 #include "base/RandomSource.h"
 #include "compose/SongwriterHarmony.h"
 #include "compose/SongwriterMelody.h"
 #include "melody/MelodyGenerator.h"
 #include "melody/ScaleTable.h"
+#include "support/CaseName.h"
 
 namespace vorella {
 namespace {
@@ -45,8 +45,7 @@ struct Composed {
     std::vector<int> starts;  // where each section starts, in sixteenths
 };
 
-Composed Compose(const std::vector<ArrangementRow>& rows, ScaleMode mode, int key, int vocalRange,
-                 std::uint32_t seed) {
+Composed Compose(const std::vector<ArrangementRow>& rows, ScaleMode mode, int key, int vocalRange, std::uint32_t seed) {
     SongRequest request;
     request.key = key;
     request.minor = mode != ScaleMode::Major;
@@ -104,9 +103,8 @@ class SongwriterMelodyTest : public ::testing::TestWithParam<SongCase> {};
 // on the tonic held for its last bar.
 TEST_P(SongwriterMelodyTest, HookReturnsAndTheSongEndsOnTheTonic) {
     const SongCase& c = GetParam();
-    const Composed song =
-        Compose({{"2", K::Verse}, {"2", K::Chorus}, {"2", K::Verse}, {"3", K::Chorus}}, c.mode, c.key, c.vocalRange,
-                c.seed);
+    const Composed song = Compose({{"2", K::Verse}, {"2", K::Chorus}, {"2", K::Verse}, {"3", K::Chorus}}, c.mode, c.key,
+                                  c.vocalRange, c.seed);
     const std::vector<MelodyNote>& notes = song.melody.notes;
     ASSERT_FALSE(notes.empty());
     const int block = kSixteenthsPerBlock;
@@ -139,8 +137,8 @@ TEST_P(SongwriterMelodyTest, HookReturnsAndTheSongEndsOnTheTonic) {
     // Every section but the last ends on a chord tone, then breathes for a beat or more.
     for (int k = 0; k + 1 < song.sections.sectionCount; ++k) {
         const int end = song.starts[static_cast<std::size_t>(k) + 1];
-        const auto before = std::find_if(notes.rbegin(), notes.rend(),
-                                         [&](const MelodyNote& n) { return n.startSixteenths < end; });
+        const auto before =
+            std::find_if(notes.rbegin(), notes.rend(), [&](const MelodyNote& n) { return n.startSixteenths < end; });
         ASSERT_NE(before, notes.rend());
         EXPECT_LE(before->startSixteenths + before->lengthSixteenths, end - 4) << "section " << k;
         EXPECT_TRUE(IsChordTone(song.scale, before->note, DegreeAt(song.chords, before->startSixteenths)))
@@ -159,13 +157,12 @@ TEST_P(SongwriterMelodyTest, HookReturnsAndTheSongEndsOnTheTonic) {
     EXPECT_EQ(song.sections.sections[static_cast<std::size_t>(top->section)].kind, K::Chorus);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, SongwriterMelodyTest,
-    ::testing::Values(SongCase{"CMajorTenor", ScaleMode::Major, 3, 2, 1},
-                      SongCase{"GMajorSoprano", ScaleMode::Major, 10, 0, 2},
-                      SongCase{"ANaturalMinorAlto", ScaleMode::NaturalMinor, 0, 1, 3},
-                      SongCase{"EHarmonicMinorBass", ScaleMode::HarmonicMinor, 7, 3, 4}),
-    vorella::testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Keys, SongwriterMelodyTest,
+                         ::testing::Values(SongCase{"CMajorTenor", ScaleMode::Major, 3, 2, 1},
+                                           SongCase{"GMajorSoprano", ScaleMode::Major, 10, 0, 2},
+                                           SongCase{"ANaturalMinorAlto", ScaleMode::NaturalMinor, 0, 1, 3},
+                                           SongCase{"EHarmonicMinorBass", ScaleMode::HarmonicMinor, 7, 3, 4}),
+                         vorella::testing::CaseName{});
 
 // The first chorus is kept with its rests, and replaying the keep file gives
 // the same notes at the same places.

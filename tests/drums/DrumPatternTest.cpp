@@ -24,13 +24,32 @@ Bytes OneHitUnit(std::uint8_t note) { return {note, 0x64, 0xBC, 0x00, note, 0x00
 /// A small format 0 pattern file: header chunk, a track with a name and a
 /// tempo, then 00 99, the unit and FF 2F 00 (the unit ends with the delta 00).
 Bytes PatternFile(const Bytes& unit) {
-    Bytes track{0x00, 0xFF, 0x03, 0x04, 'T', 'e', 's', 't',          // track name
-                0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,            // tempo 120
+    Bytes track{0x00, 0xFF, 0x03, 0x04, 'T',  'e',  's',  't',  // track name
+                0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,       // tempo 120
                 0x00, 0x99};
     track.insert(track.end(), unit.begin(), unit.end());
     track.insert(track.end(), {0xFF, 0x2F, 0x00});
-    Bytes file{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x03, 0xC0, 'M', 'T', 'r', 'k',
-               0, 0, static_cast<std::uint8_t>(track.size() >> 8),
+    Bytes file{'M',
+               'T',
+               'h',
+               'd',
+               0,
+               0,
+               0,
+               6,
+               0,
+               0,
+               0,
+               1,
+               0x03,
+               0xC0,
+               'M',
+               'T',
+               'r',
+               'k',
+               0,
+               0,
+               static_cast<std::uint8_t>(track.size() >> 8),
                static_cast<std::uint8_t>(track.size() & 0xFF)};
     file.insert(file.end(), track.begin(), track.end());
     return file;
@@ -38,17 +57,17 @@ Bytes PatternFile(const Bytes& unit) {
 
 /// What a test puts into a pattern folder under a pattern's name.
 enum class Content {
-    Good,          // a valid pattern file (its unit tells the files apart)
-    Exactly3000,   // a valid pattern padded behind its end to exactly 3000 bytes
-    TooLong,       // a valid pattern padded behind its end to 3001 bytes
-    NoStatus,      // no byte 0x99 at all
-    NoEndMarker,   // 0x99 but no 00 FF 2F 00 behind it
-    MarkerInFront, // 00 FF 2F 00 only in front of the first 0x99
-    ForeignEvent,  // a program change (C9 ..) between the drum notes
-    Folder,        // a folder of that name, not a file
+    Good,            // a valid pattern file (its unit tells the files apart)
+    Exactly3000,     // a valid pattern padded behind its end to exactly 3000 bytes
+    TooLong,         // a valid pattern padded behind its end to 3001 bytes
+    NoStatus,        // no byte 0x99 at all
+    NoEndMarker,     // 0x99 but no 00 FF 2F 00 behind it
+    MarkerInFront,   // 00 FF 2F 00 only in front of the first 0x99
+    ForeignEvent,    // a program change (C9 ..) between the drum notes
+    Folder,          // a folder of that name, not a file
     RepeatedStatus,  // the first drum event repeats the status byte: 99 99
-    OneTick,       // well-formed drum notes, but 1 tick long instead of a block
-    HalfBlock,     // well-formed drum notes, 3840 ticks
+    OneTick,         // well-formed drum notes, but 1 tick long instead of a block
+    HalfBlock,       // well-formed drum notes, 3840 ticks
 };
 
 Bytes FileBytes(Content content, std::uint8_t note) {
@@ -91,8 +110,7 @@ protected:
 
     /// Puts a pattern into folder; the note of its unit is returned so that
     /// the test can tell which file was used.
-    std::uint8_t Put(const fs::path& folder, const std::string& name,
-                     Content content = Content::Good) {
+    std::uint8_t Put(const fs::path& folder, const std::string& name, Content content = Content::Good) {
         const auto note = static_cast<std::uint8_t>(35 + m_placed++);
         if (content == Content::Folder) {
             fs::create_directories(folder / name);
@@ -118,9 +136,7 @@ struct NamesCase {
     std::string last;
 };
 
-void PrintTo(const NamesCase& c, std::ostream* out) {
-    *out << "kind " << c.kind << ", emotion " << c.emotion;
-}
+void PrintTo(const NamesCase& c, std::ostream* out) { *out << "kind " << c.kind << ", emotion " << c.emotion; }
 
 class SearchNamesTest : public ::testing::TestWithParam<NamesCase> {};
 
@@ -137,21 +153,20 @@ TEST_P(SearchNamesTest, StepTowardSeventyFive) {
         EXPECT_EQ(names[i], DrumPatternFileName(c.kind, c.emotion + step * static_cast<int>(i)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Drums, SearchNamesTest,
-    ::testing::Values(NamesCase{1, 80, 6, "drum1-80.mid", "drum1-75.mid"},
-                      NamesCase{2, 10, 66, "drum2-10.mid", "drum2-75.mid"},
-                      NamesCase{3, 75, 1, "drum3-75.mid", "drum3-75.mid"},
-                      NamesCase{0, 0, 76, "drum0-0.mid", "drum0-75.mid"},
-                      NamesCase{5, 150, 76, "drum5-150.mid", "drum5-75.mid"},
-                      NamesCase{4, 74, 2, "drum4-74.mid", "drum4-75.mid"},
-                      NamesCase{4, 76, 2, "drum4-76.mid", "drum4-75.mid"},
-                      NamesCase{4, -1, 0, "", ""}, NamesCase{4, 151, 0, "", ""}),
-    [](const auto& info) {
-        const int emotion = info.param.emotion;
-        return "Kind" + std::to_string(info.param.kind) + "Emotion" + (emotion < 0 ? "Minus" : "") +
-               std::to_string(emotion < 0 ? -emotion : emotion);
-    });
+INSTANTIATE_TEST_SUITE_P(Drums, SearchNamesTest,
+                         ::testing::Values(NamesCase{1, 80, 6, "drum1-80.mid", "drum1-75.mid"},
+                                           NamesCase{2, 10, 66, "drum2-10.mid", "drum2-75.mid"},
+                                           NamesCase{3, 75, 1, "drum3-75.mid", "drum3-75.mid"},
+                                           NamesCase{0, 0, 76, "drum0-0.mid", "drum0-75.mid"},
+                                           NamesCase{5, 150, 76, "drum5-150.mid", "drum5-75.mid"},
+                                           NamesCase{4, 74, 2, "drum4-74.mid", "drum4-75.mid"},
+                                           NamesCase{4, 76, 2, "drum4-76.mid", "drum4-75.mid"},
+                                           NamesCase{4, -1, 0, "", ""}, NamesCase{4, 151, 0, "", ""}),
+                         [](const auto& info) {
+                             const int emotion = info.param.emotion;
+                             return "Kind" + std::to_string(info.param.kind) + "Emotion" +
+                                    (emotion < 0 ? "Minus" : "") + std::to_string(emotion < 0 ? -emotion : emotion);
+                         });
 
 // ---------------------------------------------------------------------------
 // Which file a search uses
@@ -176,8 +191,7 @@ class DrumFoundTest : public DrumSearchTest, public ::testing::WithParamInterfac
 TEST_P(DrumFoundTest, UsesTheFirstUsableFileOnTheWayToSeventyFive) {
     const FoundCase& c = GetParam();
     std::vector<std::uint8_t> notes;
-    for (const Placed& file : c.files)
-        notes.push_back(Put(file.inWork ? Work() : Shipped(), file.name, file.content));
+    for (const Placed& file : c.files) notes.push_back(Put(file.inWork ? Work() : Shipped(), file.name, file.content));
     const Placed& used = c.files[c.usedIndex];
     const fs::path expected = (used.inWork ? Work() : Shipped()) / used.name;
 
@@ -195,38 +209,83 @@ TEST_P(DrumFoundTest, UsesTheFirstUsableFileOnTheWayToSeventyFive) {
 INSTANTIATE_TEST_SUITE_P(
     Drums, DrumFoundTest,
     ::testing::Values(
-        FoundCase{"NearestBelowEighty", 1, 80,
-                  {{false, "drum1-78.mid"}, {false, "drum1-75.mid"}}, 0, 3},
+        FoundCase{"NearestBelowEighty", 1, 80, {{false, "drum1-78.mid"}, {false, "drum1-75.mid"}}, 0, 3},
         FoundCase{"OnlySeventyFiveFromTen", 2, 10, {{false, "drum2-75.mid"}}, 0, 66},
-        FoundCase{"SeventyFiveDirect", 3, 75,
-                  {{false, "drum3-75.mid"}, {false, "drum3-76.mid"}}, 0, 1},
-        FoundCase{"WorkingFolderOverridesShipped", 0, 90,
-                  {{false, "drum0-90.mid"}, {true, "drum0-90.mid"}}, 1, 1},
+        FoundCase{"SeventyFiveDirect", 3, 75, {{false, "drum3-75.mid"}, {false, "drum3-76.mid"}}, 0, 1},
+        FoundCase{"WorkingFolderOverridesShipped", 0, 90, {{false, "drum0-90.mid"}, {true, "drum0-90.mid"}}, 1, 1},
         // Names come first, folders second: a nearer shipped file beats a farther working one.
-        FoundCase{"NearerShippedNameBeatsFartherWorkingName", 4, 100,
-                  {{true, "drum4-75.mid"}, {false, "drum4-100.mid"}}, 1, 1},
-        FoundCase{"BrokenWorkingFileFallsBackToShippedOfSameName", 1, 80,
-                  {{true, "drum1-80.mid", Content::NoEndMarker}, {false, "drum1-80.mid"}}, 1, 1},
-        FoundCase{"ExactlyThreeThousandBytesIsUsed", 3, 100,
-                  {{false, "drum3-100.mid", Content::Exactly3000}, {false, "drum3-99.mid"}}, 0, 1},
-        FoundCase{"LongerThanThreeThousandBytesIsSkipped", 3, 100,
-                  {{false, "drum3-100.mid", Content::TooLong}, {false, "drum3-99.mid"}}, 1, 2},
-        FoundCase{"NoDrumStatusIsSkipped", 0, 20,
-                  {{true, "drum0-20.mid", Content::NoStatus}, {false, "drum0-21.mid"}}, 1, 2},
-        FoundCase{"NoEndMarkerIsSkipped", 5, 140,
-                  {{false, "drum5-140.mid", Content::NoEndMarker}, {false, "drum5-75.mid"}}, 1, 66},
-        FoundCase{"EndMarkerOnlyInFrontIsSkipped", 5, 76,
-                  {{false, "drum5-76.mid", Content::MarkerInFront}, {false, "drum5-75.mid"}}, 1, 2},
-        FoundCase{"ForeignEventIsSkipped", 2, 60,
-                  {{false, "drum2-60.mid", Content::ForeignEvent}, {false, "drum2-61.mid"}}, 1, 2},
-        FoundCase{"RepeatedStatusIsSkipped", 2, 60,
-                  {{true, "drum2-60.mid", Content::RepeatedStatus}, {false, "drum2-60.mid"}}, 1, 1},
-        FoundCase{"OneTickIsSkipped", 2, 60,
-                  {{false, "drum2-60.mid", Content::OneTick}, {false, "drum2-61.mid"}}, 1, 2},
-        FoundCase{"HalfABlockIsSkipped", 2, 60,
-                  {{false, "drum2-60.mid", Content::HalfBlock}, {false, "drum2-61.mid"}}, 1, 2},
-        FoundCase{"FolderOfThatNameIsSkipped", 2, 60,
-                  {{true, "drum2-60.mid", Content::Folder}, {false, "drum2-75.mid"}}, 1, 16}),
+        FoundCase{"NearerShippedNameBeatsFartherWorkingName",
+                  4,
+                  100,
+                  {{true, "drum4-75.mid"}, {false, "drum4-100.mid"}},
+                  1,
+                  1},
+        FoundCase{"BrokenWorkingFileFallsBackToShippedOfSameName",
+                  1,
+                  80,
+                  {{true, "drum1-80.mid", Content::NoEndMarker}, {false, "drum1-80.mid"}},
+                  1,
+                  1},
+        FoundCase{"ExactlyThreeThousandBytesIsUsed",
+                  3,
+                  100,
+                  {{false, "drum3-100.mid", Content::Exactly3000}, {false, "drum3-99.mid"}},
+                  0,
+                  1},
+        FoundCase{"LongerThanThreeThousandBytesIsSkipped",
+                  3,
+                  100,
+                  {{false, "drum3-100.mid", Content::TooLong}, {false, "drum3-99.mid"}},
+                  1,
+                  2},
+        FoundCase{"NoDrumStatusIsSkipped",
+                  0,
+                  20,
+                  {{true, "drum0-20.mid", Content::NoStatus}, {false, "drum0-21.mid"}},
+                  1,
+                  2},
+        FoundCase{"NoEndMarkerIsSkipped",
+                  5,
+                  140,
+                  {{false, "drum5-140.mid", Content::NoEndMarker}, {false, "drum5-75.mid"}},
+                  1,
+                  66},
+        FoundCase{"EndMarkerOnlyInFrontIsSkipped",
+                  5,
+                  76,
+                  {{false, "drum5-76.mid", Content::MarkerInFront}, {false, "drum5-75.mid"}},
+                  1,
+                  2},
+        FoundCase{"ForeignEventIsSkipped",
+                  2,
+                  60,
+                  {{false, "drum2-60.mid", Content::ForeignEvent}, {false, "drum2-61.mid"}},
+                  1,
+                  2},
+        FoundCase{"RepeatedStatusIsSkipped",
+                  2,
+                  60,
+                  {{true, "drum2-60.mid", Content::RepeatedStatus}, {false, "drum2-60.mid"}},
+                  1,
+                  1},
+        FoundCase{"OneTickIsSkipped",
+                  2,
+                  60,
+                  {{false, "drum2-60.mid", Content::OneTick}, {false, "drum2-61.mid"}},
+                  1,
+                  2},
+        FoundCase{"HalfABlockIsSkipped",
+                  2,
+                  60,
+                  {{false, "drum2-60.mid", Content::HalfBlock}, {false, "drum2-61.mid"}},
+                  1,
+                  2},
+        FoundCase{"FolderOfThatNameIsSkipped",
+                  2,
+                  60,
+                  {{true, "drum2-60.mid", Content::Folder}, {false, "drum2-75.mid"}},
+                  1,
+                  16}),
     testing::CaseName{});
 
 // ---------------------------------------------------------------------------
@@ -235,17 +294,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DrumSearchTest, OnlyTheBytesBehindTheFirstDrumStatusReachDrumDat) {
     // Header chunk, track chunk header, 00 FF 03 04 and a 4-byte name, then two
     // half-note drum hits, 7680 ticks in all.
-    const Bytes file{'M', 'T', 'h', 'd', 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x01, 0x03, 0xC0,
-                     'M', 'T', 'r', 'k', 0x00, 0x00, 0x00, 0x1B,
-                     0x00, 0xFF, 0x03, 0x04, 'K', 'i', 't', '1',
-                     0x00, 0x99, 0x24, 0x64, 0x9E, 0x00, 0x24, 0x00, 0x00,
+    const Bytes file{'M',  'T',  'h',  'd',  0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x01, 0x03,
+                     0xC0, 'M',  'T',  'r',  'k',  0x00, 0x00, 0x00, 0x1B, 0x00, 0xFF, 0x03, 0x04,
+                     'K',  'i',  't',  '1',  0x00, 0x99, 0x24, 0x64, 0x9E, 0x00, 0x24, 0x00, 0x00,
                      0x26, 0x64, 0x9E, 0x00, 0x26, 0x00, 0x00, 0xFF, 0x2F, 0x00};
     WriteBytes(Shipped() / "drum1-75.mid", file);
 
     Append(1, 75);
 
-    const Bytes expected{0x24, 0x64, 0x9E, 0x00, 0x24, 0x00, 0x00,
-                         0x26, 0x64, 0x9E, 0x00, 0x26, 0x00, 0x00};
+    const Bytes expected{0x24, 0x64, 0x9E, 0x00, 0x24, 0x00, 0x00, 0x26, 0x64, 0x9E, 0x00, 0x26, 0x00, 0x00};
     EXPECT_EQ(m_drums, expected);
     EXPECT_EQ(DrumUnitTicks(expected), 7680);
 }
@@ -352,19 +409,33 @@ INSTANTIATE_TEST_SUITE_P(
     Drums, DrumFailureTest,
     ::testing::Values(
         FailureCase{"NothingAtAll", 1, 80, {}, {"drum1-80.mid", "drum1-75.mid", kSearched, "Reinstall"}},
-        FailureCase{"OnlyOtherKinds", 2, 75, {{false, "drum1-75.mid"}, {false, "drum3-75.mid"}},
+        FailureCase{"OnlyOtherKinds",
+                    2,
+                    75,
+                    {{false, "drum1-75.mid"}, {false, "drum3-75.mid"}},
                     {"drum2-75.mid", kSearched}},
-        FailureCase{"SeventyFiveWithoutDrumStatus", 1, 80,
+        FailureCase{"SeventyFiveWithoutDrumStatus",
+                    1,
+                    80,
                     {{false, "drum1-75.mid", Content::NoStatus}},
                     {"drum1-75.mid", kSearched, "Skipped as broken"}},
-        FailureCase{"SeventyFiveWithoutEndMarker", 0, 10,
+        FailureCase{"SeventyFiveWithoutEndMarker",
+                    0,
+                    10,
                     {{true, "drum0-75.mid", Content::NoEndMarker}},
                     {"drum0-10.mid", "drum0-75.mid", kSearched, "Skipped as broken"}},
-        FailureCase{"OnlyPatternTooLong", 4, 75, {{false, "drum4-75.mid", Content::TooLong}},
+        FailureCase{"OnlyPatternTooLong",
+                    4,
+                    75,
+                    {{false, "drum4-75.mid", Content::TooLong}},
                     {"drum4-75.mid' (longer than 3000 bytes)"}},
-        FailureCase{"EveryReasonIsNamed", 3, 77,
-                    {{false, "drum3-77.mid", Content::NoStatus}, {true, "drum3-76.mid", Content::OneTick},
-                     {false, "drum3-76.mid", Content::ForeignEvent}, {false, "drum3-75.mid", Content::NoEndMarker}},
+        FailureCase{"EveryReasonIsNamed",
+                    3,
+                    77,
+                    {{false, "drum3-77.mid", Content::NoStatus},
+                     {true, "drum3-76.mid", Content::OneTick},
+                     {false, "drum3-76.mid", Content::ForeignEvent},
+                     {false, "drum3-75.mid", Content::NoEndMarker}},
                     {"drum3-77.mid' (no drum event 0x99)", "drum3-76.mid' (1 ticks long instead of one block of 7680)",
                      "drum3-76.mid' (other events than drum notes)", "drum3-75.mid' (no end of track 00 FF 2F 00)"}},
         FailureCase{"EmotionAbove150", 1, 151, {{false, "drum1-75.mid"}}, {"0 .. 150"}},
@@ -405,8 +476,7 @@ INSTANTIATE_TEST_SUITE_P(
         TicksCase{"OneHit", {0x24, 0x64, 0xBC, 0x00, 0x24, 0x00, 0x00}, 7680},
         TicksCase{"OneByteAndThreeByteDeltas", {0x24, 0x64, 0x78, 0x24, 0x00, 0x81, 0x80, 0x00}, 120 + 16384},
         TicksCase{"RepeatedStatus", {0x24, 0x64, 0x00, 0x99, 0x26, 0x64, 0x00}, 0},
-        TicksCase{"Empty", {}, std::nullopt},
-        TicksCase{"LoneDelta", {0x00}, std::nullopt},
+        TicksCase{"Empty", {}, std::nullopt}, TicksCase{"LoneDelta", {0x00}, std::nullopt},
         TicksCase{"NoteWithoutDelta", {0x24, 0x64}, std::nullopt},
         TicksCase{"UnfinishedDelta", {0x24, 0x64, 0x9E}, std::nullopt},
         TicksCase{"OtherStatus", {0x24, 0x64, 0x00, 0x89, 0x24, 0x00, 0x00}, std::nullopt},
@@ -428,8 +498,8 @@ Bytes FileWithPrologue(const Bytes& prologue) {
     const Bytes unit = OneHitUnit(0x24);
     track.insert(track.end(), unit.begin(), unit.end());
     track.insert(track.end(), {0xFF, 0x2F, 0x00});
-    Bytes file{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x03, 0xC0, 'M', 'T', 'r', 'k',
-               0, 0, 0, static_cast<std::uint8_t>(track.size())};
+    Bytes file{'M', 'T',  'h',  'd', 0,   0,   0,   6, 0, 0, 0,
+               1,   0x03, 0xC0, 'M', 'T', 'r', 'k', 0, 0, 0, static_cast<std::uint8_t>(track.size())};
     file.insert(file.end(), track.begin(), track.end());
     return file;
 }
@@ -471,8 +541,8 @@ TEST_P(DrumPatternHintsTest, ReadsTempoAndFillMarkerInFrontOfTheDrums) {
 INSTANTIATE_TEST_SUITE_P(
     Prologues, DrumPatternHintsTest,
     ::testing::Values(
-        HintsCase{"TempoAndFill", FileWithPrologue(Joined({Meta(0x03, "Test"), Meta(0x06, "fill 6720"), kTempo96})),
-                  96, 6720},
+        HintsCase{"TempoAndFill", FileWithPrologue(Joined({Meta(0x03, "Test"), Meta(0x06, "fill 6720"), kTempo96})), 96,
+                  6720},
         HintsCase{"TempoOnly", FileWithPrologue(Joined({Meta(0x03, "Test"), kTempo96})), 96, std::nullopt},
         // 461539 us a quarter is 129.99998 per minute: rounded, not cut to 129.
         HintsCase{"TempoRoundedToTheNearestBeat", FileWithPrologue({0x00, 0xFF, 0x51, 0x03, 0x07, 0x0A, 0xE3}), 130,

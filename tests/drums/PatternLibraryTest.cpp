@@ -29,16 +29,14 @@ const fs::path kShipped = VORELLA_SOURCE_PATTERNS_DIR;
 std::vector<std::string> LibraryNames() {
     std::vector<std::string> names;
     for (int kind = 0; kind <= 5; ++kind)
-        for (int emotion = 0; emotion <= 150; ++emotion)
-            names.push_back(DrumPatternFileName(kind, emotion));
+        for (int emotion = 0; emotion <= 150; ++emotion) names.push_back(DrumPatternFileName(kind, emotion));
     return names;
 }
 
 std::map<std::string, Bytes> MidFilesIn(const fs::path& folder) {
     std::map<std::string, Bytes> files;
     for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().extension() == ".mid")
-            files[entry.path().filename().string()] = *ReadBytes(entry.path());
+        if (entry.path().extension() == ".mid") files[entry.path().filename().string()] = *ReadBytes(entry.path());
     return files;
 }
 
@@ -149,7 +147,9 @@ TEST_P(ShippedPatternTest, MeetsEveryRuleThePatternReaderReliesOn) {
         const std::uint32_t size = in.Quantity();
         const std::string data = in.Text(size);
         if (type == 0x51 && size == 3) {
-            const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(data[i])); };
+            const auto byte = [&](std::size_t i) {
+                return static_cast<std::uint32_t>(static_cast<unsigned char>(data[i]));
+            };
             const std::uint32_t micros = (byte(0) << 16) | (byte(1) << 8) | byte(2);
             tempoBpm = static_cast<int>((60000000u + micros / 2) / micros);
         }
@@ -190,8 +190,7 @@ TEST_P(ShippedPatternTest, MeetsEveryRuleThePatternReaderReliesOn) {
             ++noteOns;
             velocities.insert(velocity);
         } else {
-            ASSERT_GT(sounding[note], 0) << "note " << note << " switched off at tick " << tick
-                                         << " without being on";
+            ASSERT_GT(sounding[note], 0) << "note " << note << " switched off at tick " << tick << " without being on";
             --sounding[note];
         }
         lastDelta = in.Quantity();
@@ -218,13 +217,12 @@ TEST_P(ShippedPatternTest, MeetsEveryRuleThePatternReaderReliesOn) {
     EXPECT_EQ(DrumUnitTicks(*unit), kTicksPerBlock);
 }
 
-INSTANTIATE_TEST_SUITE_P(Library, ShippedPatternTest, ::testing::ValuesIn(LibraryNames()),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             std::replace(name.begin(), name.end(), '.', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Library, ShippedPatternTest, ::testing::ValuesIn(LibraryNames()), [](const auto& info) {
+    std::string name = info.param;
+    std::replace(name.begin(), name.end(), '-', '_');
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name;
+});
 
 }  // namespace
 }  // namespace vorella

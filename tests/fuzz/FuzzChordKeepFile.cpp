@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (chord.lengthSixteenths < 1 || chord.lengthSixteenths > vorella::kMaxKeptChordSixteenths) std::abort();
         total += chord.lengthSixteenths;
     }
-    if (total != vorella::kSixteenthsPerBlock * pattern->patternBlocks || blocks % pattern->patternBlocks != 0) std::abort();
+    if (total != vorella::kSixteenthsPerBlock * pattern->patternBlocks || blocks % pattern->patternBlocks != 0)
+        std::abort();
     const vorella::Bytes stored = vorella::KeptPatternBytes(*pattern);
     if (stored.size() > bytes.size() || !std::equal(stored.begin(), stored.end(), bytes.begin())) std::abort();
     return 0;

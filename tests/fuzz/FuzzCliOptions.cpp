@@ -24,12 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 2:
                 if (const int range = cli::ParseVocalRange(text); range < 0 || range > 3) std::abort();
                 break;
-            case 3:
-                cli::ParseRow(text);
-                break;
-            case 4:
-                cli::ParseKinds(text);
-                break;
+            case 3: cli::ParseRow(text); break;
+            case 4: cli::ParseKinds(text); break;
             default:
                 for (const int value : cli::ParseActivity(text))
                     if (value < kMinActivity || value > kMaxActivity) std::abort();

@@ -61,7 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         VoicingCase{"OctaveTonicNaturalMinor", 7, 0, ScaleMode::NaturalMinor, {69, 72, 76, 57, 60, 64, 45, 48, 52}},
         VoicingCase{"OctaveTonicHarmonicMinor", 7, 0, ScaleMode::HarmonicMinor, {69, 72, 76, 57, 60, 64, 45, 48, 52}},
-        VoicingCase{"AugmentedThirdHarmonicMinor", 2, 0, ScaleMode::HarmonicMinor, {60, 64, 68, 48, 52, 56, 36, 40, 44}},
+        VoicingCase{"AugmentedThirdHarmonicMinor",
+                    2,
+                    0,
+                    ScaleMode::HarmonicMinor,
+                    {60, 64, 68, 48, 52, 56, 36, 40, 44}},
         VoicingCase{"NaturalMinorThird", 2, 0, ScaleMode::NaturalMinor, {60, 64, 67, 48, 52, 55, 36, 40, 43}},
         VoicingCase{"HarmonicMinorLeadingTone", 6, 3, ScaleMode::HarmonicMinor, {71, 74, 77, 59, 62, 65, 47, 50, 53}},
         VoicingCase{"HighestChordGSharpMajor", 7, 11, ScaleMode::Major, {80, 84, 87, 68, 72, 75, 56, 60, 63}},
@@ -81,8 +85,9 @@ TEST(WriteChordTest, EveryCallAppendsOneUnit) {
     EXPECT_EQ(scratch, ChordUnit(0, 32, 3, ScaleMode::Major));
     WriteChord(ChordEntry{4, 16}, 0, ScaleMode::HarmonicMinor, scratch);
     WriteChord(ChordEntry{7, 64}, 11, ScaleMode::NaturalMinor, scratch);
-    EXPECT_EQ(scratch, Concatenated({ChordUnit(0, 32, 3, ScaleMode::Major), ChordUnit(4, 16, 0, ScaleMode::HarmonicMinor),
-                                     ChordUnit(7, 64, 11, ScaleMode::NaturalMinor)}));
+    EXPECT_EQ(scratch,
+              Concatenated({ChordUnit(0, 32, 3, ScaleMode::Major), ChordUnit(4, 16, 0, ScaleMode::HarmonicMinor),
+                            ChordUnit(7, 64, 11, ScaleMode::NaturalMinor)}));
 }
 
 TEST(WriteChordTest, BytesAlreadyInTheStreamStay) {

@@ -120,8 +120,8 @@ TEST(RequestText, NothingSelectedStaysNothingSelected) {
 }
 
 TEST(RequestText, LeftOutFieldsKeepTheirDefaultsAndUnknownWordsAreSkipped) {
-    const SongRequest read = ParseRequestText(
-        "vorella-request 1\r\n# a comment\n\ntempo 99\nrow verse \"3\"\ncolour blue\n", "request");
+    const SongRequest read =
+        ParseRequestText("vorella-request 1\r\n# a comment\n\ntempo 99\nrow verse \"3\"\ncolour blue\n", "request");
     EXPECT_EQ(read.tempo, 99);
     EXPECT_EQ(read.key, kDefaultKey);
     EXPECT_EQ(read.emotions, SongRequest{}.emotions);

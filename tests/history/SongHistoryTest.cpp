@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <ostream>
 #include <set>
+#include <string>
 #include <string_view>
 #include <vector>
-#include <string>
 
 #include "base/VorellaError.h"
 #include "history/RequestText.h"
@@ -242,17 +242,15 @@ TEST_P(UnwritableHistoryTest, AddFailsNamingTheFolderAndLeavesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, UnwritableHistoryTest,
-    ::testing::Values(UnwritableCase{"AFileInItsPlace",
-                                     [](const TempFolder& temp) {
-                                         WriteBytes(temp / "songs", Bytes{1});
-                                         return temp / "songs";
-                                     }},
-                      UnwritableCase{"InsideAReadOnlyFolder",
-                                     [](const TempFolder& temp) {
-                                         return testing::UnwritableFolder(temp) / "Vorella" / "songs";
-                                     }},
-                      UnwritableCase{"ReadOnlyItself",
-                                     [](const TempFolder& temp) { return testing::UnwritableFolder(temp); }}),
+    ::testing::Values(
+        UnwritableCase{"AFileInItsPlace",
+                       [](const TempFolder& temp) {
+                           WriteBytes(temp / "songs", Bytes{1});
+                           return temp / "songs";
+                       }},
+        UnwritableCase{"InsideAReadOnlyFolder",
+                       [](const TempFolder& temp) { return testing::UnwritableFolder(temp) / "Vorella" / "songs"; }},
+        UnwritableCase{"ReadOnlyItself", [](const TempFolder& temp) { return testing::UnwritableFolder(temp); }}),
     testing::CaseName{});
 
 TEST_F(SongHistoryTest, AKilledAddsIncomingFolderIsRemovedByTheNextAdd) {
@@ -301,7 +299,8 @@ TEST(SaveSongFiles, WritesTheSongAndItsBandBesideIt) {
     SaveSongFiles(target, Bytes{9}, std::nullopt);
     EXPECT_EQ(ReadBytes(target), (Bytes{9}));
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"my song-band.mid", "my song.mid"}));
 }
@@ -394,19 +393,18 @@ TEST_P(HostileKeptFileTest, IsRefusedNamingItWithoutWaitingOrReadingItWhole) {
     EXPECT_EQ(ReadBytes(m_temp / "outside"), (Bytes{'4', '2', '\n'}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, HostileKeptFileTest,
-    ::testing::Values(HostileKeptCase{"FifoSeed", "seed", Hostile::Fifo, true},
-                      HostileKeptCase{"LinkedSeed", "seed", Hostile::LinkToOutside, true},
-                      HostileKeptCase{"FifoRequest", "request", Hostile::Fifo, true},
-                      HostileKeptCase{"FifoReport", "report.txt", Hostile::Fifo, true},
-                      HostileKeptCase{"LinkedReport", "report.txt", Hostile::LinkToOutside, true},
-                      HostileKeptCase{"FolderAsRequest", "request", Hostile::Folder, true},
-                      HostileKeptCase{"HugeSparseSong", "song.mid", Hostile::HugeSparse, true},
-                      HostileKeptCase{"FifoBand", "band.mid", Hostile::Fifo, true},
-                      HostileKeptCase{"HugeSparseBand", "band.mid", Hostile::HugeSparse, true},
-                      HostileKeptCase{"FifoSong", "song.mid", Hostile::Fifo, false}),
-    testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Entries, HostileKeptFileTest,
+                         ::testing::Values(HostileKeptCase{"FifoSeed", "seed", Hostile::Fifo, true},
+                                           HostileKeptCase{"LinkedSeed", "seed", Hostile::LinkToOutside, true},
+                                           HostileKeptCase{"FifoRequest", "request", Hostile::Fifo, true},
+                                           HostileKeptCase{"FifoReport", "report.txt", Hostile::Fifo, true},
+                                           HostileKeptCase{"LinkedReport", "report.txt", Hostile::LinkToOutside, true},
+                                           HostileKeptCase{"FolderAsRequest", "request", Hostile::Folder, true},
+                                           HostileKeptCase{"HugeSparseSong", "song.mid", Hostile::HugeSparse, true},
+                                           HostileKeptCase{"FifoBand", "band.mid", Hostile::Fifo, true},
+                                           HostileKeptCase{"HugeSparseBand", "band.mid", Hostile::HugeSparse, true},
+                                           HostileKeptCase{"FifoSong", "song.mid", Hostile::Fifo, false}),
+                         testing::CaseName{});
 
 struct HostileSaveCase {
     const char* name;
@@ -492,13 +490,13 @@ TEST_P(MoodWordTest, IsTheAverageEmotionInLowerCase) {
     EXPECT_EQ(MoodWord(request), GetParam().word);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Selections, MoodWordTest,
-    ::testing::Values(MoodCase{"Default", {90}, "indifferent"}, MoodCase{"NothingSelected", {}, "none"},
-                      MoodCase{"Hyphenated", {32}, "self-destructive"},
-                      MoodCase{"AverageOfTwo", {10, 13}, "sadness"},
-                      MoodCase{"RepeatsCountOnce", {10, 13, 13}, "sadness"}),
-    testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Selections, MoodWordTest,
+                         ::testing::Values(MoodCase{"Default", {90}, "indifferent"},
+                                           MoodCase{"NothingSelected", {}, "none"},
+                                           MoodCase{"Hyphenated", {32}, "self-destructive"},
+                                           MoodCase{"AverageOfTwo", {10, 13}, "sadness"},
+                                           MoodCase{"RepeatsCountOnce", {10, 13, 13}, "sadness"}),
+                         testing::CaseName{});
 
 TEST(EntryName, IsTheTimeTheMoodAndASequenceAfterTheFirst) {
     std::tm when{};

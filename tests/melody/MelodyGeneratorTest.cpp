@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchUnits.h"
 #include "harmony/ChordLayout.h"
 #include "harmony/ChordProgression.h"
 #include "harmony/ChordVoicing.h"
@@ -19,7 +20,6 @@
 #include "support/Hex.h"
 #include "support/KeptFolder.h"
 #include "support/TempFolder.h"
-#include "ScratchUnits.h"
 
 namespace vorella {
 namespace {
@@ -36,7 +36,8 @@ using testing::MelodyNotes;
 std::vector<int> ChordLengths(const Bytes& bytes) {
     std::vector<int> lengths;
     EXPECT_EQ(bytes.size() % 55, 0u);
-    for (std::size_t i = 0; i + 55 <= bytes.size(); i += 55) lengths.push_back(DeltaSixteenths(bytes[i + 26], bytes[i + 27]));
+    for (std::size_t i = 0; i + 55 <= bytes.size(); i += 55)
+        lengths.push_back(DeltaSixteenths(bytes[i + 26], bytes[i + 27]));
     return lengths;
 }
 
@@ -106,7 +107,7 @@ void ExpectNotesInTheirChordsSections(const SectionTable& sections, const ChordT
         const auto after = std::upper_bound(starts.begin(), starts.end(), time);
         const auto c = static_cast<std::size_t>(after - starts.begin()) - 1;
         return after != starts.begin() && time < starts[c] + chords.entries[c].lengthSixteenths ? static_cast<int>(c)
-                                                                                               : -1;
+                                                                                                : -1;
     };
     int end = 0;
     for (std::size_t i = 0; i < notes.size(); ++i) {
@@ -167,8 +168,7 @@ TEST_P(ChordIntervalTest, NearestToneOfTheNextChord) {
 
 INSTANTIATE_TEST_SUITE_P(CMajor, ChordIntervalTest,
                          ::testing::Values(IntervalCase{"GIntoTheTonicIsCommon", 19, 0, 0},  // the fifth of C E G
-                                           IntervalCase{"CUpToD", 12, 1, 2},
-                                           IntervalCase{"CUpToE", 12, 2, 4},
+                                           IntervalCase{"CUpToD", 12, 1, 2}, IntervalCase{"CUpToE", 12, 2, 4},
                                            IntervalCase{"BDownToG", 23, 0, -4},
                                            IntervalCase{"EDownToTheFifthOfTheDominant", 16, 4, -2},  // D of G B D
                                            IntervalCase{"FDownToE", 17, 0, -1},
@@ -183,7 +183,9 @@ struct CommonToneCase {
     Notes firstSpan;
 };
 
-void PrintTo(const CommonToneCase& c, std::ostream* out) { *out << c.name << ": activity " << c.activity << ", F " << c.f; }
+void PrintTo(const CommonToneCase& c, std::ostream* out) {
+    *out << c.name << ": activity " << c.activity << ", F " << c.f;
+}
 
 class CommonToneTest : public MelodyFixture, public ::testing::WithParamInterface<CommonToneCase> {};
 
@@ -192,9 +194,9 @@ TEST_P(CommonToneTest, ActivityChoosesTheFigure) {
     const CommonToneCase& c = GetParam();
     const auto sections = Sections({{K::Verse, 1}});
     const auto chords = Timeline({{4, 16}, {0, 12}, {1, 4}});
-    ScriptedSource random({0, 1, 0, c.f,     // G, low place, no random figure
-                           0, 1, 0, 0,       // C into D F A: a step, held
-                           0, 1, 0, 0});     // D into the tonic after the song: a step, held
+    ScriptedSource random({0, 1, 0, c.f,  // G, low place, no random figure
+                           0, 1, 0, 0,    // C into D F A: a step, held
+                           0, 1, 0, 0});  // D into the tonic after the song: a step, held
     std::array<int, kSectionKindCount> activity = kDefaultActivity;
     activity[KindIndex(K::Verse)] = c.activity;
     Generate(sections, chords, random, activity);
@@ -211,18 +213,17 @@ const Notes kUpperFigure = {{55, 8}, {57, 4}, {55, 4}};
 const Notes kLowerFigure = {{55, 8}, {53, 4}, {55, 4}};
 const Notes kHeld = {{55, 16}};
 
-INSTANTIATE_TEST_SUITE_P(
-    Activity, CommonToneTest,
-    ::testing::Values(CommonToneCase{"Active0", 50, 0, kUpperFigure},
-                      CommonToneCase{"Active49", 50, 49, kUpperFigure},
-                      CommonToneCase{"Active50", 50, 50, kLowerFigure},
-                      CommonToneCase{"Active99NeverHeld", 50, 99, kLowerFigure},
-                      CommonToneCase{"Chordal24", 25, 24, kUpperFigure},
-                      CommonToneCase{"Chordal25", 25, 25, kLowerFigure},
-                      CommonToneCase{"Chordal49", 25, 49, kLowerFigure},
-                      CommonToneCase{"Chordal50Held", 25, 50, kHeld},
-                      CommonToneCase{"Chordal99Held", 25, 99, kHeld}),
-    testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Activity, CommonToneTest,
+                         ::testing::Values(CommonToneCase{"Active0", 50, 0, kUpperFigure},
+                                           CommonToneCase{"Active49", 50, 49, kUpperFigure},
+                                           CommonToneCase{"Active50", 50, 50, kLowerFigure},
+                                           CommonToneCase{"Active99NeverHeld", 50, 99, kLowerFigure},
+                                           CommonToneCase{"Chordal24", 25, 24, kUpperFigure},
+                                           CommonToneCase{"Chordal25", 25, 25, kLowerFigure},
+                                           CommonToneCase{"Chordal49", 25, 49, kLowerFigure},
+                                           CommonToneCase{"Chordal50Held", 25, 50, kHeld},
+                                           CommonToneCase{"Chordal99Held", 25, 99, kHeld}),
+                         testing::CaseName{});
 
 TEST_F(MelodyFixture, ShortSpansAreOneNoteEvenForARandomFigure) {
     const auto sections = Sections({{K::Chorus, 1}});
@@ -241,10 +242,10 @@ TEST_F(MelodyFixture, ShortSpansAreOneNoteEvenForARandomFigure) {
 TEST_F(MelodyFixture, RulesByIntervalAndE) {
     const auto sections = Sections({{K::Bridge, 2}});
     const auto chords = Timeline({{6, 16}, {0, 16}, {2, 16}, {0, 16}});
-    ScriptedSource random({0, 1, 0, 0,            // B into C E G: -4, passing note down
-                           0, 1, 0, 0,            // C into E G B: +4, passing note up
-                           85, 1, 79, 0,          // B (fifth of E G B) into C E G: -4
-                           0, 0, 80, 0, 0, 0, 0}); // C at its high place, E = 80: a random figure
+    ScriptedSource random({0, 1, 0, 0,              // B into C E G: -4, passing note down
+                           0, 1, 0, 0,              // C into E G B: +4, passing note up
+                           85, 1, 79, 0,            // B (fifth of E G B) into C E G: -4
+                           0, 0, 80, 0, 0, 0, 0});  // C at its high place, E = 80: a random figure
     Generate(sections, chords, random);
     EXPECT_EQ(Melody(), (Notes{{59, 8}, {57, 8}, {48, 8}, {50, 8}, {59, 8}, {57, 8}, {48, 8}, {50, 8}}));
     EXPECT_EQ(m_output.stepIntervals, (std::vector<int>{-4, 4, -4, 0}));
@@ -315,8 +316,8 @@ TEST_F(MelodyFixture, ReplayCoversTheChordsTheSectionConsumes) {
     Kept(K::Verse).bytes = Hex("01 43 14");  // one note of 20 for a 1-block Verse
     const auto sections = Sections({{K::Verse, 1}, {K::Chorus, 1}});
     const auto chords = Timeline({{0, 24}, {3, 16}, {4, 24}});
-    ScriptedSource random({0, 1, 0, 0,    // the Verse's first step, then the replay
-                           0, 1, 0, 99}); // G for 24 into the tonic after the song: held
+    ScriptedSource random({0, 1, 0, 0,     // the Verse's first step, then the replay
+                           0, 1, 0, 99});  // G for 24 into the tonic after the song: held
     Generate(sections, chords, random);
     EXPECT_EQ(Melody(), (Notes{{67, 20}, {67, 20}, {55, 24}}));
     EXPECT_EQ(random.Left(), 0u);
@@ -334,7 +335,8 @@ TEST_F(MelodyFixture, ReplayedSectionsCarryTheirSectionIndex) {
                            0, 1, 0, 0});  // the second Chorus's first step, then the replay
     Generate(sections, chords, random);
     EXPECT_EQ(random.Left(), 0u);
-    EXPECT_EQ(m_output.notes, (std::vector<MelodyNote>{{48, 0, 32, 0}, {60, 32, 32, 1}, {60, 64, 32, 3}, {60, 96, 32, 3}}));
+    EXPECT_EQ(m_output.notes,
+              (std::vector<MelodyNote>{{48, 0, 32, 0}, {60, 32, 32, 1}, {60, 64, 32, 3}, {60, 96, 32, 3}}));
     EXPECT_EQ(m_output.stepIntervals.size(), 3u) << "one step per section start; replays take no more";
     ASSERT_NO_FATAL_FAILURE(ExpectNotesInTheirChordsSections(sections, chords, m_output.notes));
 }
@@ -455,16 +457,20 @@ TEST_P(NoteSectionTest, EveryNoteCarriesTheSectionOfItsChords) {
 INSTANTIATE_TEST_SUITE_P(
     Arrangements, NoteSectionTest,
     ::testing::Values(
-        ArrangementCase{"ChordsFitTheSections", Sections({{K::Intro, 1}, {K::Verse, 2}, {K::Chorus, 1}}),
+        ArrangementCase{"ChordsFitTheSections",
+                        Sections({{K::Intro, 1}, {K::Verse, 2}, {K::Chorus, 1}}),
                         {16, 16, 32, 8, 24, 12, 20}},
-        ArrangementCase{"ChordsRunPastSectionEnds", Sections({{K::Verse, 1}, {K::Chorus, 1}, {K::Outro, 1}}),
+        ArrangementCase{"ChordsRunPastSectionEnds",
+                        Sections({{K::Verse, 1}, {K::Chorus, 1}, {K::Outro, 1}}),
                         {24, 16, 24, 40, 12, 4}},
-        ArrangementCase{"SectionsOfZeroBlocks", Sections({{K::Intro, 1}, {K::Verse, 0}, {K::Bridge, 0}, {K::Outro, 2}}),
+        ArrangementCase{"SectionsOfZeroBlocks",
+                        Sections({{K::Intro, 1}, {K::Verse, 0}, {K::Bridge, 0}, {K::Outro, 2}}),
                         {32, 16, 16, 32, 2, 1, 1}},
         ArrangementCase{"ChordsLeftOver", Sections({{K::Verse, 1}}), {32, 32, 32}},
         ArrangementCase{"ChordsRunOutBeforeTheSections", Sections({{K::Verse, 2}, {K::Chorus, 2}}), {32, 32, 16}},
         // The second Verse and the Chorus of two blocks replay what the first ones kept.
-        ArrangementCase{"ReplayedSections", Sections({{K::Verse, 1}, {K::Chorus, 1}, {K::Verse, 1}, {K::Chorus, 2}}),
+        ArrangementCase{"ReplayedSections",
+                        Sections({{K::Verse, 1}, {K::Chorus, 1}, {K::Verse, 1}, {K::Chorus, 2}}),
                         {16, 16, 32, 8, 8, 16, 32, 32}}),
     testing::CaseName{});
 
@@ -477,8 +483,8 @@ struct SongRun {
     std::vector<MelodyNote> notes;
 };
 
-SongRun RunSong(const std::array<ArrangementRow, kArrangementRows>& rows, int key, ScaleMode mode,
-                int vocalRange, const std::array<int, kSectionKindCount>& activity, std::uint32_t seed,
+SongRun RunSong(const std::array<ArrangementRow, kArrangementRows>& rows, int key, ScaleMode mode, int vocalRange,
+                const std::array<int, kSectionKindCount>& activity, std::uint32_t seed,
                 const std::filesystem::path& work) {
     SongRun run;
     BlockPlan plan;
@@ -579,7 +585,7 @@ TEST(KeptMelodyTest, ASecondSongReplaysTheKeptVerse) {
     RunSong(rows, 3, ScaleMode::Major, 2, kDefaultActivity, 12, folder.Path());
 
     const Notes stored = KeptNotes(keptVerse);
-    Notes expected = stored;                                   // 4-block Verse
+    Notes expected = stored;  // 4-block Verse
     const auto parts = SplitAt(MelodyNotes(folder.Read("melody.dat")), {128, 64, 256});
     EXPECT_EQ(parts[0], expected);
     expected.insert(expected.end(), stored.begin(), stored.end());  // 8-block Verse: twice
@@ -593,8 +599,8 @@ TEST(MelodyPropertyTest, NotesInRangeAndInStepWithTheChords) {
         testing::TempFolder folder;
         MersenneSource shape(seed * 104729u);
         const int key = shape.Draw(12);
-        const ScaleMode mode = std::array{ScaleMode::Major, ScaleMode::NaturalMinor, ScaleMode::HarmonicMinor}
-            [static_cast<std::size_t>(shape.Draw(3))];
+        const ScaleMode mode = std::array{ScaleMode::Major, ScaleMode::NaturalMinor,
+                                          ScaleMode::HarmonicMinor}[static_cast<std::size_t>(shape.Draw(3))];
         const int vocalRange = shape.Draw(4);
         std::array<int, kSectionKindCount> activity{};
         for (int& a : activity) a = 25 + shape.Draw(26);

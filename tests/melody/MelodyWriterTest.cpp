@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "ScratchUnits.h"
 #include "support/CaseName.h"
 #include "support/Hex.h"
-#include "ScratchUnits.h"
 
 namespace vorella {
 namespace {
@@ -129,7 +129,7 @@ RangeTable CMajorTenor() {
 
 TEST(MelodyRangeNoteTest, GuardsAtBothEnds) {
     const RangeTable range = CMajorTenor();
-    EXPECT_EQ(MelodyRangeNote(range, 0), 50);   // below the lowest: the second-lowest
+    EXPECT_EQ(MelodyRangeNote(range, 0), 50);  // below the lowest: the second-lowest
     EXPECT_EQ(MelodyRangeNote(range, 1), 48);
     EXPECT_EQ(MelodyRangeNote(range, 12), 67);
     EXPECT_EQ(MelodyRangeNote(range, 13), 67);  // above the top: the top again
@@ -165,24 +165,23 @@ TEST_P(WriteRandomFigureTest, WritesTheFigureAndKeepsIt) {
     ExpectOthersUntouched(output.keepFiles, K::Chorus);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Figures, WriteRandomFigureTest,
-    ::testing::Values(
-        // At the top the upper neighbour is the top note itself.
-        FigureCase{"TurnAtTheTop", 16, 12, 5, {50, 85, 0}, {{67, 8}, {67, 4}, {65, 4}}},
-        FigureCase{"UpperNeighbourAtTheTop", 6, 12, 5, {99, 0, 50}, {{67, 3}, {67, 3}}},
-        // At the bottom the lower neighbour is the second-lowest note.
-        FigureCase{"LowerNeighbourAtTheBottom", 16, 8, 1, {0, 49, 49}, {{48, 8}, {50, 8}}},
-        FigureCase{"LowerThenUpperAtTheBottom", 7, 8, 1, {49, 99, 50}, {{50, 4}, {50, 3}}},
-        FigureCase{"Sustained", 6, 8, 1, {0, 50, 0}, {{48, 6}}},
-        FigureCase{"SustainedFromHigh", 12, 8, 1, {50, 84, 99}, {{60, 12}}},
-        FigureCase{"MiddleTurn", 5, 9, 4, {10, 90, 10}, {{53, 3}, {55, 1}, {52, 1}}},
-        FigureCase{"LowerThenUpperInTheMiddle", 5, 9, 4, {10, 90, 60}, {{52, 3}, {55, 2}}},
-        // Spans below 4 get one note, whatever b and c say; the draws are made all the same.
-        FigureCase{"LengthTwo", 2, 8, 1, {0, 0, 0}, {{48, 2}}},
-        FigureCase{"LengthThree", 3, 8, 1, {60, 99, 99}, {{60, 3}}},
-        FigureCase{"LengthOne", 1, 12, 1, {50, 90, 0}, {{67, 1}}}),
-    testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Figures, WriteRandomFigureTest,
+                         ::testing::Values(
+                             // At the top the upper neighbour is the top note itself.
+                             FigureCase{"TurnAtTheTop", 16, 12, 5, {50, 85, 0}, {{67, 8}, {67, 4}, {65, 4}}},
+                             FigureCase{"UpperNeighbourAtTheTop", 6, 12, 5, {99, 0, 50}, {{67, 3}, {67, 3}}},
+                             // At the bottom the lower neighbour is the second-lowest note.
+                             FigureCase{"LowerNeighbourAtTheBottom", 16, 8, 1, {0, 49, 49}, {{48, 8}, {50, 8}}},
+                             FigureCase{"LowerThenUpperAtTheBottom", 7, 8, 1, {49, 99, 50}, {{50, 4}, {50, 3}}},
+                             FigureCase{"Sustained", 6, 8, 1, {0, 50, 0}, {{48, 6}}},
+                             FigureCase{"SustainedFromHigh", 12, 8, 1, {50, 84, 99}, {{60, 12}}},
+                             FigureCase{"MiddleTurn", 5, 9, 4, {10, 90, 10}, {{53, 3}, {55, 1}, {52, 1}}},
+                             FigureCase{"LowerThenUpperInTheMiddle", 5, 9, 4, {10, 90, 60}, {{52, 3}, {55, 2}}},
+                             // Spans below 4 get one note, whatever b and c say; the draws are made all the same.
+                             FigureCase{"LengthTwo", 2, 8, 1, {0, 0, 0}, {{48, 2}}},
+                             FigureCase{"LengthThree", 3, 8, 1, {60, 99, 99}, {{60, 3}}},
+                             FigureCase{"LengthOne", 1, 12, 1, {50, 90, 0}, {{67, 1}}}),
+                         testing::CaseName{});
 
 struct StoredCase {
     const char* name;
@@ -198,19 +197,17 @@ TEST_P(ReadStoredMelodyTest, UsableRecordsOnly) {
     EXPECT_EQ(ReadStoredMelody(Hex(GetParam().bytes)).has_value(), GetParam().stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, ReadStoredMelodyTest,
-    ::testing::Values(StoredCase{"OneNote", "04 3C 10", true},
-                      StoredCase{"NegativeBlockCount", "C8 3C 10", true},
-                      StoredCase{"Empty", "", false},
-                      StoredCase{"BlockCountOnly", "04", false},
-                      StoredCase{"BlockCountZero", "00 3C 10", false},
-                      StoredCase{"OddRecordBytes", "04 3C 10 3E", false},
-                      StoredCase{"LengthZero", "04 3C 10 3E 00", false},
-                      StoredCase{"LengthNegative", "04 3C F0", false},
-                      StoredCase{"LengthTooLongForADelta", "04 3C 45", false},
-                      StoredCase{"NoteNegative", "04 BC 10", false}),
-    testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Files, ReadStoredMelodyTest,
+                         ::testing::Values(StoredCase{"OneNote", "04 3C 10", true},
+                                           StoredCase{"NegativeBlockCount", "C8 3C 10", true},
+                                           StoredCase{"Empty", "", false}, StoredCase{"BlockCountOnly", "04", false},
+                                           StoredCase{"BlockCountZero", "00 3C 10", false},
+                                           StoredCase{"OddRecordBytes", "04 3C 10 3E", false},
+                                           StoredCase{"LengthZero", "04 3C 10 3E 00", false},
+                                           StoredCase{"LengthNegative", "04 3C F0", false},
+                                           StoredCase{"LengthTooLongForADelta", "04 3C 45", false},
+                                           StoredCase{"NoteNegative", "04 BC 10", false}),
+                         testing::CaseName{});
 
 TEST(ReadStoredMelodyTest, RecordsInOrder) {
     const auto stored = ReadStoredMelody(Hex("02 3C 10 40 08 43 44"));

@@ -43,17 +43,25 @@ TEST_P(BuildScaleTableTest, ScaleAndRangeWithGuards) {
 INSTANTIATE_TEST_SUITE_P(
     KeysModesRanges, BuildScaleTableTest,
     ::testing::Values(
-        ScaleCase{"CMajorTenor", 3, ScaleMode::Major, 2,
+        ScaleCase{"CMajorTenor",
+                  3,
+                  ScaleMode::Major,
+                  2,
                   {12, 14, 16, 17, 19, 21, 23, 24, 26, 28, 29, 31},
                   {48, 50, 52, 53, 55, 57, 59, 60, 62, 64, 65, 67}},
-        ScaleCase{"ANaturalMinorSoprano", 0, ScaleMode::NaturalMinor, 0,
+        ScaleCase{"ANaturalMinorSoprano",
+                  0,
+                  ScaleMode::NaturalMinor,
+                  0,
                   {9, 11, 12, 14, 16, 17, 19, 21, 23, 24, 26, 28},
                   {60, 62, 64, 65, 67, 69, 71, 72, 74, 76, 77, 79, 81}},
-        ScaleCase{"AHarmonicMinorBass", 0, ScaleMode::HarmonicMinor, 3,
+        ScaleCase{"AHarmonicMinorBass",
+                  0,
+                  ScaleMode::HarmonicMinor,
+                  3,
                   {9, 11, 12, 14, 16, 17, 20, 21, 23, 24, 26, 28},
                   {40, 41, 44, 45, 47, 48, 50, 52, 53, 56, 57, 59, 60}},
-        ScaleCase{"GSharpMajorAlto", 11, ScaleMode::Major, 1, {},
-                  {55, 56, 58, 60, 61, 63, 65, 67, 68, 70, 72, 73}}),
+        ScaleCase{"GSharpMajorAlto", 11, ScaleMode::Major, 1, {}, {55, 56, 58, 60, 61, 63, 65, 67, 68, 70, 72, 73}}),
     testing::CaseName{});
 
 TEST(BuildScaleTableTest, EveryKeyModeAndRangeLeavesElevenToFourteenNotes) {

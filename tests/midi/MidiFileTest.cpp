@@ -33,10 +33,10 @@ TEST_P(EncodeDeltaTest, GivesTheTwoByteQuantityOfTheTicks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EncodeDeltaTest,
-                         ::testing::Values(DeltaCase{1, 0x81, 0x70}, DeltaCase{2, 0x83, 0x60},
-                                           DeltaCase{3, 0x85, 0x50}, DeltaCase{4, 0x87, 0x40},
-                                           DeltaCase{8, 0x8F, 0x00}, DeltaCase{16, 0x9E, 0x00},
-                                           DeltaCase{32, 0xBC, 0x00}, DeltaCase{68, 0xFF, 0x40}),
+                         ::testing::Values(DeltaCase{1, 0x81, 0x70}, DeltaCase{2, 0x83, 0x60}, DeltaCase{3, 0x85, 0x50},
+                                           DeltaCase{4, 0x87, 0x40}, DeltaCase{8, 0x8F, 0x00},
+                                           DeltaCase{16, 0x9E, 0x00}, DeltaCase{32, 0xBC, 0x00},
+                                           DeltaCase{68, 0xFF, 0x40}),
                          [](const auto& info) { return std::to_string(info.param.lengthSixteenths) + "Sixteenths"; });
 
 TEST(HeaderTrack, At120BeatsPerMinuteIsTheFortySevenBytes) {
@@ -69,10 +69,8 @@ TEST_P(TempoBytesTest, HoldMicrosecondsPerQuarterNote) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TempoBytesTest,
-                         ::testing::Values(TempoCase{120, 0x07, 0xA1, 0x20},
-                                           TempoCase{40, 0x16, 0xE3, 0x60},
-                                           TempoCase{320, 0x02, 0xDC, 0x6C},
-                                           TempoCase{100, 0x09, 0x27, 0xC0}),
+                         ::testing::Values(TempoCase{120, 0x07, 0xA1, 0x20}, TempoCase{40, 0x16, 0xE3, 0x60},
+                                           TempoCase{320, 0x02, 0xDC, 0x6C}, TempoCase{100, 0x09, 0x27, 0xC0}),
                          [](const auto& info) { return "Tempo" + std::to_string(info.param.tempo); });
 
 // Length field of the chunk that starts at offset.
@@ -82,11 +80,10 @@ std::size_t ChunkLength(const Bytes& file, std::size_t offset) {
 }
 
 TEST(InstrumentTrack, ChordExampleIsTheEightyOneBytes) {
-    const Bytes chord = {0x3C, 0x54, 0x00, 0x40, 0x54, 0x00, 0x43, 0x54, 0x00, 0x30, 0x54,
-                         0x00, 0x34, 0x54, 0x00, 0x37, 0x54, 0x00, 0x24, 0x54, 0x00, 0x28,
-                         0x54, 0x00, 0x2B, 0x54, 0xBC, 0x00, 0x3C, 0x00, 0x00, 0x40, 0x00,
-                         0x00, 0x43, 0x00, 0x00, 0x30, 0x00, 0x00, 0x34, 0x00, 0x00, 0x37,
-                         0x00, 0x00, 0x24, 0x00, 0x00, 0x28, 0x00, 0x00, 0x2B, 0x00, 0x00};
+    const Bytes chord = {0x3C, 0x54, 0x00, 0x40, 0x54, 0x00, 0x43, 0x54, 0x00, 0x30, 0x54, 0x00, 0x34, 0x54,
+                         0x00, 0x37, 0x54, 0x00, 0x24, 0x54, 0x00, 0x28, 0x54, 0x00, 0x2B, 0x54, 0xBC, 0x00,
+                         0x3C, 0x00, 0x00, 0x40, 0x00, 0x00, 0x43, 0x00, 0x00, 0x30, 0x00, 0x00, 0x34, 0x00,
+                         0x00, 0x37, 0x00, 0x00, 0x24, 0x00, 0x00, 0x28, 0x00, 0x00, 0x2B, 0x00, 0x00};
     ASSERT_EQ(chord.size(), 55u);
     Bytes out;
     AppendChordTrack(out, chord);
@@ -123,10 +120,8 @@ TEST_P(TrackChunkTest, LengthCountsEverythingBehindIt) {
     // The whole scratch stream is taken, also past 30000 bytes.
     EXPECT_EQ(ChunkLength(file, 0), c.prologueLength + scratch.size() + 3);
     EXPECT_EQ(ChunkLength(file, 0), file.size() - 8);
-    EXPECT_EQ(std::string(file.begin() + 8, file.begin() + 8 + static_cast<long>(c.prologueLength)),
-              c.prologue);
-    EXPECT_TRUE(std::equal(scratch.begin(), scratch.end(),
-                           file.begin() + 8 + static_cast<long>(c.prologueLength)));
+    EXPECT_EQ(std::string(file.begin() + 8, file.begin() + 8 + static_cast<long>(c.prologueLength)), c.prologue);
+    EXPECT_TRUE(std::equal(scratch.begin(), scratch.end(), file.begin() + 8 + static_cast<long>(c.prologueLength)));
 }
 
 TEST_P(TrackChunkTest, EmptyScratchLeavesNoStatusByteWithoutData) {
@@ -141,16 +136,20 @@ TEST_P(TrackChunkTest, EmptyScratchLeavesNoStatusByteWithoutData) {
     EXPECT_EQ(std::string(file.begin() + 8, file.end()), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tracks, TrackChunkTest,
-    ::testing::Values(
-        PrologueCase{"Drums", InstrumentTrack::Drums, 11,
-                     std::string("\x00\xFF\x03\x05" "Drums\x00\x99", 11)},
-        PrologueCase{"Chords", InstrumentTrack::Chords, 15,
-                     std::string("\x00\xFF\x03\x06" "Chords\x00\xC0\x00\x00\x90", 15)},
-        PrologueCase{"Melody", InstrumentTrack::Melody, 15,
-                     std::string("\x00\xFF\x03\x06" "Melody\x00\xC1\x0B\x00\x91", 15)}),
-    testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Tracks, TrackChunkTest,
+                         ::testing::Values(PrologueCase{"Drums", InstrumentTrack::Drums, 11,
+                                                        std::string("\x00\xFF\x03\x05"
+                                                                    "Drums\x00\x99",
+                                                                    11)},
+                                           PrologueCase{"Chords", InstrumentTrack::Chords, 15,
+                                                        std::string("\x00\xFF\x03\x06"
+                                                                    "Chords\x00\xC0\x00\x00\x90",
+                                                                    15)},
+                                           PrologueCase{"Melody", InstrumentTrack::Melody, 15,
+                                                        std::string("\x00\xFF\x03\x06"
+                                                                    "Melody\x00\xC1\x0B\x00\x91",
+                                                                    15)}),
+                         testing::CaseName{});
 
 TEST(SongFile, AssemblesHeaderAndTheThreeTracksInOrder) {
     const Bytes drums = {0x24, 0x64, 0xBC, 0x00, 0x24, 0x00, 0x00};
@@ -171,8 +170,7 @@ TEST(SongFile, AssemblesHeaderAndTheThreeTracksInOrder) {
 TEST(SongFile, EveryTrackSpeaksToItsOwnChannelOnly) {
     // Program changes and notes of each track name the same channel:
     // Chords 0, Melody 1, Drums 9.
-    const Bytes file = AssembleSongFile(120, Bytes{0x24, 0x64, 0x00}, Bytes{0x3C, 0x54, 0x00},
-                                        Bytes{0x3C, 0x7F, 0x00});
+    const Bytes file = AssembleSongFile(120, Bytes{0x24, 0x64, 0x00}, Bytes{0x3C, 0x54, 0x00}, Bytes{0x3C, 0x7F, 0x00});
     std::vector<std::uint8_t> statuses;
     for (std::size_t i = 0; i + 1 < file.size(); ++i)
         if (file[i] == 0x00 && (file[i + 1] & 0xE0) == 0x80 + 0x40) statuses.push_back(file[i + 1]);
@@ -234,22 +232,22 @@ TEST_P(AppendVariableLengthTest, WritesSevenBitsAByteAndReadsBack) {
     EXPECT_EQ(read->size, c.bytes.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, AppendVariableLengthTest,
-    ::testing::Values(WriteLengthCase{"Zero", 0, {0x00}}, WriteLengthCase{"OneByteTop", 0x7F, {0x7F}},
-                      WriteLengthCase{"TwoBytes", 0x80, {0x81, 0x00}},
-                      WriteLengthCase{"TwoBytesTop", 0x3FFF, {0xFF, 0x7F}},
-                      WriteLengthCase{"ThreeBytes", 0x4000, {0x81, 0x80, 0x00}},
-                      WriteLengthCase{"ThreeBytesTop", 0x1FFFFF, {0xFF, 0xFF, 0x7F}},
-                      WriteLengthCase{"FourBytes", 0x200000, {0x81, 0x80, 0x80, 0x00}},
-                      WriteLengthCase{"FourBytesTop", 0x0FFFFFFF, {0xFF, 0xFF, 0xFF, 0x7F}}),
-    testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Table, AppendVariableLengthTest,
+                         ::testing::Values(WriteLengthCase{"Zero", 0, {0x00}},
+                                           WriteLengthCase{"OneByteTop", 0x7F, {0x7F}},
+                                           WriteLengthCase{"TwoBytes", 0x80, {0x81, 0x00}},
+                                           WriteLengthCase{"TwoBytesTop", 0x3FFF, {0xFF, 0x7F}},
+                                           WriteLengthCase{"ThreeBytes", 0x4000, {0x81, 0x80, 0x00}},
+                                           WriteLengthCase{"ThreeBytesTop", 0x1FFFFF, {0xFF, 0xFF, 0x7F}},
+                                           WriteLengthCase{"FourBytes", 0x200000, {0x81, 0x80, 0x80, 0x00}},
+                                           WriteLengthCase{"FourBytesTop", 0x0FFFFFFF, {0xFF, 0xFF, 0xFF, 0x7F}}),
+                         testing::CaseName{});
 
 TEST(ByteFiles, AFolderWithoutWriteAccessGivesAClearError) {
     if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
     TempFolder folder;
-    std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_read |
-                                                    std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(folder.Path(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     try {
         WriteBytes(folder / "out.mid", HeaderTrackBytes(120));
         FAIL() << "no error";

@@ -55,22 +55,46 @@ TEST_P(ReadMidiTrackTest, WalksEveryEventOrNamesTheFault) {
 INSTANTIATE_TEST_SUITE_P(
     Events, ReadMidiTrackTest,
     ::testing::Values(
-        TrackCase{"NoteOnAndOffUnderRunningStatus", {0x00, 0x90, 0x3C, 0x54, 0xBC, 0x00, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00}, 7680, ""},
+        TrackCase{"NoteOnAndOffUnderRunningStatus",
+                  {0x00, 0x90, 0x3C, 0x54, 0xBC, 0x00, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00},
+                  7680,
+                  ""},
         // Channel pressure and program change carry one data byte: read as two,
         // the delta behind would be swallowed and the track misread.
-        TrackCase{"ChannelPressureHasOneDataByte", {0x00, 0xD1, 0x40, 0x81, 0x70, 0xD1, 0x10, 0x00, 0xFF, 0x2F, 0x00}, 240, ""},
+        TrackCase{"ChannelPressureHasOneDataByte",
+                  {0x00, 0xD1, 0x40, 0x81, 0x70, 0xD1, 0x10, 0x00, 0xFF, 0x2F, 0x00},
+                  240,
+                  ""},
         TrackCase{"ProgramChangeHasOneDataByte", {0x00, 0xC1, 0x0B, 0x83, 0x60, 0xFF, 0x2F, 0x00}, 480, ""},
-        TrackCase{"MetaAndSysExAreSkipped", {0x00, 0xFF, 0x03, 0x02, 'O', 'K', 0x00, 0xF0, 0x02, 0x7E, 0xF7, 0x8F, 0x00, 0xFF, 0x2F, 0x00}, 1920, ""},
-        TrackCase{"RepeatedStatusByte", {0x00, 0x99, 0x99, 0x24, 0x64, 0x00, 0xFF, 0x2F, 0x00}, std::nullopt, "data byte 153"},
-        TrackCase{"DataByteAboveTheRange", {0x00, 0x90, 0x3C, 0xC8, 0x00, 0xFF, 0x2F, 0x00}, std::nullopt, "data byte 200"},
+        TrackCase{"MetaAndSysExAreSkipped",
+                  {0x00, 0xFF, 0x03, 0x02, 'O', 'K', 0x00, 0xF0, 0x02, 0x7E, 0xF7, 0x8F, 0x00, 0xFF, 0x2F, 0x00},
+                  1920,
+                  ""},
+        TrackCase{"RepeatedStatusByte",
+                  {0x00, 0x99, 0x99, 0x24, 0x64, 0x00, 0xFF, 0x2F, 0x00},
+                  std::nullopt,
+                  "data byte 153"},
+        TrackCase{"DataByteAboveTheRange",
+                  {0x00, 0x90, 0x3C, 0xC8, 0x00, 0xFF, 0x2F, 0x00},
+                  std::nullopt,
+                  "data byte 200"},
         TrackCase{"DataByteOf128", {0x00, 0x90, 0x3C, 0x80, 0x00, 0xFF, 0x2F, 0x00}, std::nullopt, "data byte 128"},
-        TrackCase{"NoStatusAtTheStart", {0x00, 0x3C, 0x54, 0x00, 0xFF, 0x2F, 0x00}, std::nullopt, "without a status byte"},
+        TrackCase{"NoStatusAtTheStart",
+                  {0x00, 0x3C, 0x54, 0x00, 0xFF, 0x2F, 0x00},
+                  std::nullopt,
+                  "without a status byte"},
         TrackCase{"SystemMessage", {0x00, 0xF8, 0x00, 0xFF, 0x2F, 0x00}, std::nullopt, "system message"},
         // The lowest system message a track may not hold (0xF0 begins a SysEx).
         TrackCase{"TimeCodeQuarterFrame", {0x00, 0xF1, 0x00, 0x00, 0xFF, 0x2F, 0x00}, std::nullopt, "system message"},
         TrackCase{"CutInsideAnEvent", {0x00, 0x90, 0x3C}, std::nullopt, "ends in the middle of an event"},
-        TrackCase{"DeltaOfFiveBytes", {0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 0x3C, 0x00}, std::nullopt, "longer than four bytes"},
-        TrackCase{"MetaLongerThanTheTrack", {0x00, 0xFF, 0x03, 0x40, 'x'}, std::nullopt, "ends in the middle of an event"}),
+        TrackCase{"DeltaOfFiveBytes",
+                  {0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 0x3C, 0x00},
+                  std::nullopt,
+                  "longer than four bytes"},
+        TrackCase{"MetaLongerThanTheTrack",
+                  {0x00, 0xFF, 0x03, 0x40, 'x'},
+                  std::nullopt,
+                  "ends in the middle of an event"}),
     testing::CaseName{});
 
 TEST(ReadMidiFileTest, TheSongFileOfTheCoreReadsBackWithTracksEndingTogether) {
@@ -118,10 +142,10 @@ TEST(ReadMidiFileTest, HeaderFaults) {
 // One header word changed in a file of one empty track.
 struct HeaderCase {
     const char* name;
-    std::size_t at;         ///< offset of the two-byte word
+    std::size_t at;  ///< offset of the two-byte word
     std::uint16_t word;
     std::optional<MidiFormatError::Kind> refused;  ///< std::nullopt: read
-    std::string fault;      ///< part of the message when refused
+    std::string fault;                             ///< part of the message when refused
 };
 
 void PrintTo(const HeaderCase& c, std::ostream* out) { *out << c.name; }
@@ -157,40 +181,41 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct NotesCase {
     const char* name;
-    Bytes body;                    ///< one track's events
+    Bytes body;                   ///< one track's events
     std::vector<MidiNote> notes;  ///< what ReadMidiNotes finds in it
 };
 
 class ReadMidiNotesTest : public ::testing::TestWithParam<NotesCase> {};
 
 TEST_P(ReadMidiNotesTest, PairsEveryNoteWithWhatEndsIt) {
-    const std::vector<std::vector<MidiNote>> tracks = ReadMidiNotes(FileWithTracks({{0x00, 0xFF, 0x2F, 0x00}, GetParam().body}));
+    const std::vector<std::vector<MidiNote>> tracks =
+        ReadMidiNotes(FileWithTracks({{0x00, 0xFF, 0x2F, 0x00}, GetParam().body}));
     ASSERT_EQ(tracks.size(), 2u);
     EXPECT_TRUE(tracks[0].empty());
     EXPECT_EQ(tracks[1], GetParam().notes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tracks, ReadMidiNotesTest,
-    ::testing::Values(
-        // A chord unit's way: two notes on together, off together under running status.
-        NotesCase{"ChordUnderRunningStatus",
-                  {0x00, 0xC0, 0x00, 0x00, 0x90, 0x3C, 0x54, 0x00, 0x40, 0x54, 0xBC, 0x00, 0x3C, 0x00, 0x00, 0x40, 0x00,
-                   0x00, 0xFF, 0x2F, 0x00},
-                  {MidiNote{0, 0x3C, 0x54, 0, 7680}, MidiNote{0, 0x40, 0x54, 0, 7680}}},
-        NotesCase{"NoteOffStatusEndsTheNote",
-                  {0x81, 0x70, 0x91, 0x30, 0x64, 0x83, 0x60, 0x81, 0x30, 0x40, 0x00, 0xFF, 0x2F, 0x00},
-                  {MidiNote{1, 0x30, 0x64, 240, 480}}},
-        // Drum hits: a key struck again ends the hit before; the last lasts to the end.
-        NotesCase{"DrumHitStruckAgain",
-                  {0x00, 0x99, 0x24, 0x64, 0x81, 0x70, 0x24, 0x50, 0x81, 0x70, 0xFF, 0x2F, 0x00},
-                  {MidiNote{9, 0x24, 0x64, 0, 240}, MidiNote{9, 0x24, 0x50, 240, 240}}},
-        NotesCase{"SameKeyOnTwoChannelsApart",
-                  {0x00, 0x90, 0x3C, 0x10, 0x00, 0x91, 0x3C, 0x20, 0x60, 0x80, 0x3C, 0x00, 0x60, 0x81, 0x3C, 0x00, 0x00,
-                   0xFF, 0x2F, 0x00},
-                  {MidiNote{0, 0x3C, 0x10, 0, 0x60}, MidiNote{1, 0x3C, 0x20, 0, 0xC0}}},
-        NotesCase{"NoNotes", {0x00, 0xFF, 0x2F, 0x00}, {}}),
-    testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Tracks, ReadMidiNotesTest,
+                         ::testing::Values(
+                             // A chord unit's way: two notes on together, off together under running status.
+                             NotesCase{"ChordUnderRunningStatus",
+                                       {0x00, 0xC0, 0x00, 0x00, 0x90, 0x3C, 0x54, 0x00, 0x40, 0x54, 0xBC,
+                                        0x00, 0x3C, 0x00, 0x00, 0x40, 0x00, 0x00, 0xFF, 0x2F, 0x00},
+                                       {MidiNote{0, 0x3C, 0x54, 0, 7680}, MidiNote{0, 0x40, 0x54, 0, 7680}}},
+                             NotesCase{"NoteOffStatusEndsTheNote",
+                                       {0x81, 0x70, 0x91, 0x30, 0x64, 0x83, 0x60, 0x81, 0x30, 0x40, 0x00, 0xFF, 0x2F,
+                                        0x00},
+                                       {MidiNote{1, 0x30, 0x64, 240, 480}}},
+                             // Drum hits: a key struck again ends the hit before; the last lasts to the end.
+                             NotesCase{"DrumHitStruckAgain",
+                                       {0x00, 0x99, 0x24, 0x64, 0x81, 0x70, 0x24, 0x50, 0x81, 0x70, 0xFF, 0x2F, 0x00},
+                                       {MidiNote{9, 0x24, 0x64, 0, 240}, MidiNote{9, 0x24, 0x50, 240, 240}}},
+                             NotesCase{"SameKeyOnTwoChannelsApart",
+                                       {0x00, 0x90, 0x3C, 0x10, 0x00, 0x91, 0x3C, 0x20, 0x60, 0x80,
+                                        0x3C, 0x00, 0x60, 0x81, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00},
+                                       {MidiNote{0, 0x3C, 0x10, 0, 0x60}, MidiNote{1, 0x3C, 0x20, 0, 0xC0}}},
+                             NotesCase{"NoNotes", {0x00, 0xFF, 0x2F, 0x00}, {}}),
+                         testing::CaseName{});
 
 TEST(ReadMidiNotes, RefusesWhatReadMidiFileRefuses) {
     EXPECT_THROW(ReadMidiNotes(FileWithTracks({{0x00, 0x90, 0x3C}})), MidiFormatError);

@@ -71,14 +71,12 @@ TEST_P(ExpandTest, BuildsTableAndBlocks) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExpandTest,
     ::testing::Values(
-        ExpandCase{"AllNone", {}, {}, {}},
-        ExpandCase{"FractionCountsUp", {{"2.5", K::Verse}}, {1, 1, 1}, {{1, 3}}},
+        ExpandCase{"AllNone", {}, {}, {}}, ExpandCase{"FractionCountsUp", {{"2.5", K::Verse}}, {1, 1, 1}, {{1, 3}}},
         ExpandCase{"SmallFractionCountsUpToo", {{"1.2", K::Chorus}}, {3, 3}, {{3, 2}}},
         ExpandCase{"NearlyNineIsNine", {{"8.99999999999999999", K::Chorus}}, {3, 3, 3, 3, 3, 3, 3, 3, 3}, {{3, 9}}},
         ExpandCase{"ZeroAddsAnEntryButNoBlock", {{"0", K::Verse}}, {}, {{1, 0}}},
         ExpandCase{"NegativeAddsAnEntryButNoBlock", {{"-2", K::Verse}}, {}, {{1, 0}}},
-        ExpandCase{"NoneRowIsNotRead", {{"1", K::Intro}, {"abc", K::None}, {"1", K::Outro}},
-                   {0, 5}, {{0, 1}, {5, 1}}},
+        ExpandCase{"NoneRowIsNotRead", {{"1", K::Intro}, {"abc", K::None}, {"1", K::Outro}}, {0, 5}, {{0, 1}, {5, 1}}},
         ExpandCase{"NeighbouringRowsOfOneKindAreTwoEntries",
                    {{"4", K::Verse}, {"4", K::Verse}},
                    {1, 1, 1, 1, 1, 1, 1, 1},
@@ -115,12 +113,11 @@ TEST_P(BadRowTest, UsedRowThatIsNotANumberStopsWithItsRowAndKind) {
     EXPECT_EQ(plan.BlockCount(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BadRowTest,
-    ::testing::Values(BadRowCase{"Letters", "abc", "Row 3 (Chorus): 'abc' is not a number."},
-                      BadRowCase{"Empty", "", "Row 3 (Chorus): '' is not a number."},
-                      BadRowCase{"Exponent", "1e2", "Row 3 (Chorus): '1e2' is not a number."}),
-    testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Cases, BadRowTest,
+                         ::testing::Values(BadRowCase{"Letters", "abc", "Row 3 (Chorus): 'abc' is not a number."},
+                                           BadRowCase{"Empty", "", "Row 3 (Chorus): '' is not a number."},
+                                           BadRowCase{"Exponent", "1e2", "Row 3 (Chorus): '1e2' is not a number."}),
+                         testing::CaseName{});
 
 TEST(ExpandArrangement, ExactlyOneThousandBlocksFit) {
     const Expansion result = Expand({{"600", K::Verse}, {"400", K::Chorus}});
@@ -132,8 +129,7 @@ TEST(ExpandArrangement, MoreThanOneThousandBlocksAreRefused) {
         Expand({{"600", K::Verse}, {"400.5", K::Chorus}});
         FAIL() << "no error";
     } catch (const VorellaError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "The arrangement asks for 1001 blocks; a song holds at most 1000.");
+        EXPECT_EQ(std::string(e.what()), "The arrangement asks for 1001 blocks; a song holds at most 1000.");
     }
     EXPECT_THROW(Expand({{"99999999999999999999", K::Verse}}), VorellaError);
 }

@@ -10,13 +10,13 @@
 // every tenth out.mid is copied there for an independent reader to check.
 // Exit status 0 when every song holds, 1 otherwise.
 
+#include <unistd.h>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 #include "base/ByteFile.h"
 #include "base/VorellaError.h"
@@ -81,7 +81,8 @@ std::string Fault(const Song& song, const std::filesystem::path& folder) {
     if (file.tracks.size() != 4) return "not four tracks";
     const auto length = static_cast<std::uint64_t>(song.BlockCount()) * 7680;
     for (std::size_t t = 1; t < 4; ++t)
-        if (file.tracks[t].endTick != length) return "track " + std::to_string(t) + " ends at " + std::to_string(file.tracks[t].endTick);
+        if (file.tracks[t].endTick != length)
+            return "track " + std::to_string(t) + " ends at " + std::to_string(file.tracks[t].endTick);
     if (CountLines(song.report, "Measure: ") != song.BlockCount()) return "block lines do not match the blocks";
     int played = 0;
     for (const int section : song.chordSections) played += section >= 0;
@@ -109,8 +110,10 @@ int main(int argc, char** argv) {
     std::filesystem::path keepSongs;
     for (int i = 2; i < argc; ++i) {
         const std::string word = argv[i];
-        if (word == "--keep-songs" && i + 1 < argc) keepSongs = argv[++i];
-        else first = static_cast<std::uint32_t>(std::strtoul(argv[i], nullptr, 10));
+        if (word == "--keep-songs" && i + 1 < argc)
+            keepSongs = argv[++i];
+        else
+            first = static_cast<std::uint32_t>(std::strtoul(argv[i], nullptr, 10));
     }
     const std::filesystem::path root =
         std::filesystem::temp_directory_path() / ("vorella-soak-" + std::to_string(::getpid()));

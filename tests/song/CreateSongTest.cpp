@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/VorellaError.h"
-#include "song/CreateSong.h"
 #include "plan/Emotions.h"
 #include "plan/SectionKind.h"
+#include "song/CreateSong.h"
 #include "support/CaseName.h"
 #include "support/TempFolder.h"
 
@@ -26,9 +26,7 @@ std::vector<std::uint32_t> Padded(std::vector<std::uint32_t> prefix, std::size_t
     return prefix;
 }
 
-SongFolders FoldersIn(const TempFolder& folder) {
-    return SongFolders{folder.Path(), {VORELLA_SOURCE_PATTERNS_DIR}};
-}
+SongFolders FoldersIn(const TempFolder& folder) { return SongFolders{folder.Path(), {VORELLA_SOURCE_PATTERNS_DIR}}; }
 
 SongRequest RequestWithRows(const std::vector<ArrangementRow>& used) {
     SongRequest request;
@@ -50,10 +48,10 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 const std::vector<std::string> kAllWorkFiles = {
-    "out.mid",          "drum.dat",           "chords.dat",          "melody.dat",
-    "prev-intro.dat",   "prev-verse.dat",     "prev-prechorus.dat",  "prev-chorus.dat",
-    "prev-bridge.dat",  "prev-outro.dat",     "m_prev-intro.dat",    "m_prev-verse.dat",
-    "m_prev-prechorus.dat", "m_prev-chorus.dat", "m_prev-bridge.dat", "m_prev-outro.dat"};
+    "out.mid",          "drum.dat",           "chords.dat",           "melody.dat",        "prev-intro.dat",
+    "prev-verse.dat",   "prev-prechorus.dat", "prev-chorus.dat",      "prev-bridge.dat",   "prev-outro.dat",
+    "m_prev-intro.dat", "m_prev-verse.dat",   "m_prev-prechorus.dat", "m_prev-chorus.dat", "m_prev-bridge.dat",
+    "m_prev-outro.dat"};
 
 void FillEveryFile(const TempFolder& folder, const Bytes& content) {
     for (const std::string& name : kAllWorkFiles) folder.Write(name, content);
@@ -89,17 +87,16 @@ TEST(CreateSong, ReportLineNamesTheRolesInReportOrder) {
     // One selected item: each pick draws tier, sign and one visit. The seven
     // picks (drum, chords, melody, harmony, guitar riff, bass, counter melody)
     // get tiers 0 .. 6 upward, so they are 90 .. 96.
-    ScriptedSource random(Padded({0,    9999, 0, 7000, 9999, 0, 8000, 9999, 0, 9200, 9999, 0,
-                                  9600, 9999, 0, 9950, 9999, 0, 9995, 9999, 0}));
+    ScriptedSource random(
+        Padded({0, 9999, 0, 7000, 9999, 0, 8000, 9999, 0, 9200, 9999, 0, 9600, 9999, 0, 9950, 9999, 0, 9995, 9999, 0}));
     CreateSong(RequestWithRows({{"1", SectionKind::Bridge}}), state, random, FoldersIn(folder), output);
 
-    const std::string expected = "Measure: 1 & 2\t" "Drum 4 : " + EmotionText(90) + "    \t" +
-                                 "Chords 4 : " + EmotionText(91) + "    \t" +
-                                 "Melody 4 : " + EmotionText(92) + "   \t" +
-                                 "Harmony 4 : " + EmotionText(93) + "    \t" +
-                                 "Counter Melody 4 : " + EmotionText(96) + "   \t" +
-                                 "Guitar Riff 4 : " + EmotionText(94) + "\t" +
-                                 "Bass 4 : " + EmotionText(95) + "    \n";
+    const std::string expected =
+        "Measure: 1 & 2\t"
+        "Drum 4 : " +
+        EmotionText(90) + "    \t" + "Chords 4 : " + EmotionText(91) + "    \t" + "Melody 4 : " + EmotionText(92) +
+        "   \t" + "Harmony 4 : " + EmotionText(93) + "    \t" + "Counter Melody 4 : " + EmotionText(96) + "   \t" +
+        "Guitar Riff 4 : " + EmotionText(94) + "\t" + "Bass 4 : " + EmotionText(95) + "    \n";
     EXPECT_EQ(output.report.substr(0, expected.size()), expected);
 }
 
@@ -139,9 +136,12 @@ TEST_P(SummaryTest, ListsTheSelectionAndItsIntegerAverage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SummaryTest,
     ::testing::Values(
-        SummaryCase{"TwoWordsRoundDown", {10, 13}, "Items Selected:  10,13,\nAverage = 11\nAverage Emotion:  " + EmotionText(11)},
+        SummaryCase{"TwoWordsRoundDown",
+                    {10, 13},
+                    "Items Selected:  10,13,\nAverage = 11\nAverage Emotion:  " + EmotionText(11)},
         SummaryCase{"DarkestEnd", {0, 1}, "Items Selected:  0,1,\nAverage = 0\nAverage Emotion:  " + EmotionText(0)},
-        SummaryCase{"RepeatsCountOnce", {150, 0, 150},
+        SummaryCase{"RepeatsCountOnce",
+                    {150, 0, 150},
                     "Items Selected:  0,150,\nAverage = 75\nAverage Emotion:  " + EmotionText(75)}),
     testing::CaseName{});
 
@@ -234,14 +234,13 @@ TEST_P(RefusedRunTest, TouchesNoFileAndKeepsTheSummary) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedRunTest,
-    ::testing::Values(
-        RefusedCase{"CountNotANumber",
-                    {{"2", SectionKind::Intro}, {"abc", SectionKind::Chorus}},
-                    "Row 2 (Chorus): 'abc' is not a number."},
-        RefusedCase{"EmptyCount", {{"", SectionKind::Verse}}, "Row 1 (Verse): '' is not a number."},
-        RefusedCase{"TooManyBlocks",
-                    {{"999", SectionKind::Verse}, {"2", SectionKind::Outro}},
-                    "The arrangement asks for 1001 blocks; a song holds at most 1000."}),
+    ::testing::Values(RefusedCase{"CountNotANumber",
+                                  {{"2", SectionKind::Intro}, {"abc", SectionKind::Chorus}},
+                                  "Row 2 (Chorus): 'abc' is not a number."},
+                      RefusedCase{"EmptyCount", {{"", SectionKind::Verse}}, "Row 1 (Verse): '' is not a number."},
+                      RefusedCase{"TooManyBlocks",
+                                  {{"999", SectionKind::Verse}, {"2", SectionKind::Outro}},
+                                  "The arrangement asks for 1001 blocks; a song holds at most 1000."}),
     testing::CaseName{});
 
 TEST(CreateSong, AFailureAfterTheBlocksLeavesThePreviousSongInPlace) {
@@ -251,8 +250,8 @@ TEST(CreateSong, AFailureAfterTheBlocksLeavesThePreviousSongInPlace) {
     Song output;
     MersenneSource random(5);
     // No pattern folder at all: the drum step cannot find a pattern.
-    EXPECT_THROW(CreateSong(RequestWithRows({{"2", SectionKind::Verse}}), state, random,
-                            SongFolders{folder.Path(), {}}, output),
+    EXPECT_THROW(CreateSong(RequestWithRows({{"2", SectionKind::Verse}}), state, random, SongFolders{folder.Path(), {}},
+                            output),
                  VorellaError);
     // Nothing is written before the song is complete: scratch and keep files too.
     for (const std::string& name : kAllWorkFiles) EXPECT_EQ(folder.Read(name), (Bytes{'o', 'l', 'd'})) << name;
@@ -419,20 +418,20 @@ TEST_P(BadKeepFileTest, AFolderInPlaceOfAKeepFileIsNamedAndNoSongIsWritten) {
     EXPECT_EQ(folder.Read("out.mid"), (Bytes{'o', 'l', 'd'}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BadKeepFileTest,
-    ::testing::Values(BadKeepFileCase{"TickedChordKeepFileIsRead", true, "prev-verse.dat"},
-                      BadKeepFileCase{"TickedMelodyKeepFileIsRead", true, "m_prev-verse.dat"},
-                      BadKeepFileCase{"UntickedChordKeepFileIsEmptied", false, "prev-verse.dat"},
-                      BadKeepFileCase{"UntickedMelodyKeepFileIsEmptied", false, "m_prev-verse.dat"}),
-    testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Cases, BadKeepFileTest,
+                         ::testing::Values(BadKeepFileCase{"TickedChordKeepFileIsRead", true, "prev-verse.dat"},
+                                           BadKeepFileCase{"TickedMelodyKeepFileIsRead", true, "m_prev-verse.dat"},
+                                           BadKeepFileCase{"UntickedChordKeepFileIsEmptied", false, "prev-verse.dat"},
+                                           BadKeepFileCase{"UntickedMelodyKeepFileIsEmptied", false,
+                                                           "m_prev-verse.dat"}),
+                         testing::CaseName{});
 
 // ---------------------------------------------------------------------------
 // Warnings: the user's own files that were not used although the song was made
 
 struct WarningCase {
     const char* name;
-    const char* file;   ///< written into the working folder before the song
+    const char* file;  ///< written into the working folder before the song
     Bytes bytes;
     bool ticked;        ///< the Verse's keep boxes
     const char* named;  ///< a text the one warning holds; "" for no warning
@@ -467,7 +466,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WarningCase{"NothingKeptNothingSaid", "", {}, true, ""},
         WarningCase{"DamagedChordKeepFileTicked", "prev-verse.dat", {0xFF, 0x01}, true, "'prev-verse.dat' (Verse)"},
-        WarningCase{"DamagedMelodyKeepFileTicked", "m_prev-verse.dat", {0x01, 0x05}, true,
+        WarningCase{"DamagedMelodyKeepFileTicked",
+                    "m_prev-verse.dat",
+                    {0x01, 0x05},
+                    true,
                     "'m_prev-verse.dat' (Verse)"},
         WarningCase{"DamagedKeepFileNotTickedIsEmptiedSilently", "prev-verse.dat", {0xFF}, false, ""},
         WarningCase{"EmptyKeepFileTickedIsNoFault", "m_prev-verse.dat", {}, true, ""},
@@ -603,8 +605,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutOfRangeCase{"KeyAbove", [](SongRequest& r) { r.key = 12; }, "The key 12 is outside 0 .. 11."},
         OutOfRangeCase{"TempoBelow", [](SongRequest& r) { r.tempo = 39; }, "The tempo 39 is outside 40 .. 320."},
         OutOfRangeCase{"TempoAbove", [](SongRequest& r) { r.tempo = 321; }, "The tempo 321 is outside 40 .. 320."},
-        OutOfRangeCase{"RangeAbove", [](SongRequest& r) { r.vocalRange = 4; },
-                       "The vocal range 4 is outside 0 .. 3."},
+        OutOfRangeCase{"RangeAbove", [](SongRequest& r) { r.vocalRange = 4; }, "The vocal range 4 is outside 0 .. 3."},
         OutOfRangeCase{"ActivityBelow", [](SongRequest& r) { r.melodicActivity[0] = 24; },
                        "A melodic activity 24 is outside 25 .. 50."},
         OutOfRangeCase{"ActivityAbove", [](SongRequest& r) { r.melodicActivity[5] = 51; },

@@ -49,8 +49,28 @@ Bytes PatternFile(const Bytes& unit) {
     Bytes track{0x00, 0xFF, 0x03, 0x04, 'T', 'e', 's', 't', 0x00, 0x99};
     track.insert(track.end(), unit.begin(), unit.end());
     track.insert(track.end(), {0xFF, 0x2F, 0x00});
-    Bytes file{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x03, 0xC0, 'M', 'T', 'r', 'k',
-               0, 0, static_cast<std::uint8_t>(track.size() >> 8), static_cast<std::uint8_t>(track.size() & 0xFF)};
+    Bytes file{'M',
+               'T',
+               'h',
+               'd',
+               0,
+               0,
+               0,
+               6,
+               0,
+               0,
+               0,
+               1,
+               0x03,
+               0xC0,
+               'M',
+               'T',
+               'r',
+               'k',
+               0,
+               0,
+               static_cast<std::uint8_t>(track.size() >> 8),
+               static_cast<std::uint8_t>(track.size() & 0xFF)};
     file.insert(file.end(), track.begin(), track.end());
     return file;
 }
@@ -64,7 +84,7 @@ struct HostileCase {
     const char* name;
     std::function<void(const Places&)> setUp;
     std::function<void(SongRequest&)> request;  ///< may tick keep boxes; empty: the default request
-    const char* inError;                         ///< "" when a complete song is expected
+    const char* inError;                        ///< "" when a complete song is expected
 };
 
 /// Replaces the folder's file name by a link to a file outside.
@@ -124,24 +144,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HostileCase{"LinkedChordKeepFileTicked", [](const Places& p) { LinkToNotes(p, "prev-intro.dat"); },
                     TickEverything, "prev-intro.dat' is a symbolic link"},
-        HostileCase{"LinkedChordKeepFileUnticked", [](const Places& p) { LinkToNotes(p, "prev-intro.dat"); }, {},
+        HostileCase{"LinkedChordKeepFileUnticked",
+                    [](const Places& p) { LinkToNotes(p, "prev-intro.dat"); },
+                    {},
                     "prev-intro.dat' is a symbolic link"},
-        HostileCase{"LinkedMelodyKeepFile", [](const Places& p) { LinkToNotes(p, "m_prev-verse.dat"); },
-                    TickEverything, "m_prev-verse.dat' is a symbolic link"},
-        HostileCase{"LinkedDrumScratch", [](const Places& p) { LinkToNotes(p, "drum.dat"); }, {},
+        HostileCase{"LinkedMelodyKeepFile", [](const Places& p) { LinkToNotes(p, "m_prev-verse.dat"); }, TickEverything,
+                    "m_prev-verse.dat' is a symbolic link"},
+        HostileCase{"LinkedDrumScratch",
+                    [](const Places& p) { LinkToNotes(p, "drum.dat"); },
+                    {},
                     "drum.dat' is a symbolic link"},
         HostileCase{"DanglingLinkInPlaceOfTheSong",
                     [](const Places& p) {
                         fs::remove(p.work / "out.mid");
                         fs::create_symlink(p.outside / "created.mid", p.work / "out.mid");
                     },
-                    {}, "out.mid' is a symbolic link"},
+                    {},
+                    "out.mid' is a symbolic link"},
         HostileCase{"DeviceLinkedAsDrumScratch",
                     [](const Places& p) {
                         fs::remove(p.work / "drum.dat");
                         fs::create_symlink("/dev/zero", p.work / "drum.dat");
                     },
-                    {}, "drum.dat' is a symbolic link"},
+                    {},
+                    "drum.dat' is a symbolic link"},
         HostileCase{"DeviceLinkedAsKeepFile",
                     [](const Places& p) {
                         fs::remove(p.work / "prev-chorus.dat");
@@ -159,37 +185,49 @@ INSTANTIATE_TEST_SUITE_P(
                         fs::remove(p.work / "m_prev-outro.dat");
                         Fifo(p, "m_prev-outro.dat");
                     },
-                    {}, "m_prev-outro.dat' is a FIFO (named pipe)"},
+                    {},
+                    "m_prev-outro.dat' is a FIFO (named pipe)"},
         HostileCase{"FolderInPlaceOfTheChordScratch",
                     [](const Places& p) {
                         fs::remove(p.work / "chords.dat");
                         fs::create_directory(p.work / "chords.dat");
                     },
-                    {}, "chords.dat' is a folder"},
+                    {},
+                    "chords.dat' is a folder"},
         HostileCase{"LinkInPlaceOfTheLockFile",
                     [](const Places& p) { LinkToNotes(p, FolderLock::kFileName); },
-                    {}, ".vorella.lock' is a symbolic link"},
+                    {},
+                    ".vorella.lock' is a symbolic link"},
         // Patterns in the working folder that cannot be used are skipped: the
         // shipped ones play instead.
         HostileCase{"FifoOfAPatternsName", [](const Places& p) { Fifo(p, "drum1-90.mid"); }, {}, ""},
         HostileCase{"LinkedPatternIsNotFollowed",
                     [](const Places& p) {
-                        fs::create_symlink(fs::path(VORELLA_SOURCE_PATTERNS_DIR) / "drum1-90.mid", p.work / "drum1-90.mid");
+                        fs::create_symlink(fs::path(VORELLA_SOURCE_PATTERNS_DIR) / "drum1-90.mid",
+                                           p.work / "drum1-90.mid");
                     },
-                    {}, ""},
-        HostileCase{"PatternRepeatingTheStatusByte",
-                    [](const Places& p) {
-                        WriteBytes(p.work / "drum1-90.mid", PatternFile({0x99, 0x24, 0x64, 0xBC, 0x00, 0x24, 0x00, 0x00}));
-                    },
-                    {}, ""},
+                    {},
+                    ""},
+        HostileCase{
+            "PatternRepeatingTheStatusByte",
+            [](const Places& p) {
+                WriteBytes(p.work / "drum1-90.mid", PatternFile({0x99, 0x24, 0x64, 0xBC, 0x00, 0x24, 0x00, 0x00}));
+            },
+            {},
+            ""},
         HostileCase{"PatternOneTickLong",
-                    [](const Places& p) { WriteBytes(p.work / "drum3-90.mid", PatternFile({0x24, 0x64, 0x01, 0x24, 0x00, 0x00})); },
-                    {}, ""},
+                    [](const Places& p) {
+                        WriteBytes(p.work / "drum3-90.mid", PatternFile({0x24, 0x64, 0x01, 0x24, 0x00, 0x00}));
+                    },
+                    {},
+                    ""},
         HostileCase{"PatternOf268MillionTicks",
                     [](const Places& p) {
-                        WriteBytes(p.work / "drum3-90.mid", PatternFile({0x24, 0x64, 0xFF, 0xFF, 0xFF, 0x7F, 0x24, 0x00, 0x00}));
+                        WriteBytes(p.work / "drum3-90.mid",
+                                   PatternFile({0x24, 0x64, 0xFF, 0xFF, 0xFF, 0x7F, 0x24, 0x00, 0x00}));
                     },
-                    {}, ""}),
+                    {},
+                    ""}),
     testing::CaseName{});
 
 TEST(HostileFolderTest, BrokenPatternsAreNamedWithTheirReasonsWhenNothingElseIsLeft) {
@@ -208,8 +246,10 @@ TEST(HostileFolderTest, BrokenPatternsAreNamedWithTheirReasonsWhenNothingElseIsL
         FAIL() << "no error";
     } catch (const VorellaError& error) {
         const std::string message = error.what();
-        EXPECT_NE(message.find("drum0-75.mid' (1 ticks long instead of one block of 7680)"), std::string::npos) << message;
-        EXPECT_NE(message.find("drum0-76.mid' (its first drum event repeats the status byte (99 99))"), std::string::npos)
+        EXPECT_NE(message.find("drum0-75.mid' (1 ticks long instead of one block of 7680)"), std::string::npos)
+            << message;
+        EXPECT_NE(message.find("drum0-76.mid' (its first drum event repeats the status byte (99 99))"),
+                  std::string::npos)
             << message;
     }
     EXPECT_FALSE(folder.Exists("out.mid"));

@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <map>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -174,14 +174,20 @@ TEST_P(BrokenSongTest, IsRefusedWithItsFaultNamed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, BrokenSongTest,
-    ::testing::Values(
-        BrokenSongCase{"CutShort", [](Song& s) { s.songFile.resize(s.songFile.size() / 2); }, "The song came out broken"},
-        BrokenSongCase{"NotAMidiFile", [](Song& s) { s.songFile = Bytes{'R', 'I', 'F', 'F'}; }, "The song came out broken"},
-        BrokenSongCase{"NoTrackShort", [](Song& s) { Reassemble(s, static_cast<Short>(-1)); }, ""},
-        BrokenSongCase{"DrumTrackShort", [](Song& s) { Reassemble(s, Short::Drums); }, "the drum track ends at tick"},
-        BrokenSongCase{"ChordTrackShort", [](Song& s) { Reassemble(s, Short::Chords); }, "the chord track ends at tick"},
-        BrokenSongCase{"MelodyTrackShort", [](Song& s) { Reassemble(s, Short::Melody); },
-                       "the melody track ends at tick"}),
+    ::testing::Values(BrokenSongCase{"CutShort", [](Song& s) { s.songFile.resize(s.songFile.size() / 2); },
+                                     "The song came out broken"},
+                      BrokenSongCase{"NotAMidiFile",
+                                     [](Song& s) {
+                                         s.songFile = Bytes{'R', 'I', 'F', 'F'};
+                                     },
+                                     "The song came out broken"},
+                      BrokenSongCase{"NoTrackShort", [](Song& s) { Reassemble(s, static_cast<Short>(-1)); }, ""},
+                      BrokenSongCase{"DrumTrackShort", [](Song& s) { Reassemble(s, Short::Drums); },
+                                     "the drum track ends at tick"},
+                      BrokenSongCase{"ChordTrackShort", [](Song& s) { Reassemble(s, Short::Chords); },
+                                     "the chord track ends at tick"},
+                      BrokenSongCase{"MelodyTrackShort", [](Song& s) { Reassemble(s, Short::Melody); },
+                                     "the melody track ends at tick"}),
     testing::CaseName{});
 
 // --- Keep files and patterns --------------------------------------------------

@@ -17,7 +17,8 @@ using KeepFileName = std::string_view (*)(SectionKind);
 /// file), none of them due to be written yet.
 inline KeptFiles ReadKeptFolder(const std::filesystem::path& folder, KeepFileName fileName) {
     KeptFiles files;
-    for (const SectionKind kind : kSectionKinds) files[kind].bytes = ReadBytes(folder / fileName(kind)).value_or(Bytes{});
+    for (const SectionKind kind : kSectionKinds)
+        files[kind].bytes = ReadBytes(folder / fileName(kind)).value_or(Bytes{});
     return files;
 }
 

@@ -26,8 +26,8 @@ namespace vorella::testing {
 inline bool MakeLocale(const std::string& language) {
     const std::string name = language + ".UTF-8";
     struct Folder {
-        std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                     ("vorella-locales-" + std::to_string(::getpid()));
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("vorella-locales-" + std::to_string(::getpid()));
         Folder() {
             std::filesystem::create_directories(path);
             ::setenv("LOCPATH", path.c_str(), 1);
