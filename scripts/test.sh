@@ -7,6 +7,12 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VORELLA_TEST_BUILD:-$here/build-test}"
 bash "$here/scripts/install-dependencies.sh"
 bash "$here/scripts/check-layers.sh" "$here"
+# Every C++ file stays laid out by .clang-format (scripts/format.sh rewrites them).
+bash "$here/scripts/format.sh" --check > /dev/null || {
+  bash "$here/scripts/format.sh" --check | tail -5 >&2
+  echo "test.sh: run scripts/format.sh and commit the result" >&2
+  exit 1
+}
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORELLA_SANITIZE=ON -DVORELLA_WERROR=ON
 cmake --build "$build"
 # The optimized build (what scripts/run.sh makes) must be clean under -Werror too.
