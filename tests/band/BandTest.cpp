@@ -22,6 +22,7 @@
 #include "midi/MidiReader.h"
 #include "song/CreateSong.h"
 #include "support/CaseName.h"
+#include "support/MidiBytes.h"
 #include "support/TempFolder.h"
 
 namespace vorella {
@@ -416,30 +417,7 @@ Bytes TomFillPattern(bool marked) {
         track.push_back(static_cast<std::uint8_t>(delta & 0x7F));
     }
     track.insert(track.end(), {0xFF, 0x2F, 0x00});
-    Bytes file{'M',
-               'T',
-               'h',
-               'd',
-               0,
-               0,
-               0,
-               6,
-               0,
-               0,
-               0,
-               1,
-               0x03,
-               0xC0,
-               'M',
-               'T',
-               'r',
-               'k',
-               0,
-               0,
-               static_cast<std::uint8_t>(track.size() >> 8),
-               static_cast<std::uint8_t>(track.size() & 0xFF)};
-    file.insert(file.end(), track.begin(), track.end());
-    return file;
+    return testing::Format0File(track);
 }
 
 struct FillCase {

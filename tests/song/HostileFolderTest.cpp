@@ -19,6 +19,7 @@
 #include "base/VorellaError.h"
 #include "song/CreateSong.h"
 #include "support/CaseName.h"
+#include "support/MidiBytes.h"
 #include "support/SmallDisk.h"
 #include "support/TempFolder.h"
 
@@ -49,30 +50,7 @@ Bytes PatternFile(const Bytes& unit) {
     Bytes track{0x00, 0xFF, 0x03, 0x04, 'T', 'e', 's', 't', 0x00, 0x99};
     track.insert(track.end(), unit.begin(), unit.end());
     track.insert(track.end(), {0xFF, 0x2F, 0x00});
-    Bytes file{'M',
-               'T',
-               'h',
-               'd',
-               0,
-               0,
-               0,
-               6,
-               0,
-               0,
-               0,
-               1,
-               0x03,
-               0xC0,
-               'M',
-               'T',
-               'r',
-               'k',
-               0,
-               0,
-               static_cast<std::uint8_t>(track.size() >> 8),
-               static_cast<std::uint8_t>(track.size() & 0xFF)};
-    file.insert(file.end(), track.begin(), track.end());
-    return file;
+    return testing::Format0File(track);
 }
 
 struct Places {
