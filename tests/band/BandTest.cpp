@@ -298,6 +298,37 @@ INSTANTIATE_TEST_SUITE_P(Voices, BandVoiceTest,
 // ---------------------------------------------------------------------------
 // Mood and genre
 
+/// The sound every role takes at an average pick: the style's dark sound below
+/// 50, its bright one above 100, the middle one from 50 to 100 inclusive.
+struct AveragePickCase {
+    int pick;
+    int tier;  ///< 0 dark, 1 middle, 2 bright
+};
+
+class BandAveragePickTest : public ::testing::TestWithParam<AveragePickCase> {};
+
+TEST_P(BandAveragePickTest, ChoosesTheStylesSound) {
+    TempFolder folder;
+    Song song = MakeSong(folder, SongRequest{}, 7);
+    ASSERT_FALSE(song.plan.picks.empty());
+    const int pick = GetParam().pick;
+    for (BlockPicks& picks : song.plan.picks) picks = {pick, pick, pick, pick, pick, pick, pick};
+    Style style = ShippedStyle("Rock");
+    for (std::size_t role = 0; role < kBandRoleCount; ++role)
+        style.programs[role] = {static_cast<int>(10 + role), static_cast<int>(40 + role), static_cast<int>(70 + role)};
+    const BandSong band = MakeBand(song, style, 7);
+    for (const BandRole role : kBandRoles) {
+        const std::size_t index = static_cast<std::size_t>(role);
+        EXPECT_EQ(band.Part(role).program, style.programs[index][static_cast<std::size_t>(GetParam().tier)])
+            << "role " << index;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Picks, BandAveragePickTest,
+                         ::testing::Values(AveragePickCase{49, 0}, AveragePickCase{50, 1}, AveragePickCase{100, 1},
+                                           AveragePickCase{101, 2}),
+                         [](const auto& info) { return "Pick" + std::to_string(info.param.pick); });
+
 double BassNotesPerBar(const BandSong& band) {
     return static_cast<double>(band.Part(BandRole::Bass).notes.size()) / (band.lengthTicks / kBarTicks);
 }
