@@ -194,6 +194,12 @@ def Main():
     build = PrepareScratch(options.scratch, options.jobs)
     scratch = options.scratch
     table = TestTable(build)
+    # A pattern that names no test (a renamed program or prefix) silently weakens its mutant.
+    for m in mutants:
+        for pattern in m.tests:
+            if not Chosen(table, [pattern]):
+                print(f"warning: mutant {m.number} (tools/mutants.txt:{m.line}): '{pattern}' matches no test",
+                      flush=True)
     log_path = scratch / "mutation-run.log"
     results = {}
     started = time.monotonic()
