@@ -35,16 +35,6 @@ std::string Quoted(const std::filesystem::path& path) { return "'" + Printable(p
                        "folder and follows no links there; remove or rename it, then make the song again.");
 }
 
-FileKind KindOfMode(mode_t mode) {
-    if (S_ISREG(mode)) return FileKind::Regular;
-    if (S_ISDIR(mode)) return FileKind::Folder;
-    if (S_ISLNK(mode)) return FileKind::Link;
-    if (S_ISFIFO(mode)) return FileKind::Fifo;
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return FileKind::Device;
-    if (S_ISSOCK(mode)) return FileKind::Socket;
-    return FileKind::Other;
-}
-
 /// Closes a descriptor when it goes out of scope.
 class Descriptor {
 public:
@@ -342,6 +332,16 @@ FileKind KindOf(const std::filesystem::path& path) {
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0) return FileKind::Missing;
     return KindOfMode(status.st_mode);
+}
+
+FileKind KindOfMode(unsigned mode) {
+    if (S_ISREG(mode)) return FileKind::Regular;
+    if (S_ISDIR(mode)) return FileKind::Folder;
+    if (S_ISLNK(mode)) return FileKind::Link;
+    if (S_ISFIFO(mode)) return FileKind::Fifo;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return FileKind::Device;
+    if (S_ISSOCK(mode)) return FileKind::Socket;
+    return FileKind::Other;
 }
 
 std::string_view KindText(FileKind kind) {

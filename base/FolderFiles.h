@@ -25,6 +25,9 @@ enum class FileKind { Missing, Regular, Folder, Link, Fifo, Device, Socket, Othe
 /// The kind of path, looked at without following a final link.
 FileKind KindOf(const std::filesystem::path& path);
 
+/// The kind of file a stat mode (st_mode, stx_mode) names.
+FileKind KindOfMode(unsigned mode);
+
 /// "a folder", "a symbolic link", "a FIFO (named pipe)", "a device", "a socket", ...
 std::string_view KindText(FileKind kind);
 

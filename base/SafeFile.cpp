@@ -29,16 +29,6 @@ constexpr std::size_t kWritebackBytes = 4 * 1024 * 1024;
 
 std::string Quoted(const std::filesystem::path& path) { return "'" + Printable(path.string()) + "'"; }
 
-FileKind KindOfMode(mode_t mode) {
-    if (S_ISREG(mode)) return FileKind::Regular;
-    if (S_ISDIR(mode)) return FileKind::Folder;
-    if (S_ISLNK(mode)) return FileKind::Link;
-    if (S_ISFIFO(mode)) return FileKind::Fifo;
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return FileKind::Device;
-    if (S_ISSOCK(mode)) return FileKind::Socket;
-    return FileKind::Other;
-}
-
 [[noreturn]] void CannotRead(const std::filesystem::path& file, const std::string& reason) {
     throw VorellaError("Could not read " + Quoted(file) + ": " + reason + ".");
 }
