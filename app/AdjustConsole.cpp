@@ -95,6 +95,10 @@ std::array<int, kSectionKindCount> AdjustConsole::Activity() const {
     return activity;
 }
 
+void AdjustConsole::SetActivity(const std::array<int, kSectionKindCount>& activity) {
+    for (std::size_t kind = 0; kind < m_activity.size(); ++kind) m_activity[kind]->setValue(activity[kind]);
+}
+
 void AdjustConsole::BitBtn1Click() {
     for (std::size_t kind = 0; kind < m_activity.size(); ++kind) m_activity[kind]->setValue(kDefaultActivity[kind]);
 }

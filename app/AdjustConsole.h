@@ -23,6 +23,10 @@ public:
     /// The melodic activity per kind Intro .. Outro, each 25 .. 50.
     std::array<int, kSectionKindCount> Activity() const;
 
+    /// Sets every slider: activity per kind Intro .. Outro, each 25 .. 50
+    /// (a value outside is held at the nearer end).
+    void SetActivity(const std::array<int, kSectionKindCount>& activity);
+
     /// "Reset": every slider back to its kind's default activity
     /// (kDefaultActivity: 35, 40, 35, 35, 32, 34).
     void BitBtn1Click();

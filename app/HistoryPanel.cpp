@@ -1,7 +1,10 @@
 #include "app/HistoryPanel.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -18,9 +21,15 @@ constexpr int kFolderRole = Qt::UserRole;
 QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 QListWidgetItem* MakeItem(const HistoryEntry& entry) {
-    auto* item = new QListWidgetItem(QString::fromStdString(entry.name));
+    auto* item = new QListWidgetItem(HistoryPanel::RowText(entry));
     item->setData(kFolderRole, PathText(entry.folder));
-    item->setToolTip(QStringLiteral("Seed %1\n%2").arg(entry.seed).arg(PathText(entry.folder)));
+    QString tip = QStringLiteral("Seed %1\n%2").arg(entry.seed).arg(PathText(entry.folder));
+    if (entry.pinned) tip += QStringLiteral("\nPinned: never removed to make room");
+    item->setToolTip(tip);
+    // A screen reader hears the name without the star, and whether it is pinned.
+    item->setData(Qt::AccessibleTextRole, QString::fromStdString(entry.Shown()));
+    item->setData(Qt::AccessibleDescriptionRole,
+                  entry.pinned ? QStringLiteral("Pinned: never removed to make room") : QString());
     return item;
 }
 
@@ -53,6 +62,15 @@ void HistoryList::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (event->modifiers() == Qt::NoModifier && currentRow() >= 0 &&
+        (event->key() == Qt::Key_Delete || event->key() == Qt::Key_F2)) {
+        if (event->key() == Qt::Key_Delete)
+            emit RowDeleteKey(currentRow());
+        else
+            emit RowRenameKey(currentRow());
+        event->accept();
+        return;
+    }
     QListWidget::keyPressEvent(event);
 }
 
@@ -76,9 +94,66 @@ HistoryPanel::HistoryPanel(QWidget* parent) : QWidget(parent) {
     m_note->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_note);
 
+    auto* buttons = new QHBoxLayout;
+    const auto button = [this, buttons](const char* name, const QString& text, const QString& description) {
+        auto* made = new QPushButton(text, this);
+        made->setObjectName(QString::fromLatin1(name));
+        made->setAccessibleDescription(description);
+        made->setToolTip(description);
+        buttons->addWidget(made);
+        return made;
+    };
+    m_pin = button("HistoryPin", QStringLiteral("Pin"),
+                   QStringLiteral("Pin the chosen song: a pinned song is never removed to make room"));
+    m_rename =
+        button("HistoryRename", QStringLiteral("Rename\u2026"), QStringLiteral("Give the chosen song a title (F2)"));
+    m_delete =
+        button("HistoryDelete", QStringLiteral("Delete"), QStringLiteral("Move the chosen song to the trash (Delete)"));
+    layout->addLayout(buttons);
+
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this, &HistoryPanel::ShowContextMenu);
     connect(m_list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { emit EntryChosen(m_list->row(item)); });
     connect(m_list, &HistoryList::RowChosen, this, &HistoryPanel::EntryChosen);
+    connect(m_list, &HistoryList::RowDeleteKey, this, &HistoryPanel::DeleteRequested);
+    connect(m_list, &HistoryList::RowRenameKey, this, &HistoryPanel::RenameRequested);
+    connect(m_list, &QListWidget::currentRowChanged, this, &HistoryPanel::Stabilize);
+    connect(m_pin, &QPushButton::clicked, this, [this] { emit PinRequested(m_list->currentRow()); });
+    connect(m_rename, &QPushButton::clicked, this, [this] { emit RenameRequested(m_list->currentRow()); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { emit DeleteRequested(m_list->currentRow()); });
+    Stabilize();
+}
+
+QString HistoryPanel::RowText(const HistoryEntry& entry) {
+    const QString shown = QString::fromStdString(entry.Shown());
+    return entry.pinned ? QStringLiteral("\u2605 ") + shown : shown;
+}
+
+void HistoryPanel::Stabilize() {
+    const int row = m_list->currentRow();
+    const bool chosen = row >= 0 && static_cast<std::size_t>(row) < m_entries.size();
+    for (QPushButton* button : {m_pin, m_rename, m_delete}) button->setEnabled(chosen);
+    const bool pinned = chosen && m_entries[static_cast<std::size_t>(row)].pinned;
+    m_pin->setText(pinned ? QStringLiteral("Unpin") : QStringLiteral("Pin"));
+}
+
+void HistoryPanel::ShowContextMenu(const QPoint& at) {
+    QListWidgetItem* item = m_list->itemAt(at);
+    if (!item) return;
+    const int row = m_list->row(item);
+    m_list->setCurrentRow(row);
+    QMenu menu(this);
+    const bool pinned = m_entries[static_cast<std::size_t>(row)].pinned;
+    QAction* pin = menu.addAction(pinned ? QStringLiteral("Un&pin") : QStringLiteral("&Pin"));
+    QAction* rename = menu.addAction(QStringLiteral("&Rename\u2026"));
+    rename->setShortcut(QKeySequence(Qt::Key_F2));
+    QAction* remove = menu.addAction(QStringLiteral("&Delete"));
+    remove->setShortcut(QKeySequence::Delete);
+    QAction* picked = menu.exec(m_list->viewport()->mapToGlobal(at));
+    if (picked == pin) emit PinRequested(row);
+    if (picked == rename) emit RenameRequested(row);
+    if (picked == remove) emit DeleteRequested(row);
 }
 
 void HistoryPanel::SetEntries(std::vector<HistoryEntry> entries) {
@@ -97,6 +172,7 @@ void HistoryPanel::SetEntries(std::vector<HistoryEntry> entries) {
     }
     m_entries = std::move(entries);
     SetCurrent(m_current);
+    Stabilize();
 }
 
 void HistoryPanel::SetCurrent(const std::filesystem::path& folder) {
@@ -112,6 +188,12 @@ void HistoryPanel::SetCurrent(const std::filesystem::path& folder) {
         }
         if (current) m_list->setCurrentRow(row);
     }
+    // The highlight marks the song in view or nothing.
+    if (std::none_of(m_entries.begin(), m_entries.end(),
+                     [&folder](const HistoryEntry& entry) { return !folder.empty() && entry.folder == folder; }))
+        m_list->setCurrentRow(-1);
+    // The list's signals were blocked: the buttons follow the new row here.
+    Stabilize();
 }
 
 void HistoryPanel::SetNote(const QString& note) { m_note->setText(note); }

@@ -10,11 +10,13 @@
 #include "history/SongHistory.h"
 
 class QLabel;
+class QPushButton;
 
 namespace vorella {
 
 /// The history list: one line per kept song, newest first. A drag carries
-/// the songs' files as file URLs; Return or Enter chooses the current song.
+/// the songs' files as file URLs; Return or Enter chooses the current song,
+/// Delete deletes it and F2 renames it.
 class HistoryList final : public QListWidget {
     Q_OBJECT
 
@@ -28,14 +30,20 @@ public:
 signals:
     /// Return or Enter on the row.
     void RowChosen(int row);
+    /// Delete on the row.
+    void RowDeleteKey(int row);
+    /// F2 on the row.
+    void RowRenameKey(int row);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
 /// "Song History": the kept songs of this and earlier sessions, newest
-/// first, and a note that says how many are kept and where (or why songs
-/// cannot be kept). Choosing a song (a click, or Return) emits EntryChosen.
+/// first, each by its title or name, pinned ones marked; a note that says
+/// how many are kept and where (or why songs cannot be kept); Pin, Rename
+/// and Delete as buttons, in the list's context menu and as keys. Choosing
+/// a song (a click, or Return) emits EntryChosen.
 class HistoryPanel final : public QWidget {
     Q_OBJECT
 
@@ -52,13 +60,27 @@ public:
     const std::vector<HistoryEntry>& Entries() const { return m_entries; }
     HistoryList* List() const { return m_list; }
 
+    /// The text a row shows: the title or name, after a star when pinned.
+    static QString RowText(const HistoryEntry& entry);
+
 signals:
     /// The user chose the entry Entries()[row].
     void EntryChosen(int row);
+    /// Pin or Unpin, Rename or Delete was asked for the entry Entries()[row].
+    void PinRequested(int row);
+    void RenameRequested(int row);
+    void DeleteRequested(int row);
 
 private:
+    /// The buttons follow the current row: enabled with one, Pin saying Unpin for a pinned song.
+    void Stabilize();
+    void ShowContextMenu(const QPoint& at);
+
     HistoryList* m_list = nullptr;
     QLabel* m_note = nullptr;
+    QPushButton* m_pin = nullptr;
+    QPushButton* m_rename = nullptr;
+    QPushButton* m_delete = nullptr;
     std::vector<HistoryEntry> m_entries;
     std::filesystem::path m_current;
 };

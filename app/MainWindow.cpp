@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -21,26 +22,34 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 
+#include "app/Accessibility.h"
 #include "app/AdjustConsole.h"
 #include "app/BandLanes.h"
 #include "app/Dialogs.h"
 #include "app/HistoryPanel.h"
 #include "app/KeyboardRules.h"
+#include "app/PlayingControls.h"
 #include "app/ReportView.h"
 #include "app/RequestFromControls.h"
 #include "app/RunProgress.h"
 #include "app/SeedField.h"
+#include "app/ShortcutsDialog.h"
+#include "app/SongUndo.h"
 #include "app/SongView.h"
 #include "app/SoundPanel.h"
+#include "app/TransportKeys.h"
 #include "app/WavExport.h"
 #include "app/WindowHistory.h"
+#include "app/WindowSettings.h"
 #include "band/BandFile.h"
 #include "band/MakeBand.h"
 #include "band/MoodMatch.h"
 #include "base/Printable.h"
 #include "base/VorellaError.h"
+#include "export/LeadSheet.h"
 #include "plan/Emotions.h"
 
 namespace vorella {
@@ -59,6 +68,28 @@ WindowControls BuildInto(QMainWindow* window) {
 }
 
 QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+/// The song file a user typed: ".mid" added when the name has no extension.
+std::filesystem::path WithMidiExtension(std::filesystem::path typed) {
+    if (!typed.has_extension()) typed += ".mid";
+    return typed;
+}
+
+/// song written to folder as NAME.mid, a file name that is safe to offer;
+/// an empty path when it cannot be written (a drag then has nothing to take).
+std::filesystem::path NamedCopy(const QTemporaryDir& folder, const std::string& name, const Bytes& song) {
+    if (!folder.isValid()) return {};
+    std::string safe = name.empty() ? std::string("song") : name;
+    for (char& c : safe)
+        if (c == '/' || static_cast<unsigned char>(c) < 0x20) c = '_';
+    const std::filesystem::path file = std::filesystem::path(folder.path().toStdString()) / (safe + ".mid");
+    try {
+        WriteBytes(file, song);
+    } catch (const VorellaError&) {
+        return {};
+    }
+    return file;
+}
 
 /// A status line of text from outside (paths, file names), its control
 /// characters shown as escapes so they cannot garble the line.
@@ -81,6 +112,15 @@ std::unique_ptr<QSettings> OpenSettings(const std::filesystem::path& file, QObje
     return std::make_unique<QSettings>(folder->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
 }
 
+/// The status line after Create with no mood selected.
+QString NoMoodStatus(bool songInView) {
+    QString text = QStringLiteral(
+        "No mood is selected: choose one or more in the Choose Emotions list, then "
+        "Create My New Song.");
+    if (songInView) text += QStringLiteral(" The song in view is the previous one.");
+    return text;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(std::uint32_t firstSeed, Dialogs& dialogs, WindowSetup setup)
@@ -99,29 +139,52 @@ MainWindow::MainWindow(std::uint32_t firstSeed, Dialogs& dialogs, WindowSetup se
     m_songPath->setObjectName(QStringLiteral("SongPath"));
     m_songPath->setTextFormat(Qt::PlainText);
     m_songPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Selectable with the mouse (its menu copies it) but no stop for the
+    // focus: an empty line would be a control without a name, and screen
+    // readers read the status bar on their own.
+    m_songPath->setFocusPolicy(Qt::NoFocus);
     statusBar()->addWidget(m_songPath, 1);
     m_history = std::make_unique<WindowHistory>(m_setup.historyFolder, *m_controls.history, m_dialogs, this);
+    m_history->SetTrashFolder(m_setup.trashFolder);
     m_transport.SetSound(LoadSoundChoice(*m_settings));
+    m_playing = new PlayingControls(
+        *m_actions.playbackMenu, *m_actions.soundMenu, m_transport, *m_controls.songView, *m_controls.tempo,
+        *m_controls.tapTempo, [this] { return m_inView ? m_inView->division : long{kTicksPerQuarter}; }, this);
 
     ListStyles();
     SetDefaultArrangement();
     ConnectHandlers();
+    SetUpEdits();
+    // The section's context menu loops it too.
+    QAction* loopSection = m_edits.sectionMenu->addAction(QStringLiteral("&Loop This Section"));
+    loopSection->setObjectName(QStringLiteral("LoopSectionAction"));
+    connect(loopSection, &QAction::triggered, this,
+            [this] { m_playing->LoopSectionAt(m_menuTick.value_or(m_controls.songView->Playhead())); });
     SetUpKeyboard();
+    NameWindowControls(m_controls);
     FormCreate();
-    Stabilize();
 
-    // Room for the song view above the controls where the screen has it.
-    QSize size = sizeHint().expandedTo(QSize(1280, 960));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) size = size.boundedTo(screen->availableSize());
+    // Room for the song view above the controls where the screen has it;
+    // the controls below scroll where it has not.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = DefaultWindowSize(screen ? screen->availableGeometry() : QRect());
     resize(size);
     // The history as narrow as its names allow; the song view takes the rest.
     m_controls.topSplitter->setSizes({size.width(), m_controls.history->minimumWidth()});
+    // The window as it was left, where the kept settings can be read.
+    LoadWindowControls(*m_settings, m_controls, Console(), *this);
+    CheckMinorClick();
+    BandClick();
+    Stabilize();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { SaveWindowControls(*m_settings, m_controls, Console(), *this); }
 
 AdjustConsole& MainWindow::Console() {
-    if (!m_console) m_console = std::make_unique<AdjustConsole>();
+    if (!m_console) {
+        m_console = std::make_unique<AdjustConsole>();
+        NameAdjustConsole(*m_console);
+    }
     return *m_console;
 }
 
@@ -145,6 +208,7 @@ void MainWindow::FinishStart() {
 SoundPanel& MainWindow::Sound() {
     if (!m_soundPanel) {
         m_soundPanel = new SoundPanel(m_dialogs, *m_settings, m_setup.soundFontFolders, this);
+        NameSoundPanel(*m_soundPanel);
         connect(m_soundPanel, &SoundPanel::SoundChanged, this,
                 [this](const SoundChoice& sound) { m_transport.SetSound(sound); });
     }
@@ -186,14 +250,27 @@ void MainWindow::ConnectHandlers() {
     connect(m_controls.band, &QCheckBox::toggled, this, &MainWindow::BandClick);
     connect(m_controls.matchMood, &QPushButton::clicked, this, &MainWindow::MatchMoodClick);
     connect(m_controls.seed, &SeedField::MakeAgainRequested, this, &MainWindow::MakeAgainClick);
+    connect(m_controls.seed->Field(), &QLineEdit::textChanged, this, &MainWindow::Stabilize);
     connect(m_controls.history, &HistoryPanel::EntryChosen, this, &MainWindow::HistoryEntryClick);
+    connect(m_controls.history, &HistoryPanel::PinRequested, this, &MainWindow::HistoryPinClick);
+    connect(m_controls.history, &HistoryPanel::RenameRequested, this, &MainWindow::HistoryRenameClick);
+    connect(m_controls.history, &HistoryPanel::DeleteRequested, this, &MainWindow::HistoryDeleteClick);
+    connect(m_controls.history->List(), &QListWidget::currentRowChanged, this, &MainWindow::HistoryEntryCurrent);
     connect(m_controls.songView, &SongView::SeekRequested, this, &MainWindow::SeekTo);
-    connect(&m_transport, &Transport::PositionChanged, m_controls.songView, &SongView::SetPlayhead);
+    // The player counts the file's ticks; the song view 960 a quarter.
+    connect(&m_transport, &Transport::PositionChanged, this, [this](long tick) {
+        const long division = m_inView ? m_inView->division : 960;
+        m_controls.songView->SetPlayhead(division == 960 ? tick : tick * 960 / std::max(division, 1L));
+    });
 
     connect(m_actions.newSong, &QAction::triggered, this, &MainWindow::Button1Click);
     connect(m_actions.makeAgain, &QAction::triggered, this, &MainWindow::MakeAgainClick);
+    connect(m_actions.open, &QAction::triggered, this, &MainWindow::OpenClick);
+    connect(m_actions.openFolder, &QAction::triggered, this, &MainWindow::OpenFolderClick);
     connect(m_actions.saveAs, &QAction::triggered, this, &MainWindow::SaveSongAsClick);
     connect(m_actions.exportWav, &QAction::triggered, this, &MainWindow::ExportWavClick);
+    connect(m_actions.exportStems, &QAction::triggered, this, &MainWindow::ExportStemsClick);
+    connect(m_actions.exportLeadSheet, &QAction::triggered, this, &MainWindow::ExportLeadSheetClick);
     connect(m_actions.quit, &QAction::triggered, this, &QWidget::close);
     connect(m_actions.playPause, &QAction::triggered, this, &MainWindow::PlayOrPause);
     connect(m_actions.stop, &QAction::triggered, this, &MainWindow::StopButClick);
@@ -209,8 +286,16 @@ void MainWindow::ConnectHandlers() {
         Sound().raise();
         Sound().activateWindow();
     });
-    connect(m_actions.keys, &QAction::triggered, this,
-            [this] { m_dialogs.ShowNote(this, QString::fromLatin1(KeyboardHelpText())); });
+    connect(m_actions.keys, &QAction::triggered, this, [this] {
+        auto* shortcuts = findChild<ShortcutsDialog*>();
+        if (!shortcuts) {
+            shortcuts = new ShortcutsDialog(this);
+            DescribeDialogButtons(*shortcuts);
+        }
+        shortcuts->show();
+        shortcuts->raise();
+        shortcuts->activateWindow();
+    });
     connect(m_actions.about, &QAction::triggered, this, [this] {
         m_dialogs.ShowNote(this, QStringLiteral("Vorella %1\nSongs from moods: drums, chords and a melody, "
                                                 "written as a Standard MIDI File.")
@@ -219,19 +304,13 @@ void MainWindow::ConnectHandlers() {
 }
 
 void MainWindow::SetUpKeyboard() {
-    // Return and Enter make a song wherever no control has a use for them.
-    m_actions.newSong->setShortcuts({QKeySequence::New, QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    // Return and Enter make a song wherever no control has a use for them:
+    // routed by the focused control, never a shortcut, so an open drop-down,
+    // a completer or an editor keeps them.
     m_controls.createSong->setDefault(true);
-    const QList<int> enter{Qt::Key_Return, Qt::Key_Enter};
-    for (QPushButton* button : findChildren<QPushButton*>())
-        if (button != m_controls.createSong) KeepKeys(button, enter);
-    KeepKeys(m_controls.history->List(), enter);
-    KeepKeys(m_controls.seed->Field(), enter);
-    // Space plays and pauses, except where a control toggles or selects with it.
-    for (QCheckBox* box : findChildren<QCheckBox*>()) KeepKeys(box, {Qt::Key_Space});
-    for (QRadioButton* button : findChildren<QRadioButton*>()) KeepKeys(button, {Qt::Key_Space});
-    for (QComboBox* box : findChildren<QComboBox*>()) KeepKeys(box, {Qt::Key_Space});
-    KeepKeys(m_controls.emotions, {Qt::Key_Space});
+    RouteReturn(this, [this] { Button1Click(); }, {m_controls.history, m_controls.seed});
+    // Space plays and pauses, T taps the tempo and L loops from anywhere but a text field.
+    GiveKeysToShortcuts(*this, {Qt::Key_Space, Qt::Key_T, Qt::Key_L});
 
     const QList<QWidget*> order = ReadingOrder(m_controls);
     for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
@@ -260,10 +339,16 @@ void MainWindow::Button1Click() {
 }
 
 void MainWindow::MakeAgainClick() {
-    Guarded([this] { MakeSong(m_controls.seed->Seed()); });
+    Guarded([this] {
+        const std::uint32_t seed = m_controls.seed->Seed();
+        if (MakeAgainMakesTheSongInView(seed))
+            MakeTheSongInViewAgain();
+        else
+            MakeSong(seed);
+    });
 }
 
-void MainWindow::MakeSong(std::uint32_t seed) {
+void MainWindow::MakeSong(std::uint32_t seed, const std::optional<SongRequest>& given) {
     FinishStart();
     m_controls.spareNote->clear();
     m_transport.RunStarts();
@@ -272,7 +357,7 @@ void MainWindow::MakeSong(std::uint32_t seed) {
     m_controls.emotionSummary->setText(QString::fromLatin1(kSummaryStart));
     m_songPath->clear();
 
-    const SongRequest request = ReadRequest(m_controls, Console().Activity());
+    const SongRequest request = given ? *given : ReadRequest(m_controls, Console().Activity());
     SongFolders folders{m_setup.workFolder, m_setup.patternFolders};
     // With the band on, its arrangement is made from the finished song and
     // written with the song's files, from the song's own seed.
@@ -301,7 +386,11 @@ void MainWindow::MakeSong(std::uint32_t seed) {
         throw;
     }
     ShowOutput(output);
-    if (!output.complete) return;
+    if (!output.complete) {
+        // The report says so too, but it is the hidden tab: the status line is in view.
+        if (request.emotions.empty()) m_songPath->setText(NoMoodStatus(m_inView.has_value()));
+        return;
+    }
     if (!output.chords.entries.empty()) m_controls.melodyInterval->setText(QString::number(output.lastInterval));
 
     // The run read C and Tenor for selectors with no item chosen; show that.
@@ -323,7 +412,15 @@ void MainWindow::MakeSong(std::uint32_t seed) {
     }
     song.midiFile = m_transport.SongFile();
     song.seed = seed;
+    output.seed = seed;
     song.entry = m_history->Keep(output, seed, song.bandFile);
+    song.name = song.entry ? song.entry->name : MoodWords(request);
+    if (const QString pruned = m_history->PrunedNote(); !pruned.isEmpty())
+        m_songPath->setText(m_songPath->text() + QStringLiteral(" ") + pruned);
+    song.recipe = RecipeOf(output);
+    if (band) song.style = m_controls.genre->currentText().toStdString();
+    if (band) song.band = std::make_shared<const BandSong>(std::move(*band));
+    song.song = std::make_shared<const Song>(std::move(output));
     ShowInView(std::move(song), std::move(sketch));
 }
 
@@ -358,32 +455,25 @@ void MainWindow::MatchMoodClick() {
     });
 }
 
-void MainWindow::ShowInView(SongInView song, SongSketch sketch) {
-    m_controls.seed->ShowSeed(song.seed);
+void MainWindow::ShowInView(SongInView song, SongSketch sketch, bool editStep) {
+    if (!editStep) m_undo->Clear();
+    if (song.seedKnown) m_controls.seed->ShowSeed(song.seed);
     m_controls.history->SetCurrent(song.entry ? song.entry->folder : std::filesystem::path());
-    // A drag takes the kept file, which stays as it is when the next song
-    // replaces out.mid.
-    m_controls.songView->ShowSketch(std::move(sketch), song.entry ? song.entry->SongFile() : song.midiFile);
+    if (song.name.empty())
+        song.name = song.entry ? song.entry->name : song.recipe ? MoodWords(song.recipe->request) : "song";
+    // A drag takes a copy of the song named after it, which stays as it is
+    // when the next song replaces out.mid.
+    m_controls.songView->ShowSketch(std::move(sketch), NamedCopy(m_dragFolder, song.name, song.songFile));
     m_inView = std::move(song);
     Stabilize();
 }
 
 void MainWindow::HistoryEntryClick(int row) {
     Guarded([this, row] {
-        const std::vector<HistoryEntry>& entries = m_controls.history->Entries();
-        if (row < 0 || static_cast<std::size_t>(row) >= entries.size()) return;
-        const HistoryEntry entry = entries[static_cast<std::size_t>(row)];
-        const KeptSong kept = m_history->Read(entry);
-        SongSketch sketch = SketchOfSongFile(kept.request, kept.songFile);
-        if (kept.bandFile) AddBandLanesOfFile(sketch, *kept.bandFile);
-        ShowReport(m_controls.report, QString::fromStdString(kept.report));
-        // A song kept with its band plays the band, as it did when it was made.
-        const std::filesystem::path played = kept.bandFile ? entry.BandFile() : entry.SongFile();
-        m_transport.ShowSong(played);
-        SongInView song{kept.songFile, kept.bandFile, played, entry, kept.seed};
-        ShowInView(std::move(song), std::move(sketch));
-        m_songPath->setText(StatusText("Playing the kept song " + entry.folder.string()));
+        if (!LoadEntry(row)) return;
         m_transport.PlayButClick();
+        // The transport's own label says whether it plays; this line only says which song.
+        m_songPath->setText(StatusText("The kept song " + m_inView->entry->folder.string()));
     });
 }
 
@@ -423,7 +513,8 @@ void MainWindow::PlayOrPause() {
 }
 
 void MainWindow::SeekTo(long tick) {
-    Guarded([this, tick] { m_transport.Seek(tick); });
+    const long division = m_inView ? m_inView->division : 960;
+    Guarded([this, tick, division] { m_transport.Seek(division == 960 ? tick : tick * division / 960); });
 }
 
 void MainWindow::ExportWavClick() {
@@ -431,23 +522,63 @@ void MainWindow::ExportWavClick() {
         if (!m_inView) return;
         // The song in view as it plays (the band's, when it has one), from
         // memory: the working folder may hold another program's song by now.
-        const Bytes& song = m_inView->bandFile ? *m_inView->bandFile : m_inView->songFile;
-        const std::filesystem::path written = ExportWav(this, m_dialogs, song, m_inView->midiFile.filename(),
-                                                        m_setup.workFolder, SoundFontInUse(m_transport.Sound()));
+        const Bytes& inView = m_inView->bandFile ? *m_inView->bandFile : m_inView->songFile;
+        // The count-in and clicks ticked for the export go into the sound only.
+        const Bytes song = MakePlayBytes(inView, m_playing->WavClicks()).bytes;
+        const std::filesystem::path written =
+            ExportWav(this, m_dialogs, song, m_inView->midiFile.filename(),
+                      m_setup.workFolder / (m_inView->name + ".wav"), SoundOfExports());
         if (!written.empty()) m_songPath->setText(StatusText("WAV written to " + written.string()));
+    });
+}
+
+void MainWindow::ExportStemsClick() {
+    Guarded([this] {
+        if (!m_inView) return;
+        const bool band = m_inView->bandFile.has_value();
+        const Bytes& song = band ? *m_inView->bandFile : m_inView->songFile;
+        const std::string name = m_inView->entry ? m_inView->entry->name : std::string("song");
+        const std::filesystem::path folder = ExportStems(this, m_dialogs, song, band, m_inView->midiFile.filename(),
+                                                         name, m_setup.workFolder, SoundOfExports());
+        if (!folder.empty()) m_songPath->setText(StatusText("Stems written to " + folder.string()));
+    });
+}
+
+ExportSound MainWindow::SoundOfExports() const {
+    return {SoundFontInUse(m_transport.Sound()), m_transport.Sound().loudnessLufs};
+}
+
+void MainWindow::ExportLeadSheetClick() {
+    Guarded([this] {
+        if (!m_inView || (!m_inView->song && !m_inView->entry)) return;
+        const std::string name = m_inView->entry ? m_inView->entry->name : std::string("song");
+        const QString chosen = m_dialogs.AskLeadSheetFile(this, PathText(m_setup.workFolder / (name + ".musicxml")));
+        if (chosen.isEmpty()) return;
+        const std::filesystem::path target = chosen.toStdString();
+        // A song in memory has its chords' degrees (and its band's symbols
+        // while the band in view is the one made with it); a kept one is
+        // read from its song file and request.
+        const BandSong* band = m_inView->band && m_inView->bandFile && m_inView->band->file == *m_inView->bandFile
+                                   ? m_inView->band.get()
+                                   : nullptr;
+        const std::string sheet =
+            m_inView->song ? LeadSheetXml(*m_inView->song, band)
+                           : LeadSheetXmlOfSongFile(m_history->Read(*m_inView->entry).request, m_inView->songFile);
+        WriteLeadSheet(target, sheet);
+        m_songPath->setText(StatusText("Lead sheet written to " + target.string()));
     });
 }
 
 void MainWindow::SaveSongAsClick() {
     Guarded([this] {
         if (!m_inView) return;
-        const std::string name = m_inView->entry ? m_inView->entry->name : std::string("song");
-        const QString suggested = PathText(m_setup.workFolder / (name + ".mid"));
+        const QString suggested = PathText(m_setup.workFolder / (m_inView->name + ".mid"));
         const QString chosen = m_dialogs.AskSongFile(this, suggested);
         if (chosen.isEmpty()) return;
-        const std::filesystem::path target = chosen.toStdString();
+        const std::filesystem::path target = WithMidiExtension(chosen.toStdString());
         SaveSongFiles(target, m_inView->songFile, m_inView->bandFile);
         m_songPath->setText(StatusText("Song saved to " + target.string()));
+        AddRecent(target);
     });
 }
 
@@ -456,7 +587,11 @@ void MainWindow::Stabilize() {
     m_controls.saveSongAs->setEnabled(song);
     m_actions.saveAs->setEnabled(song);
     m_actions.exportWav->setEnabled(song);
+    m_actions.exportStems->setEnabled(song);
+    m_actions.exportLeadSheet->setEnabled(song && (m_inView->song || m_inView->entry));
     m_actions.stop->setEnabled(song);
+    m_actions.makeAgain->setEnabled(m_controls.seed->HasSeed());
+    StabilizeEdits();
 }
 
 }  // namespace vorella

@@ -1,19 +1,25 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "app/EditActions.h"
 #include "app/ProgramSeed.h"
 #include "app/SongSketch.h"
 #include "app/Transport.h"
+#include "app/WavExport.h"
 #include "app/WindowControls.h"
 #include "app/WindowMenus.h"
+#include "band/BandSong.h"
 #include "band/Style.h"
 #include "base/ByteFile.h"
 #include "base/RandomSource.h"
@@ -27,8 +33,12 @@ namespace vorella {
 
 class AdjustConsole;
 class Dialogs;
+class SongUndo;
+class PlayingControls;
 class SoundPanel;
 class WindowHistory;
+struct EditedSong;
+struct SongEdit;
 
 /// Where the window works, keeps its songs and settings, and how it plays.
 struct WindowSetup {
@@ -37,9 +47,22 @@ struct WindowSetup {
     std::filesystem::path historyFolder;                ///< where every song is kept; empty: songs are not kept
     std::filesystem::path settingsFile;  ///< the sound settings (an INI file); empty: not kept between starts
     std::vector<std::filesystem::path> soundFontFolders;  ///< where the sound panel looks for SoundFonts
-    std::vector<Style> styles;  ///< the band's styles for the Genre selector; empty: the shipped ones
+    std::vector<Style> styles;               ///< the band's styles for the Genre selector; empty: the shipped ones
+    std::filesystem::path trashFolder;       ///< where Delete moves kept songs; empty: no trash, deleting asks first
+    std::filesystem::path recentlyUsedFile;  ///< the desktop's recently used list; empty: songs are not added
     std::function<std::uint32_t()> freshSeed = &ClockSeed;  ///< the seeds of the songs after the first
     PlayerFactory makePlayer = DefaultPlayerFactory();
+};
+
+/// What a song is made again from: while the controls still hold its
+/// request and the seed field its seed, Make Again makes this song again,
+/// its edits included.
+struct SongRecipe {
+    SongRequest request;  ///< as first made, before any edit
+    std::uint32_t seed = 0;
+    std::vector<SongEdit> edits;
+    /// The chord and melody keep files it started from.
+    std::pair<KeptFiles, KeptFiles> startKeepFiles;
 };
 
 /// The song the song view shows, and what Play, Save As, Export WAV and a
@@ -50,6 +73,20 @@ struct SongInView {
     std::filesystem::path midiFile;     ///< where it plays from: out.mid, or a kept song.mid
     std::optional<HistoryEntry> entry;  ///< its history entry, when it is kept
     std::uint32_t seed = 0;
+    bool seedKnown = true;  ///< false for an opened song file without its request and seed
+    bool readOnly = false;  ///< a MIDI file of another program: shown and played, never edited
+    int division = 960;     ///< the MIDI file's ticks per quarter note (the song view's are 960)
+    /// The song in memory, when this window made it (or made it again to
+    /// edit it); a song loaded from the history has none until its first edit.
+    std::shared_ptr<const Song> song;
+    std::string style;  ///< the band's style name, when it has a band
+    /// How it is made again, when this window knows: a song it made, or a
+    /// kept one; none for a song opened from elsewhere.
+    std::optional<SongRecipe> recipe;
+    std::string name;  ///< what its files are called when saved, exported or dragged: the entry's name or the mood
+    /// The band made with song, for the lead sheet's chord symbols; null
+    /// when the song has no band or was not made in this window.
+    std::shared_ptr<const BandSong> band = nullptr;
 };
 
 /// The main window (TForm1, "Vorella"): gathers the request, runs the song
@@ -72,9 +109,12 @@ public:
     AdjustConsole& Console();
     SoundPanel& Sound();
     const Transport& Playback() const { return m_transport; }
+    const PlayingControls& Playing() const { return *m_playing; }
     const SongState& State() const { return m_state; }
     /// The song in view; std::nullopt before the first song.
     const std::optional<SongInView>& InView() const { return m_inView; }
+    /// The Edit menu's commands.
+    const EditActions& Edits() const { return m_edits; }
 
     /// "Create My New Song": clears the report, the summary and the status,
     /// reads the request from the controls and the console, writes out.mid
@@ -113,11 +153,38 @@ public:
     void SeekTo(long tick);
     /// "Export WAV...": asks for a file and renders the song in view into it.
     void ExportWavClick();
+    /// "Export Stems...": asks for a folder and writes the song in view's
+    /// stems (its band's roles, when it has a band) into it.
+    void ExportStemsClick();
+    /// "Export Lead Sheet...": asks for a file and writes the song in view's
+    /// lead sheet (MusicXML) there: with its band's chords for a song made in
+    /// this window, from its kept files for a song of the history.
+    void ExportLeadSheetClick();
     /// "Save Song As...": asks for a file and writes the song in view's MIDI
     /// file there (and its band's file beside it).
     void SaveSongAsClick();
-    /// A song of the history chosen: shows it, its report and seed, and plays it.
+    /// A song of the history chosen (a click, or Return): loads it as
+    /// LoadEntry does and plays it.
     void HistoryEntryClick(int row);
+    /// Pin or Unpin on a history entry.
+    void HistoryPinClick(int row);
+    /// Rename on a history entry: asks for its title.
+    void HistoryRenameClick(int row);
+    /// Delete on a history entry: into the trash, or, where there is none,
+    /// for good once the user agrees.
+    void HistoryDeleteClick(int row);
+    /// "Open...": asks for a MIDI file or a request and opens it.
+    void OpenClick();
+    /// "Open Song Folder...": asks for a kept song's folder and opens it.
+    void OpenFolderClick();
+    /// Opens a kept song's folder, a request (its song made with the seed
+    /// beside it, or a new one when the user agrees) or any MIDI file (a
+    /// foreign one read-only): shown and played, and added to the desktop's
+    /// recently used files. An error goes to the error box.
+    void OpenPath(const std::filesystem::path& path);
+    /// The history's highlight moved to row (by a click or the keys): loads
+    /// that entry as LoadEntry does, without playing it.
+    void HistoryEntryCurrent(int row);
     /// Lists the kept songs and says where they are kept: what the first
     /// frame leaves out, so that it comes sooner. Runs once, right after the
     /// first frame, or earlier when a song is made first; later calls do nothing.
@@ -143,12 +210,59 @@ private:
     /// Runs a handler; an error it throws goes to the error box and the window goes on.
     void Guarded(const std::function<void()>& handler);
     void ShowOutput(const Song& output);
-    /// One song creation from seed with the controls' request.
-    void MakeSong(std::uint32_t seed);
-    /// Puts a song in view: the song view, the seed, the drag file, the transport.
-    void ShowInView(SongInView song, SongSketch sketch);
+    /// One song creation from seed with the controls' request, or with request when given.
+    void MakeSong(std::uint32_t seed, const std::optional<SongRequest>& request = std::nullopt);
+    /// The listed history entry of row; std::nullopt for no row.
+    std::optional<HistoryEntry> HistoryRow(int row) const;
+    /// Adds a song file saved or opened to the desktop's recently used files.
+    void AddRecent(const std::filesystem::path& file) const;
+    /// Puts a song in view: the song view, the seed, the drag file, the
+    /// transport. Unless it is a step of the edits (editStep), Undo and Redo
+    /// start afresh with it.
+    void ShowInView(SongInView song, SongSketch sketch, bool editStep = false);
     /// Enables what the song in view allows.
     void Stabilize();
+    /// Puts the history entry Entries()[row] in view: its song, report and
+    /// seed, and its request into every control, so that Make Again makes
+    /// it again. Throws VorellaError when its files cannot be read; the view
+    /// is then empty, so the highlight never marks another song than the one
+    /// in view.
+    /// @return false when row is no entry
+    bool LoadEntry(int row);
+
+    // The edits of the song in view (WindowEdits.cpp).
+    void SetUpEdits();
+    void ConnectSectionEdits();  ///< a part of a section (or of its kind) again
+    void ConnectSongEdits();     ///< transpose and tempo
+    void ConnectBandEdits();     ///< a band role again, the last chorus up
+    /// Edits the song in view and shows the new song, its files written and
+    /// kept as a new song's; Undo then goes back to the song before.
+    /// @param name the edit's name in the Undo item, e.g. "Transpose +2"
+    void ApplyEdit(const SongEdit& edit, const QString& name);
+    /// Writes song's files into the working folder and shows it (Undo, Redo).
+    void RestoreSong(const EditedSong& song);
+    /// The song in view as EditedSong, made again in memory when it was
+    /// loaded from the history.
+    EditedSong SongToEdit();
+    /// Puts a made or restored song in view: the song view, report, summary,
+    /// seed and status; written is the out.mid its files went to.
+    void ShowEditedSong(const EditedSong& song, const std::filesystem::path& written, bool editStep);
+    /// The song of recipe made again in memory (not written).
+    Song RemakeSong(const SongRecipe& recipe);
+    /// The recipe of a song made in memory.
+    static SongRecipe RecipeOf(const Song& song);
+    /// The section of the song in view an edit works on: the one under the
+    /// mouse (or the context menu), else the one at the playhead; -1: none.
+    int EditSection(const Song& song) const;
+    /// Make Again of seed is the song in view with its edits and the keep
+    /// files it started from: the controls still hold its request.
+    bool MakeAgainMakesTheSongInView(std::uint32_t seed) const;
+    /// That song made and written again, kept as a new song.
+    void MakeTheSongInViewAgain();
+    /// Enables the Edit menu's commands for the song in view.
+    void StabilizeEdits();
+    /// The SoundFont and loudness the exports render with.
+    ExportSound SoundOfExports() const;
 
     SongSeeds m_seeds;
     Dialogs& m_dialogs;
@@ -160,8 +274,13 @@ private:
     std::unique_ptr<QSettings> m_settings;
     SoundPanel* m_soundPanel = nullptr;  ///< made when first opened
     Transport m_transport;
+    PlayingControls* m_playing = nullptr;  ///< loop, count-in, metronome, tap tempo
     std::unique_ptr<WindowHistory> m_history;
     std::optional<SongInView> m_inView;
+    std::unique_ptr<SongUndo> m_undo;
+    EditActions m_edits;
+    std::optional<long> m_menuTick;  ///< where the song view's context menu was opened, while it is open
+    QTemporaryDir m_dragFolder;      ///< the song in view named after it, for a drag
     SongState m_state;
     bool m_startQueued = false;
     bool m_startFinished = false;

@@ -36,9 +36,17 @@ SeedField::SeedField(QWidget* parent) : QWidget(parent) {
     layout->addWidget(label);
     layout->addWidget(m_field, 1);
     layout->addWidget(m_makeAgain);
+    // Make Again waits for a seed: before the first song, and while the field
+    // is empty, it has nothing to make again.
+    m_makeAgain->setEnabled(false);
+    connect(m_field, &QLineEdit::textChanged, this, [this] { m_makeAgain->setEnabled(HasSeed()); });
     connect(m_makeAgain, &QPushButton::clicked, this, &SeedField::MakeAgainRequested);
-    connect(m_field, &QLineEdit::returnPressed, this, &SeedField::MakeAgainRequested);
+    connect(m_field, &QLineEdit::returnPressed, this, [this] {
+        if (HasSeed()) emit MakeAgainRequested();
+    });
 }
+
+bool SeedField::HasSeed() const { return !m_field->text().trimmed().isEmpty(); }
 
 void SeedField::ShowSeed(std::optional<std::uint32_t> seed) {
     m_field->setText(seed ? QString::number(*seed) : QString());

@@ -24,6 +24,9 @@ public:
     /// saying so for anything else.
     std::uint32_t Seed() const;
 
+    /// The field holds a seed to make again (Make Again is enabled).
+    bool HasSeed() const;
+
     QLineEdit* Field() const { return m_field; }
     QPushButton* MakeAgainButton() const { return m_makeAgain; }
 

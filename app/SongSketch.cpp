@@ -4,10 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <set>
+#include <optional>
 
 #include "base/VorellaError.h"
-#include "harmony/ChordLayout.h"
+#include "harmony/ChordSpelling.h"
 #include "harmony/ChordVoicing.h"
 #include "melody/ScaleTable.h"
 #include "midi/MidiFile.h"
@@ -107,23 +107,13 @@ std::vector<SketchNote> DrumHits(const Song& song) {
     return hits;
 }
 
-/// The chord layout's name of a chord from the notes it plays: the root is
-/// the lowest note, the quality follows from the other two pitch classes.
-std::string ChordNameOfNotes(const std::vector<int>& pitches) {
+/// The name of a chord from the notes it plays, spelled for the request's
+/// key; a chord of other notes than a triad is named by its lowest note.
+std::string ChordNameOfNotes(const std::vector<int>& pitches, const SongRequest& request) {
     if (pitches.empty()) return {};
-    const int root = *std::min_element(pitches.begin(), pitches.end());
-    std::set<int> intervals;
-    for (const int pitch : pitches) intervals.insert(((pitch - root) % 12 + 12) % 12);
-    const char* quality = "";
-    if (intervals == std::set<int>{0, 4, 7})
-        quality = "Maj";
-    else if (intervals == std::set<int>{0, 3, 7})
-        quality = "min";
-    else if (intervals == std::set<int>{0, 3, 6})
-        quality = "dim";
-    else if (intervals == std::set<int>{0, 4, 8})
-        quality = "aug";
-    return ChordName(root, quality);
+    if (const std::optional<ChordSymbol> symbol = ChordSymbolOfPitches(pitches, request.key, request.Mode()))
+        return ChordSymbolText(*symbol);
+    return NoteText(SpellPitchClass(*std::min_element(pitches.begin(), pitches.end()), request.key, request.Mode()));
 }
 
 SketchNote FromMidi(const MidiNote& note) {
@@ -158,8 +148,8 @@ SongSketch SketchOfSong(const Song& song) {
     sketch.chordNotes.notes.reserve(song.chords.entries.size() * kChordNoteCount);
     for (const ChordEntry& chord : song.chords.entries) {
         const long length = static_cast<long>(chord.lengthSixteenths) * kTicksPerSixteenth;
-        const int root = song.scale.notes[static_cast<std::size_t>(chord.degree)];
-        sketch.chords.push_back(SketchChord{start, length, ChordName(root, ChordQualityWord(chord.degree, mode))});
+        sketch.chords.push_back(
+            SketchChord{start, length, ChordSymbolText(ChordSymbolOfDegree(chord.degree, song.request.key, mode))});
         for (const int pitch : ChordNotes(chord.degree, song.request.key, mode))
             sketch.chordNotes.notes.push_back(SketchNote{pitch, start, length, kChordVelocity});
         start += length;
@@ -210,7 +200,7 @@ SongSketch SketchOfSongFile(const SongRequest& request, std::span<const std::uin
             length = std::max(length, notes[last].lengthTicks);
             ++last;
         }
-        sketch.chords.push_back(SketchChord{notes[first].startTick, length, ChordNameOfNotes(pitches)});
+        sketch.chords.push_back(SketchChord{notes[first].startTick, length, ChordNameOfNotes(pitches, request)});
         first = last;
     }
     StretchToTheNotes(sketch);

@@ -43,11 +43,11 @@ struct SketchSection {
     bool operator==(const SketchSection&) const = default;
 };
 
-/// A chord of the chord track with the name the chord layout gives it.
+/// A chord of the chord track with its name spelled for the key.
 struct SketchChord {
     long startTick = 0;
     long lengthTicks = 0;
-    std::string name;  ///< "CMaj", "Amin", ...
+    std::string name;  ///< ChordSymbolText: "C", "Am", "Ab", "Bdim", ...
 
     bool operator==(const SketchChord&) const = default;
 };

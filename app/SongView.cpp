@@ -20,6 +20,8 @@
 #include <cmath>
 #include <vector>
 
+#include "app/SongViewColours.h"
+
 namespace vorella {
 
 namespace {
@@ -28,16 +30,9 @@ namespace {
 const std::array<QColor, kSectionKindCount> kSectionColours = {QColor(143, 184, 222), QColor(156, 204, 156),
                                                                QColor(230, 210, 122), QColor(232, 154, 138),
                                                                QColor(195, 163, 217), QColor(168, 196, 196)};
-const QColor kBackground(250, 250, 247);
-const QColor kGutterColour(236, 236, 232);
-const QColor kVoiceShade(255, 244, 214);
-const QColor kBarLine(222, 222, 216);
-const QColor kBlockLine(196, 196, 188);
-const QColor kSectionLine(120, 120, 112);
 const QColor kMelodyColour(200, 60, 40);
 const QColor kChordColour(60, 100, 170);
 const QColor kBandColour(60, 140, 90);
-const QColor kDrumColour(70, 70, 70);
 const QColor kPlayheadColour(220, 0, 60);
 
 constexpr double kZoomStep = 1.5;
@@ -45,6 +40,16 @@ constexpr double kZoomStep = 1.5;
 constexpr int kDrumLabelPixels = 9;
 /// Bar numbers stand at least this far apart, in pixels.
 constexpr int kBarNumberSpacing = 40;
+
+/// The whole bars from the bar of fromTick to the bar of toTick (either
+/// order), at least one, within a song of lengthTicks.
+std::pair<long, long> BarsBetween(long fromTick, long toTick, long lengthTicks) {
+    const long low = std::clamp(std::min(fromTick, toTick), 0L, std::max(lengthTicks - 1, 0L));
+    const long high = std::clamp(std::max(fromTick, toTick), 0L, std::max(lengthTicks - 1, 0L));
+    const long start = low / kTicksPerBar * kTicksPerBar;
+    const long end = std::min((high / kTicksPerBar + 1) * kTicksPerBar, std::max(lengthTicks, start + kTicksPerBar));
+    return {start, end};
+}
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -64,7 +69,9 @@ public:
         setObjectName(QStringLiteral("SongCanvas"));
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_OpaquePaintEvent);
-        setToolTip(QStringLiteral("Click to play from there; drag to take the song file along"));
+        setToolTip(QStringLiteral(
+            "Click to play from there; drag to take the song file along; Shift+drag or drag the bar numbers "
+            "to loop those bars"));
     }
 
     void Relayout() {
@@ -89,7 +96,8 @@ protected:
 
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
-        painter.fillRect(event->rect(), kBackground);
+        m_colours = SongViewColours::Of(palette());
+        painter.fillRect(event->rect(), m_colours.background);
         if (!m_view.m_sketch) {
             painter.setPen(palette().color(QPalette::PlaceholderText));
             painter.drawText(rect(), Qt::AlignCenter,
@@ -103,6 +111,7 @@ protected:
         painter.setClipRect(SongView::kGutter, 0, width() - SongView::kGutter, height());
         PaintGrid(painter, sketch, axis, fromTick, toTick);
         for (const ViewRow& row : m_rows) PaintRow(painter, row, sketch, axis, fromTick, toTick);
+        PaintLoop(painter, axis);
         const int x = static_cast<int>(std::lround(PlayheadX(axis, m_view.m_playhead, sketch.lengthTicks)));
         painter.fillRect(x - 1, 0, 2, height(), kPlayheadColour);
         painter.setClipping(false);
@@ -113,11 +122,19 @@ protected:
         if (event->button() == Qt::LeftButton) {
             m_pressAt = event->position().toPoint();
             m_pressed = true;
+            // Shift, or a press on the bar numbers, drags a loop instead of the song.
+            m_loopDrag = m_view.m_sketch && ((event->modifiers() & Qt::ShiftModifier) || OnBarNumbers(m_pressAt.y()));
         }
         QWidget::mousePressEvent(event);
     }
 
     void mouseMoveEvent(QMouseEvent* event) override {
+        if (m_pressed && m_loopDrag && (event->buttons() & Qt::LeftButton)) {
+            if ((event->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance()) return;
+            m_dragged = DraggedBars(event->position().x());
+            update();
+            return;
+        }
         if (!m_pressed || !(event->buttons() & Qt::LeftButton) || m_view.m_dragFile.empty()) return;
         if ((event->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance()) return;
         m_pressed = false;
@@ -127,6 +144,16 @@ protected:
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && m_pressed && m_loopDrag && m_dragged) {
+            const auto [start, end] = *m_dragged;
+            m_pressed = false;
+            m_loopDrag = false;
+            m_dragged.reset();
+            update();
+            emit m_view.LoopRequested(start, end);
+            return;
+        }
+        m_loopDrag = false;
         if (event->button() == Qt::LeftButton && m_pressed && m_view.m_sketch) {
             m_pressed = false;
             emit m_view.SeekRequested(TickOfClick(m_view.m_axis, event->position().x(), m_view.m_sketch->lengthTicks));
@@ -166,6 +193,33 @@ protected:
     }
 
 private:
+    bool OnBarNumbers(int y) const {
+        for (const ViewRow& row : m_rows)
+            if (row.kind == RowKind::Bars) return y >= row.top && y < row.top + row.height;
+        return false;
+    }
+
+    std::pair<long, long> DraggedBars(double x) const {
+        const long length = m_view.m_sketch->lengthTicks;
+        return BarsBetween(TickOfClick(m_view.m_axis, m_pressAt.x(), length), TickOfClick(m_view.m_axis, x, length),
+                           length);
+    }
+
+    /// Shades the loop (or the bars being dragged) over every row and marks
+    /// its ends.
+    void PaintLoop(QPainter& painter, const TimeAxis& axis) {
+        const std::optional<std::pair<long, long>> range = m_dragged ? m_dragged : m_view.m_loop;
+        if (!range) return;
+        const int left = X(axis, static_cast<double>(range->first));
+        const int right = X(axis, static_cast<double>(range->second));
+        QColor shade = palette().color(QPalette::Highlight);
+        shade.setAlpha(48);
+        painter.fillRect(left, 0, std::max(right - left, 1), height(), shade);
+        shade.setAlpha(255);
+        painter.fillRect(left, 0, 2, height(), shade);
+        painter.fillRect(right - 2, 0, 2, height(), shade);
+    }
+
     int X(const TimeAxis& axis, double tick) const { return static_cast<int>(std::floor(axis.XOfTick(tick))); }
 
     void PaintGrid(QPainter& painter, const SongSketch& sketch, const TimeAxis& axis, double fromTick, double toTick) {
@@ -176,11 +230,12 @@ private:
         if (blocks) {
             for (long tick = std::max(0L, static_cast<long>(fromTick) / step * step); tick <= toTick; tick += step)
                 painter.fillRect(X(axis, static_cast<double>(tick)), 0, 1, height(),
-                                 tick % kTicksPerBlock == 0 ? kBlockLine : kBarLine);
+                                 tick % kTicksPerBlock == 0 ? m_colours.blockLine : m_colours.barLine);
         }
         for (const SketchSection& section : sketch.sections)
             if (section.startTick >= fromTick && section.startTick <= toTick)
-                painter.fillRect(X(axis, static_cast<double>(section.startTick)), 0, 1, height(), kSectionLine);
+                painter.fillRect(X(axis, static_cast<double>(section.startTick)), 0, 1, height(),
+                                 m_colours.sectionLine);
     }
 
     void PaintRow(QPainter& painter, const ViewRow& row, const SongSketch& sketch, const TimeAxis& axis,
@@ -209,8 +264,9 @@ private:
             const int right = X(axis, static_cast<double>(section.endTick));
             const QRect band(left, row.top, std::max(right - left, 1), row.height);
             painter.fillRect(band, kSectionColours[static_cast<std::size_t>(KindIndex(section.kind))]);
-            painter.setPen(kSectionLine);
+            painter.setPen(m_colours.sectionLine);
             painter.drawLine(left, row.top, left, row.top + row.height);
+            painter.setPen(m_colours.sectionText);
             const QRect textRect =
                 band.adjusted(4, 0, -2, 0).intersected(QRect(SongView::kGutter, row.top, width(), row.height));
             if (textRect.width() > 12)
@@ -220,11 +276,11 @@ private:
 
     void PaintBars(QPainter& painter, const ViewRow& row, const SongSketch& sketch, const TimeAxis& axis,
                    double fromTick, double toTick) {
-        painter.fillRect(SongView::kGutter, row.top, width(), row.height, kGutterColour);
+        painter.fillRect(SongView::kGutter, row.top, width(), row.height, m_colours.gutter);
         long every = 1;
         while (every * kTicksPerBar * axis.pixelsPerTick < kBarNumberSpacing) every *= 2;
         const long step = every * kTicksPerBar;
-        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setPen(m_colours.text);
         for (long tick = std::max(0L, static_cast<long>(fromTick) / step * step);
              tick <= toTick && tick < sketch.lengthTicks; tick += step) {
             const int x = X(axis, static_cast<double>(tick));
@@ -238,7 +294,7 @@ private:
                          double fromTick, double toTick) {
         const auto first = std::lower_bound(sketch.chords.begin(), sketch.chords.end(), fromTick - 64 * 240,
                                             [](const SketchChord& c, double t) { return c.startTick < t; });
-        painter.setPen(kChordColour);
+        painter.setPen(m_colours.chordName);
         for (auto chord = first; chord != sketch.chords.end() && chord->startTick <= toTick; ++chord) {
             const int left = X(axis, static_cast<double>(chord->startTick));
             const int right = X(axis, static_cast<double>(chord->startTick + chord->lengthTicks));
@@ -253,12 +309,12 @@ private:
     void PaintVoice(QPainter& painter, const ViewRow& row, const SongSketch& sketch) {
         const auto [top, strip] = row.PitchStrip(sketch.voiceHighest);
         const auto [bottom, bottomStrip] = row.PitchStrip(sketch.voiceLowest);
-        painter.fillRect(SongView::kGutter, top, width(), bottom + bottomStrip - top, kVoiceShade);
+        painter.fillRect(SongView::kGutter, top, width(), bottom + bottomStrip - top, m_colours.voiceShade);
         // A line under every C, so the pitch can be read.
         for (int pitch = row.lowestPitch; pitch <= row.highestPitch; ++pitch)
             if (pitch % 12 == 0) {
                 const auto [y, h] = row.PitchStrip(pitch);
-                painter.fillRect(SongView::kGutter, y + h - 1, width(), 1, kBlockLine);
+                painter.fillRect(SongView::kGutter, y + h - 1, width(), 1, m_colours.blockLine);
             }
     }
 
@@ -293,16 +349,18 @@ private:
             if (hits[i].pitch != row.drumPitch) continue;
             const int x = X(axis, static_cast<double>(hits[i].startTick));
             if (x < drawn) continue;
-            const int shade = 255 - hits[i].velocity * 2;
-            painter.fillRect(x, row.top + 2, hitWidth, row.height - 3, QColor(shade / 3, shade / 3, shade / 3 + 20));
+            // Louder hits stand out more from the background.
+            const double loudness = 0.35 + 0.65 * std::clamp(hits[i].velocity, 0, 127) / 127.0;
+            painter.fillRect(x, row.top + 2, hitWidth, row.height - 3,
+                             Mixed(m_colours.background, m_colours.drumHit, loudness));
             drawn = x + hitWidth;
         }
-        painter.fillRect(SongView::kGutter, row.top + row.height - 1, width(), 1, kBarLine);
+        painter.fillRect(SongView::kGutter, row.top + row.height - 1, width(), 1, m_colours.barLine);
     }
 
     void PaintGutter(QPainter& painter) {
-        painter.fillRect(0, 0, SongView::kGutter, height(), kGutterColour);
-        painter.setPen(palette().color(QPalette::WindowText));
+        painter.fillRect(0, 0, SongView::kGutter, height(), m_colours.gutter);
+        painter.setPen(m_colours.text);
         QFont small = font();
         // Drum rows are short: their names fit them in pixels.
         small.setPixelSize(std::max(kDrumLabelPixels, 6));
@@ -310,15 +368,18 @@ private:
             painter.setFont(row.kind == RowKind::Drum ? small : font());
             painter.drawText(QRect(4, row.top, SongView::kGutter - 8, row.height), Qt::AlignVCenter | Qt::AlignLeft,
                              QString::fromStdString(row.label));
-            painter.fillRect(0, row.top + row.height - 1, SongView::kGutter, 1, kBarLine);
+            painter.fillRect(0, row.top + row.height - 1, SongView::kGutter, 1, m_colours.barLine);
         }
-        painter.fillRect(SongView::kGutter - 1, 0, 1, height(), kBlockLine);
+        painter.fillRect(SongView::kGutter - 1, 0, 1, height(), m_colours.blockLine);
     }
 
     SongView& m_view;
+    SongViewColours m_colours;
     std::vector<ViewRow> m_rows;
     QPoint m_pressAt;
     bool m_pressed = false;
+    bool m_loopDrag = false;                         ///< the press drags a loop
+    std::optional<std::pair<long, long>> m_dragged;  ///< the bars dragged over so far
 };
 
 SongView::SongView(QWidget* parent) : QWidget(parent) {
@@ -332,7 +393,7 @@ SongView::SongView(QWidget* parent) : QWidget(parent) {
     m_zoomOut->setObjectName(QStringLiteral("ZoomOut"));
     m_zoomIn = new QPushButton(QStringLiteral("Zoom &In"), this);
     m_zoomIn->setObjectName(QStringLiteral("ZoomIn"));
-    m_fit = new QPushButton(QStringLiteral("&Fit Song"), this);
+    m_fit = new QPushButton(QStringLiteral("Fit &Song"), this);
     m_fit->setObjectName(QStringLiteral("FitSong"));
     m_fit->setToolTip(QStringLiteral("Show the whole song (Ctrl+0)"));
     for (QPushButton* button : {m_zoomOut, m_zoomIn, m_fit}) {
@@ -406,6 +467,11 @@ void SongView::SetPlayhead(long tick) {
     m_playhead = std::clamp(tick, 0L, m_sketch->lengthTicks);
     m_axis.firstTick = FollowPlayhead(m_axis, m_playhead, m_sketch->lengthTicks, CanvasWidth());
     Stabilize();
+}
+
+void SongView::SetLoopRange(std::optional<std::pair<long, long>> range) {
+    m_loop = range;
+    m_canvas->update();
 }
 
 void SongView::FitSong() {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "app/SongSketch.h"
 #include "app/SongViewModel.h"
@@ -66,9 +67,16 @@ public:
     /// Width of the row labels at the canvas's left edge, in pixels.
     static constexpr int kGutter = 104;
 
+    /// Draws the loop: the ticks from first up to second shaded; std::nullopt draws none.
+    void SetLoopRange(std::optional<std::pair<long, long>> range);
+    const std::optional<std::pair<long, long>>& LoopRange() const { return m_loop; }
+
 signals:
     /// The user clicked the song at tick (the start of the sixteenth there).
     void SeekRequested(long tick);
+    /// The user asked to loop the ticks from startTick up to endTick: the
+    /// bars dragged over (Shift+drag, or a drag in the bar numbers).
+    void LoopRequested(long startTick, long endTick);
 
 private:
     friend class SongCanvas;
@@ -81,6 +89,7 @@ private:
     std::filesystem::path m_dragFile;
     TimeAxis m_axis;
     long m_playhead = 0;
+    std::optional<std::pair<long, long>> m_loop;
     bool m_fitted = true;  ///< the whole song is in view and stays so when the width changes
     SongCanvas* m_canvas = nullptr;
     QScrollArea* m_rowsArea = nullptr;

@@ -3,11 +3,14 @@
 #include <QDialog>
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/Transport.h"
 
+class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
 class QSettings;
@@ -19,7 +22,8 @@ namespace vorella {
 class Dialogs;
 
 /// The sound choice as the settings keep it between starts: "sound/soundFont"
-/// (a file, or empty for the default) and "sound/volume" (0 .. 100).
+/// (a file, or empty for the default), "sound/volume" (0 .. 100) and
+/// "sound/loudness" (the exports' LUFS, -36 .. -6).
 SoundChoice LoadSoundChoice(const QSettings& settings);
 void SaveSoundChoice(QSettings& settings, const SoundChoice& sound);
 
@@ -52,8 +56,22 @@ public:
     void ChooseSoundFont(const std::filesystem::path& soundFont);
     /// Sets the master volume, 0 .. 100 percent.
     void SetVolume(int percent);
+    /// Sets the loudness every export is mastered to, -36 .. -6 LUFS (clamped).
+    void SetLoudness(double lufs);
     /// "Choose File…": asks for a SoundFont file and chooses it.
     void ChooseFileClick();
+    /// Chooses FluidSynth's audio driver and device (empty: the defaults).
+    void ChooseAudio(const std::string& driver, const std::string& device);
+    /// Chooses the MIDI port to play through (empty: FluidSynth).
+    void ChooseMidiPort(const std::string& port);
+    /// Lists the audio drivers, the chosen driver's devices and the MIDI
+    /// ports again, as the system has them now. Loads FluidSynth.
+    void RefreshLists();
+
+protected:
+    /// The lists are made when the panel first shows, so the window starts
+    /// without loading FluidSynth.
+    void showEvent(QShowEvent* event) override;
 
 signals:
     void SoundChanged(const vorella::SoundChoice& sound);
@@ -71,7 +89,14 @@ private:
     QPushButton* m_chooseFile = nullptr;
     QSlider* m_volume = nullptr;
     QSpinBox* m_volumeNumber = nullptr;
+    QDoubleSpinBox* m_loudness = nullptr;
     QLabel* m_note = nullptr;
+    QComboBox* m_drivers = nullptr;
+    QComboBox* m_devices = nullptr;
+    QCheckBox* m_throughMidi = nullptr;
+    QComboBox* m_midiPorts = nullptr;
+    QPushButton* m_refresh = nullptr;
+    bool m_listed = false;
 };
 
 }  // namespace vorella

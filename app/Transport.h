@@ -7,19 +7,38 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include <string>
+#include "base/ByteFile.h"
+#include "midi/MidiFile.h"
+#include "midi/PlayBytes.h"
 
 class QLabel;
 class QPushButton;
 
 namespace vorella {
 
-/// The player the transport drives. Every operation throws VorellaError with
+/// A range of ticks, from startTick up to (not including) endTick.
+struct TickRange {
+    long startTick = 0;
+    long endTick = 0;  ///< greater than startTick
+
+    bool operator==(const TickRange&) const = default;
+};
+
+/// The player the transport drives: the song's bytes to play (with the
+/// count-in and clicks already in them), where to play them from and the
+/// range to repeat, in ticks of those bytes; any player that honours these
+/// (a synthesizer, a MIDI port) can follow the transport. Every operation throws VorellaError with
 /// a message for the user when it fails, leaving the player as it was.
 class PlaybackDevice {
 public:
     virtual ~PlaybackDevice() = default;
-    /// Opens midiFile, closing a file still open; playback starts at the beginning.
-    virtual void Open(const std::filesystem::path& midiFile) = 0;
+    /// Opens the bytes to play of a song, closing a song still open; playback
+    /// starts at the beginning.
+    /// @param songName the song's file, for messages
+    virtual void Open(const Bytes& song, const std::filesystem::path& songName) = 0;
     virtual void Play() = 0;
     /// Pauses; when already paused, resumes.
     virtual void Pause() = 0;
@@ -29,6 +48,10 @@ public:
     /// Moves playback to tick (ticks of the file); a paused song resumes
     /// there, a stopped or finished one starts there at the next Play.
     virtual void Seek(int tick) = 0;
+    /// Repeats loop (ticks of the bytes played) from now on: at its end
+    /// playback goes on at its start, without a note hanging over the jump.
+    /// std::nullopt ends the loop. Holds across Open.
+    virtual void SetLoop(std::optional<TickRange> loop) = 0;
     /// Sets the master volume, 0 .. 100 percent, at once.
     virtual void SetVolume(int percent) = 0;
     /// True while the open file sounds: not paused, stopped or past its end.
@@ -37,10 +60,28 @@ public:
     virtual int CurrentTick() const = 0;
 };
 
-/// What the player plays with: the General MIDI SoundFont and the master volume.
+/// What the player plays with: the General MIDI SoundFont and the master
+/// volume, FluidSynth's audio driver and device, or a MIDI port instead.
 struct SoundChoice {
     std::filesystem::path soundFont;  ///< empty: the default (VORELLA_SOUNDFONT, then the system's)
     int volumePercent = 100;          ///< 0 .. 100
+    double loudnessLufs = -16.0;      ///< of every export, -36 .. -6 LUFS (-14 for streaming)
+    std::string audioDriver;          ///< FluidSynth's audio.driver; empty: its default
+    std::string audioDevice;          ///< the driver's device; empty: the driver's default
+    std::string midiPort;             ///< a MIDI port's text ("JACK: synth:in"); empty: play through FluidSynth
+
+    /// A choice of SoundFont and volume, with the default driver, device and no MIDI port.
+    static SoundChoice Of(std::filesystem::path soundFont, int volumePercent) {
+        SoundChoice sound;
+        sound.soundFont = std::move(soundFont);
+        sound.volumePercent = volumePercent;
+        return sound;
+    }
+    /// Whether playing with other needs a new player (anything but the volume differs).
+    bool NeedsNewPlayer(const SoundChoice& other) const {
+        return soundFont != other.soundFont || audioDriver != other.audioDriver || audioDevice != other.audioDevice ||
+               midiPort != other.midiPort;
+    }
 
     bool operator==(const SoundChoice&) const = default;
 };
@@ -50,8 +91,9 @@ struct SoundChoice {
 using PlayerFactory = std::function<std::unique_ptr<PlaybackDevice>(const SoundChoice& sound)>;
 
 /// FluidSynth through SongPlayer with the settings of the environment and the
-/// sound chosen (VORELLA_SOUNDFONT wins over the chosen SoundFont); in a build
-/// without audio, a player whose Open says so.
+/// sound chosen (VORELLA_SOUNDFONT and VORELLA_AUDIO_DRIVER win over the
+/// choice); with a MIDI port chosen, the song's bytes played to that port; in
+/// a build without audio, a player whose Open says so.
 PlayerFactory DefaultPlayerFactory();
 
 /// The buttons and status label the transport shows.
@@ -100,6 +142,9 @@ public:
     /// song that is not sounding starts playing there.
     /// @param tick ticks of the song file, at least 0
     void Seek(long tick);
+    /// No song is in view (a kept song that could not be read): the player
+    /// closes and Play is no longer offered until the next song.
+    void ShowNoSong();
     /// A song creation starts: the player closes and the status clears.
     void RunStarts();
     /// A song creation wrote a new out.mid: Play is offered, of out.mid.
@@ -110,6 +155,20 @@ public:
     /// The SoundFont or volume changed: the volume applies at once, a new
     /// SoundFont from the next Play on.
     void SetSound(const SoundChoice& sound);
+    /// Repeats range (ticks of the song) while playing, and Play starts at
+    /// its start; std::nullopt plays the song through again. A sounding song
+    /// loops from now on.
+    void SetLoop(std::optional<TickRange> range);
+    const std::optional<TickRange>& Loop() const { return m_loop; }
+    /// A one-bar count-in before playback starts, from the next start on.
+    void SetCountIn(bool on);
+    /// A click on every beat; a sounding song goes on with it (or without) at once.
+    void SetMetronome(bool on);
+    bool CountIn() const { return m_countIn; }
+    bool Metronome() const { return m_metronome; }
+    /// The bars of the loop as the status shows them, "Looping bars 5–8";
+    /// empty without a loop.
+    QString LoopText() const;
     /// Asks the player where it is; at the song's end shows the finished
     /// state. Called by the timer while playing.
     void Poll();
@@ -125,6 +184,8 @@ public:
 signals:
     /// The playback position moved, in ticks of the song file.
     void PositionChanged(long tick);
+    /// The loop was set or cleared (ticks of the song file).
+    void LoopChanged(std::optional<TickRange> range);
 
 private:
     PlaybackDevice& Player();
@@ -132,6 +193,11 @@ private:
     void DropStalePlayer();
     /// Back to Ready with status; the player is left as it is.
     void BecomeReady(const QString& status);
+    /// Opens the song in view with the clicks chosen and starts it at
+    /// songTick (with a count-in, at the count-in before songTick's bar).
+    void StartAt(long songTick, bool countIn);
+    /// The loop in ticks of the bytes played.
+    std::optional<TickRange> PlayedLoop() const;
 
     TransportControls m_controls;
     std::filesystem::path m_outFile;   ///< out.mid, which every run writes
@@ -143,6 +209,11 @@ private:
     State m_state = State::NoSong;
     QString m_readyStatus;  ///< empty after a run, "File Stopped." after Stop, "Finished." at the end
     long m_position = 0;
+    std::optional<TickRange> m_loop;  ///< ticks of the song
+    bool m_countIn = false;
+    bool m_metronome = false;
+    PlayLayout m_layout;     ///< of the bytes the player has open
+    long m_barTicks = 3840;  ///< one bar of the song open, four quarters of its division
     QTimer m_poll;
 };
 

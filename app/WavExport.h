@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "base/ByteFile.h"
 
@@ -10,13 +12,31 @@ namespace vorella {
 
 class Dialogs;
 
-/// "Export WAV...": asks for a file name (suggesting song.wav in workFolder)
+/// What the window's exports render with.
+struct ExportSound {
+    std::filesystem::path soundFont;  ///< empty: FindSoundFont()
+    double loudnessLufs = -16.0;      ///< of the mix, -36 .. -6 LUFS
+};
+
+/// "Export WAV...": asks for a file name (suggesting the full path suggested)
 /// and renders song, the song in view (songName in messages), into it with
-/// soundFont (empty: FindSoundFont()), showing the progress. Does nothing when the user cancels.
+/// sound, showing the progress. Does nothing when the user cancels.
 /// Throws VorellaError when rendering fails or the build has no audio.
 /// @return the WAV file written, or an empty path when cancelled
 std::filesystem::path ExportWav(QWidget* parent, Dialogs& dialogs, const Bytes& song,
-                                const std::filesystem::path& songName, const std::filesystem::path& workFolder,
-                                const std::filesystem::path& soundFont);
+                                const std::filesystem::path& songName, const std::filesystem::path& suggested,
+                                const ExportSound& sound);
+
+/// "Export Stems...": asks for a folder (suggesting workFolder) and writes
+/// into it one WAV and one MIDI file per role of song, "NAME-bass.wav" and
+/// "NAME-bass.mid", showing the progress. Does nothing when the user cancels.
+/// Throws VorellaError when the folder cannot be written, rendering fails or
+/// the build has no audio.
+/// @param band true when song is a band's file (seven roles), false for the plain song's
+/// @param name the start of every file name
+/// @return the folder written to, or an empty path when cancelled
+std::filesystem::path ExportStems(QWidget* parent, Dialogs& dialogs, const Bytes& song, bool band,
+                                  const std::filesystem::path& songName, const std::string& name,
+                                  const std::filesystem::path& workFolder, const ExportSound& sound);
 
 }  // namespace vorella

@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
@@ -22,6 +23,7 @@
 
 #include <memory>
 
+#include "app/ElidedLabel.h"
 #include "app/HistoryPanel.h"
 #include "app/ReportView.h"
 #include "app/SameItemsComboBox.h"
@@ -58,6 +60,18 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& cap
     button->setAutoDefault(true);
     return button;
 }
+
+/// A scroll area that asks for the whole of its widget where there is room,
+/// and scrolls only where there is not.
+class FittingScrollArea final : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        if (!widget()) return QScrollArea::sizeHint();
+        const int frame = 2 * frameWidth();
+        return widget()->sizeHint() + QSize(frame, frame);
+    }
+};
 
 /// Keeps the widget's place in its layout while it is hidden, so that the
 /// neighbours do not move when the transport or minor buttons come and go.
@@ -142,6 +156,10 @@ QLayout* BuildEmotionColumn(QWidget* parent, WindowControls& controls) {
     controls.tempoNumber->setToolTip(QStringLiteral("Type the tempo in beats per minute"));
     controls.tempoNumber->setAccessibleName(QStringLiteral("Tempo"));
     tempoRow->addWidget(controls.tempoNumber);
+    controls.tapTempo = MakeButton(parent, QStringLiteral("TapTempo"), QStringLiteral("Tap"));
+    controls.tapTempo->setToolTip(QStringLiteral("Tap the beat to set the tempo (T)"));
+    controls.tapTempo->setAccessibleName(QStringLiteral("Tap tempo"));
+    tempoRow->addWidget(controls.tapTempo);
     column->addLayout(tempoRow);
     return column;
 }
@@ -195,7 +213,16 @@ QLayout* BuildCommandColumn(QWidget* parent, WindowControls& controls) {
     controls.progress = Named(new QProgressBar(parent), QStringLiteral("ProgressBar1"));
     controls.progress->setRange(0, 100);
     controls.progress->setValue(0);
-    controls.progress->setTextVisible(false);
+    // At rest it says so, rather than looking like an empty text field.
+    controls.progress->setTextVisible(true);
+    controls.progress->setAlignment(Qt::AlignCenter);
+    controls.progress->setFormat(QStringLiteral("Ready"));
+    QObject::connect(controls.progress, &QProgressBar::valueChanged, controls.progress,
+                     [bar = controls.progress](int value) {
+                         bar->setFormat(value == 0     ? QStringLiteral("Ready")
+                                        : value >= 100 ? QStringLiteral("Done")
+                                                       : QStringLiteral("%p%"));
+                     });
     controls.progress->setToolTip(QStringLiteral("Progress"));
     column->addWidget(controls.progress);
 
@@ -225,9 +252,9 @@ QLayout* BuildCommandColumn(QWidget* parent, WindowControls& controls) {
 
     controls.playbackStatus = MakeLabel(parent, QStringLiteral("Label9"), QString());
     column->addWidget(controls.playbackStatus);
-    controls.emotionSummary = MakeLabel(parent, QStringLiteral("Label8"), QString());
+    controls.emotionSummary = Named(new ElidedLabel(parent), QStringLiteral("Label8"));
     controls.emotionSummary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // A long selection is cut off at the column's edge instead of widening the window.
+    // A long selection is cut with "…" at the column's edge instead of widening the window.
     controls.emotionSummary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     controls.emotionSummary->setMinimumHeight(controls.emotionSummary->fontMetrics().lineSpacing() * 3);
     column->addWidget(controls.emotionSummary);
@@ -357,13 +384,23 @@ WindowControls BuildWindowControls(QWidget* central) {
     controls.songTabs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     layout->addWidget(controls.songTabs, 1);
 
-    auto* bottom = new QHBoxLayout;
-    bottom->setSpacing(16);
-    bottom->addLayout(BuildEmotionColumn(central, controls), 3);
-    bottom->addLayout(BuildCommandColumn(central, controls), 2);
-    bottom->addLayout(BuildArrangementGrid(central, controls));
-    bottom->addWidget(BuildKeepPanel(central, controls), 0, Qt::AlignTop);
-    layout->addLayout(bottom, 0);
+    // The controls below scroll when the screen is too small for them (a
+    // 1366 x 768 laptop with a panel), so the window always fits.
+    auto* lower = Named(new QWidget, QStringLiteral("LowerPanels"));
+    auto* bottom = new QHBoxLayout(lower);
+    bottom->setSpacing(10);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->addLayout(BuildEmotionColumn(lower, controls), 3);
+    bottom->addLayout(BuildCommandColumn(lower, controls), 2);
+    bottom->addLayout(BuildArrangementGrid(lower, controls));
+    bottom->addWidget(BuildKeepPanel(lower, controls), 0, Qt::AlignTop);
+    auto* scroll = Named(new FittingScrollArea(central), QStringLiteral("LowerScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidget(lower);
+    scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    layout->addWidget(scroll, 0);
     return controls;
 }
 
@@ -382,6 +419,7 @@ QList<QWidget*> ReadingOrder(const WindowControls& controls) {
                           controls.harmonicMinor,
                           controls.tempo,
                           controls.tempoNumber,
+                          controls.tapTempo,
                           controls.genre,
                           controls.band,
                           controls.vocalRange,

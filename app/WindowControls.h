@@ -52,6 +52,7 @@ struct WindowControls {
     QScrollBar* tempo = nullptr;            ///< TempoSelect (a TempoBar): 40 .. 320 beats per minute
     QSpinBox* tempoNumber = nullptr;        ///< TempoSpin: the tempo typed, in step with the bar
     QLabel* tempoText = nullptr;            ///< Label5: the tempo as "120 b.p.m."
+    QPushButton* tapTempo = nullptr;        ///< TapTempo: "Tap", the tempo from the last taps (T)
     QComboBox* genre = nullptr;  ///< GenreSelect: every style of the band (Rock chosen); enabled while the band is on
     QComboBox* composer = nullptr;     ///< ComposerSelect: "Classic" (at start) or "Songwriter"
     QCheckBox* band = nullptr;         ///< BandCheck: "Band", off at start: also write out-band.mid and play it

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "history/SongHistory.h"
+#include "history/Trash.h"
 
 class QWidget;
 
@@ -30,6 +31,9 @@ public:
     ///        empty: songs are not kept, and the panel says so
     WindowHistory(std::filesystem::path folder, HistoryPanel& panel, Dialogs& dialogs, QWidget* parent);
 
+    /// Where Delete moves songs; empty: there is no trash.
+    void SetTrashFolder(std::filesystem::path trash) { m_trash = std::move(trash); }
+
     /// Keeps a complete song made from seed (with the band's file, when it
     /// has a band) and lists it first. Never throws.
     /// @return the new entry; std::nullopt when it could not be kept
@@ -39,11 +43,35 @@ public:
     void Refresh();
     /// The kept files of an entry; throws VorellaError as SongHistory::Read.
     KeptSong Read(const HistoryEntry& entry) const;
-    /// The note under the list: how many songs are kept, and where.
+    /// The note under the list: how many songs are kept and pinned, where,
+    /// and which song the next one removes when the history is full.
     QString KeptNote() const;
+    /// What the last Keep removed to make room, for the status line; empty
+    /// when it removed nothing.
+    QString PrunedNote() const;
+
+    /// Pins or unpins a listed entry, and lists it so. Throws VorellaError
+    /// as SetPinned.
+    void SetPinned(const HistoryEntry& entry, bool pinned);
+    /// Gives a listed entry a title (empty: none), and lists it so. Throws
+    /// VorellaError as SetTitle.
+    void Rename(const HistoryEntry& entry, const std::string& title);
+    /// Moves an entry into the trash and lists it no more; when the trash
+    /// cannot take it, nothing changes and the outcome says why.
+    TrashOutcome Trash(const HistoryEntry& entry);
+    /// Removes an entry for good and lists it no more. Throws VorellaError
+    /// naming the song when its folder cannot be removed.
+    void DeleteForGood(const HistoryEntry& entry);
 
 private:
+    /// The listed entry of entry's folder; nullptr when it is not listed.
+    HistoryEntry* Listed(const HistoryEntry& entry);
+    /// Shows the listing and the note as they are.
+    void Show();
+
     std::optional<SongHistory> m_history;
+    std::filesystem::path m_trash;
+    std::vector<HistoryEntry> m_pruned;   ///< what the last Keep removed
     std::vector<HistoryEntry> m_entries;  ///< the listing, newest first
     HistoryPanel& m_panel;
     Dialogs& m_dialogs;

@@ -20,7 +20,10 @@
 #include "app/MainWindow.h"
 #include "app/SoundPanel.h"
 #include "app/Startup.h"
+#include "app/WorkFolder.h"
 #include "base/VorellaError.h"
+#include "history/RecentlyUsed.h"
+#include "history/Trash.h"
 #include "song/PatternFolders.h"
 
 namespace vorella {
@@ -76,23 +79,19 @@ int RunWindowProgram(int argc, char** argv, const WindowProgramHooks& hooks) {
     QApplication::setDesktopFileName(QStringLiteral("io.github.vorella.Vorella"));
 
     StartupSteps steps;
-    steps.setup = [&options] {
+    steps.setup = [&options, &dialogs] {
         WindowSetup setup;
         setup.workFolder = QDir::currentPath().toStdString();
-        if (!options.workFolder.empty()) {
-            std::error_code error;
-            std::filesystem::create_directories(options.workFolder, error);
-            if (error)
-                throw VorellaError("The working folder '" + options.workFolder.string() +
-                                   "' cannot be made: " + error.message() + ". Choose another with --dir.");
-            setup.workFolder = std::filesystem::absolute(options.workFolder, error);
-        }
+        if (!options.workFolder.empty())
+            setup.workFolder = MakeWorkFolder(options.workFolder, *dialogs, QDir::homePath().toStdString());
         setup.patternFolders = ShippedPatternFolders(QCoreApplication::applicationFilePath().toStdString());
         // ~/.local/share/Vorella/songs and ~/.config/Vorella/vorella.conf
         if (const auto data = StandardFolder(QStandardPaths::AppDataLocation); !data.empty())
             setup.historyFolder = data / "songs";
         if (const auto config = StandardFolder(QStandardPaths::AppConfigLocation); !config.empty())
             setup.settingsFile = config / "vorella.conf";
+        setup.trashFolder = HomeTrashFolder();
+        setup.recentlyUsedFile = RecentlyUsedFile();
         setup.soundFontFolders = DefaultSoundFontFolders();
         // The shipped styles and the working folder's styles/, which add to or replace them.
         const std::vector<std::filesystem::path> userStyles{WorkingStyleFolder(setup.workFolder)};
@@ -103,7 +102,11 @@ int RunWindowProgram(int argc, char** argv, const WindowProgramHooks& hooks) {
     steps.shown = hooks.shown;
     // Decoding the icon's six PNGs costs about as much as laying out the
     // whole window; the window manager shows it, not the first frame.
-    steps.started = [](MainWindow&) { QApplication::setWindowIcon(WindowIcon()); };
+    steps.started = [&options](MainWindow& window) {
+        QApplication::setWindowIcon(WindowIcon());
+        // vorella FILE, as a file manager's "Open With" starts it.
+        if (!options.openFile.empty()) window.OpenPath(options.openFile);
+    };
     return RunWindow(*dialogs, steps);
 }
 

@@ -26,6 +26,7 @@ namespace vorella::audio {
     X(fluid_settings_setint)              \
     X(fluid_settings_getint)              \
     X(fluid_settings_dupstr)              \
+    X(fluid_settings_foreach_option)      \
     X(new_fluid_synth)                    \
     X(delete_fluid_synth)                 \
     X(fluid_synth_sfload)                 \
@@ -36,10 +37,13 @@ namespace vorella::audio {
     X(fluid_synth_set_gain)               \
     X(fluid_midi_event_get_type)          \
     X(fluid_midi_event_get_velocity)      \
+    X(fluid_midi_event_get_key)           \
+    X(fluid_midi_event_get_channel)       \
     X(new_fluid_player)                   \
     X(delete_fluid_player)                \
     X(fluid_player_add_mem)               \
     X(fluid_player_set_playback_callback) \
+    X(fluid_player_set_tick_callback)     \
     X(fluid_player_play)                  \
     X(fluid_player_stop)                  \
     X(fluid_player_get_status)            \

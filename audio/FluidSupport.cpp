@@ -1,6 +1,7 @@
 #include "audio/FluidSupport.h"
 
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <system_error>
 
@@ -107,7 +108,17 @@ SynthHandle NewSynthWithSoundFont(fluid_settings_t* settings, const std::filesys
                            "' is not a SoundFont. Set VORELLA_SOUNDFONT to a General MIDI SoundFont "
                            "(.sf2 file), or unset it to use the system's.");
     ClearFluidLog();
-    SynthHandle synth(Fluid().new_fluid_synth(settings));
+    SynthHandle synth;
+    {
+        // FluidSynth fills its tables shared by every synthesizer (the
+        // default modulators among them) in the first new_fluid_synth
+        // without a lock, so a second one made at the same time on another
+        // thread can start from half-made tables and play, say, deaf to the
+        // volume controller. One at a time, then.
+        static std::mutex creating;
+        const std::lock_guard lock(creating);
+        synth.reset(Fluid().new_fluid_synth(settings));
+    }
     if (!synth)
         throw VorellaError("FluidSynth could not create a synthesizer" + FluidReasonInParentheses() +
                            ". The computer may be out of memory; close other programs and try again.");

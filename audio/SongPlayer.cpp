@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -65,6 +66,8 @@ LoadedSynth LoadSynth(const PlayerSettings& playerSettings) {
     SetInteger(settings, "player.reset-synth", 0);
     if (!playerSettings.audioDriver.empty()) SetString(settings, "audio.driver", playerSettings.audioDriver);
     if (!playerSettings.audioFile.empty()) SetString(settings, "audio.file.name", playerSettings.audioFile);
+    if (!playerSettings.audioDriver.empty() && !playerSettings.audioDevice.empty())
+        SetString(settings, ("audio." + playerSettings.audioDriver + ".device").c_str(), playerSettings.audioDevice);
     loaded.synth = NewSynthWithSoundFont(settings, soundFont);
     return loaded;
 }
@@ -122,6 +125,18 @@ struct SongPlayer::Engine {
     bool started = false;  ///< Play was called on the current player
     bool paused = false;
 
+    /// The loop, read by the audio thread at every step of the player:
+    /// loopEnd <= loopStart when there is none.
+    std::atomic<int> loopStart{0};
+    std::atomic<int> loopEnd{0};
+    /// The position at the player's last step; -1 after a seek from outside.
+    std::atomic<int> previousTick{-1};
+    /// A seek from outside on its way; -1 when there is none. The step that
+    /// lands there starts the loop's watch afresh.
+    std::atomic<int> soughtTick{-1};
+    /// The loop's end was reached and the jump back is on its way: note-ons wait.
+    std::atomic<bool> jumping{false};
+
     ~Engine() { Teardown(); }
 
     void Mute() {
@@ -137,9 +152,44 @@ struct SongPlayer::Engine {
         auto* engine = static_cast<Engine*>(data);
         const FluidApi& fluid = Fluid();  // loaded: the player that calls this was made through it
         std::lock_guard lock(engine->gateMutex);
-        if (engine->muted && IsNoteOn(fluid, event)) return FLUID_OK;
+        if ((engine->muted || engine->PastLoopEnd()) && IsNoteOn(fluid, event)) return FLUID_OK;
         // Handed back to the player, which reports a failed event itself.
         return fluid.fluid_synth_handle_midi_event(engine->synth.get(), event);
+    }
+
+    /// Whether the step the player is in has reached the loop's end, so that
+    /// its notes belong after the jump back and are not played.
+    bool PastLoopEnd() const {
+        if (jumping.load()) return true;
+        const int end = loopEnd.load();
+        if (end <= loopStart.load()) return false;
+        const int previous = previousTick.load();
+        return previous >= 0 && previous < end && Fluid().fluid_player_get_current_tick(player.get()) >= end;
+    }
+
+    /// Called by the player at every step, on the audio thread: jumps back
+    /// at the loop's end.
+    static int OnTick(void* data, int tick) {
+        auto* engine = static_cast<Engine*>(data);
+        const LoopRange loop{engine->loopStart.load(), engine->loopEnd.load()};
+        int previous = engine->previousTick.load();
+        if (const int sought = engine->soughtTick.load(); sought >= 0 && tick == sought) {
+            engine->soughtTick = -1;
+            engine->jumping = false;
+            previous = -1;
+            engine->previousTick = -1;
+        }
+        if (const std::optional<int> jump = LoopJump(previous, tick, loop)) {
+            const FluidApi& fluid = Fluid();
+            engine->jumping = true;
+            fluid.fluid_synth_all_notes_off(engine->synth.get(), -1);
+            // A refused seek (one still pending) is asked again at the next step.
+            if (fluid.fluid_player_seek(engine->player.get(), *jump) == FLUID_OK) engine->previousTick = *jump;
+            return FLUID_OK;
+        }
+        engine->jumping = false;
+        if (previous >= 0 || tick < loop.endTick) engine->previousTick = tick;
+        return FLUID_OK;
     }
 
     /// The synth, loading it now when the background load failed or was never started.
@@ -176,7 +226,11 @@ struct SongPlayer::Engine {
         if (!fresh)
             throw VorellaError("FluidSynth could not create a MIDI player" + FluidReasonInParentheses() +
                                ". The computer may be out of memory; close other programs and try again.");
+        previousTick = 0;
+        soughtTick = -1;
+        jumping = false;
         if (Fluid().fluid_player_set_playback_callback(fresh.get(), &Engine::ForwardEvent, this) != FLUID_OK ||
+            Fluid().fluid_player_set_tick_callback(fresh.get(), &Engine::OnTick, this) != FLUID_OK ||
             Fluid().fluid_player_add_mem(fresh.get(), song.data(), song.size()) != FLUID_OK)
             throw VorellaError("FluidSynth could not take the song" + FluidReasonInParentheses() +
                                ". Create a new song and try again.");
@@ -211,8 +265,16 @@ struct SongPlayer::Engine {
         driver.reset(Fluid().new_fluid_audio_driver(settings.get(), synth.get()));
         if (!driver) {
             const std::string reason = LastFluidMessage();
+            std::string offered;
+            Fluid().fluid_settings_foreach_option(settings.get(), "audio.driver", &offered,
+                                                  [](void* data, const char*, const char* option) {
+                                                      auto& text = *static_cast<std::string*>(data);
+                                                      text += (text.empty() ? "" : ", ") + std::string(option);
+                                                  });
             throw VorellaError("The audio system refused to start" + (reason.empty() ? "" : ": " + reason) +
-                               ". Check that a sound device is available.");
+                               ". Check that a sound device is available, or choose another audio driver or "
+                               "device in Sound Settings" +
+                               (offered.empty() ? std::string() : " (this FluidSynth offers " + offered + ")") + ".");
         }
     }
 };
@@ -228,8 +290,10 @@ SongPlayer::SongPlayer(PlayerSettings settings)
 
 SongPlayer::~SongPlayer() = default;
 
-void SongPlayer::Open(const std::filesystem::path& midiFile) {
-    Bytes song = ReadSongFile(midiFile);
+void SongPlayer::Open(const std::filesystem::path& midiFile) { OpenBytes(ReadSongFile(midiFile), midiFile); }
+
+void SongPlayer::OpenBytes(Bytes song, const std::filesystem::path& songName) {
+    CheckSongBytes(song, songName);
     m_engine->Synth(m_settings);
     m_engine->Teardown();
     m_engine->song = std::move(song);
@@ -304,16 +368,34 @@ void SongPlayer::Seek(int tick) {
     if (totalTicks > 0) tick = std::min(tick, totalTicks);
     // Notes that sound now would hang: the seek skips their note-offs.
     fluid.fluid_synth_all_notes_off(engine.synth.get(), -1);
+    // A position sought past the loop's end plays on; one inside loops.
+    engine.soughtTick = tick;
     // While playing, a seek still pending from an earlier call is refused;
     // the audio thread takes it within one period of a few milliseconds.
     using namespace std::chrono_literals;
     for (int attempt = 0; attempt < 40; ++attempt) {
         ClearFluidLog();
-        if (fluid.fluid_player_seek(engine.player.get(), tick) == FLUID_OK) return;
+        if (fluid.fluid_player_seek(engine.player.get(), tick) == FLUID_OK) {
+            // Before the first step nothing reports the landing: start afresh now.
+            if (!engine.started || engine.paused) engine.previousTick = -1;
+            return;
+        }
         std::this_thread::sleep_for(5ms);
     }
     throw VorellaError("FluidSynth could not move playback to tick " + std::to_string(tick) +
                        FluidReasonInParentheses() + ". Click the song again, or press Stop and Play.");
+}
+
+void SongPlayer::SetLoop(std::optional<LoopRange> loop) {
+    Engine& engine = *m_engine;
+    const LoopRange range = loop.value_or(LoopRange{});
+    // The end first: for a moment there is no loop rather than a wrong one.
+    engine.loopEnd = 0;
+    engine.loopStart = range.startTick;
+    engine.loopEnd = range.endTick;
+    engine.jumping = false;
+    // Inside the new range, playback loops from here on.
+    if (engine.player) engine.previousTick = CurrentTick() < range.endTick ? CurrentTick() : -1;
 }
 
 void SongPlayer::SetVolume(int percent) {

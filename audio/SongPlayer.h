@@ -4,8 +4,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+
+#include "audio/LoopRange.h"
+#include "base/ByteFile.h"
 
 namespace vorella {
 
@@ -18,6 +22,7 @@ struct PlayerSettings {
     std::filesystem::path soundFont;  ///< a General MIDI SoundFont (.sf2 or .sf3)
     std::string audioDriver;          ///< FluidSynth's audio.driver, e.g. "pulseaudio", "alsa", "file"
     std::string audioFile;            ///< audio.file.name when audioDriver is "file"
+    std::string audioDevice;          ///< audio.DRIVER.device of audioDriver; empty: the driver's default
     int volumePercent = kFullVolume;  ///< master volume, 0 (silent) .. 100 (the full synthesizer gain)
 
     /// Defaults, overridden by VORELLA_SOUNDFONT, VORELLA_AUDIO_DRIVER and
@@ -53,6 +58,10 @@ public:
     /// found or FluidSynth cannot be loaded; a file that was open then stays
     /// open and goes on playing.
     void Open(const std::filesystem::path& midiFile);
+    /// Opens a song in memory as Open opens a file (the bytes to play: the
+    /// song with its count-in and clicks). Throws, naming the song by
+    /// songName, when song is not a MIDI file FluidSynth can play.
+    void OpenBytes(Bytes song, const std::filesystem::path& songName);
     /// Starts playback of the open file, or continues it when paused. After
     /// Stop, or once the song has played to its end, starts from the beginning.
     /// Throws when nothing is open or the audio system refuses to start.
@@ -72,6 +81,11 @@ public:
     /// @param tick ticks of the file's division; clamped to 0 .. the file's length
     /// Throws when nothing is open or FluidSynth refuses to move.
     void Seek(int tick);
+    /// Repeats loop while playing: once playback reaches its end from inside
+    /// or before it, it goes on at its start, the notes that sound released
+    /// and no note of the end's tick or after sounding. A position sought past
+    /// the end plays on. std::nullopt ends the loop; it holds across Open.
+    void SetLoop(std::optional<LoopRange> loop);
     /// Sets the master volume, at once while a song sounds.
     /// @param percent 0 (silent) .. 100 (full gain); clamped to that range
     void SetVolume(int percent);
@@ -95,9 +109,9 @@ private:
 
 /// Renders a song in memory offline into a 16-bit stereo 44.1 kHz WAV file,
 /// up to the last event of the song plus 1.5 seconds for the notes to die
-/// away, brought by one gain to an integrated loudness of -16 LUFS with its
-/// true peak at -1 dBTP or below (see audio/Loudness.h); the loudness is
-/// measured while rendering. wavFile is replaced whole (base/SafeFile.h): an
+/// away, mastered to an integrated loudness of -16 LUFS with its true peak
+/// at -1 dBTP or below: ExportWavFiles (audio/WavExport.h) with the mix alone
+/// and the default loudness. wavFile is replaced whole (base/SafeFile.h): an
 /// existing wavFile is replaced only by a complete file, never written through
 /// a link, and a folder, FIFO or device in its place is refused. Throws
 /// VorellaError when FluidSynth cannot be loaded (checked first), the song is

@@ -17,6 +17,9 @@ constexpr std::uint8_t kVolume = 7;
 constexpr std::uint8_t kPan = 10;
 constexpr std::uint8_t kReverb = 91;
 constexpr std::uint8_t kChorus = 93;
+constexpr std::uint8_t kTextEvent = 0x01;  // meta event types
+constexpr std::uint8_t kMarker = 0x06;
+constexpr std::uint8_t kKeySignature = 0x59;
 
 void AppendBigEndian(Bytes& out, std::uint32_t value, int size) {
     for (int shift = 8 * (size - 1); shift >= 0; shift -= 8)
@@ -66,6 +69,45 @@ int EndTick(const BandSong& band) {
     return end;
 }
 
+/// The tempo track: name, 4/4, the key signature, the tempo, then a marker
+/// at every section and a text event with the chord's name at every chord
+/// change, in time order (a section's marker before the chord it starts with).
+Bytes TempoTrack(const BandSong& band, int endTick) {
+    Bytes track;
+    track.push_back(0x00);
+    AppendMeta(track, 0x03, "Vorella band (" + band.style + ")");
+    track.insert(track.end(), {0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08});
+    track.insert(track.end(), {0x00, 0xFF, 0x59, 0x02, static_cast<std::uint8_t>(band.key.fifths & 0xFF),
+                               static_cast<std::uint8_t>(band.key.minor ? 1 : 0)});
+    track.insert(track.end(), {0x00, 0xFF, 0x51, 0x03});
+    AppendBigEndian(track, 60000000u / static_cast<std::uint32_t>(std::max(1, band.tempo)), 3);
+    struct Text {
+        int tick;
+        std::uint8_t type;
+        std::string text;
+    };
+    std::vector<Text> texts;
+    texts.reserve(band.sections.size() + band.chords.size());
+    for (const BandSection& section : band.sections) texts.push_back({section.startTick, kMarker, section.name});
+    // A lifted last chorus changes key: its signature before its first chord's name.
+    if (band.liftTick >= 0)
+        texts.push_back(
+            {band.liftTick, kKeySignature,
+             std::string{static_cast<char>(band.liftedKey.fifths), static_cast<char>(band.liftedKey.minor)}});
+    for (const BandChord& chord : band.chords)
+        texts.push_back({chord.startTick, kTextEvent, ChordSymbolText(chord.symbol)});
+    std::stable_sort(texts.begin(), texts.end(), [](const Text& a, const Text& b) { return a.tick < b.tick; });
+    int now = 0;
+    for (const Text& text : texts) {
+        AppendVariableLength(track, static_cast<std::uint32_t>(std::max(0, text.tick - now)));
+        AppendMeta(track, text.type, text.text);
+        now = std::max(now, text.tick);
+    }
+    AppendVariableLength(track, static_cast<std::uint32_t>(std::max(0, endTick - now)));
+    track.insert(track.end(), {0xFF, 0x2F, 0x00});
+    return track;
+}
+
 }  // namespace
 
 Bytes BandFileBytes(const BandSong& band) {
@@ -74,25 +116,7 @@ Bytes BandFileBytes(const BandSong& band) {
     AppendBigEndian(file, static_cast<std::uint32_t>(1 + band.parts.size()), 2);
     AppendBigEndian(file, kTicksPerQuarter, 2);
 
-    // The tempo track: name, 4/4, the tempo, a marker at every section.
-    {
-        Bytes track;
-        track.push_back(0x00);
-        AppendMeta(track, 0x03, "Vorella band (" + band.style + ")");
-        track.insert(track.end(), {0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08});
-        track.insert(track.end(), {0x00, 0xFF, 0x51, 0x03});
-        AppendBigEndian(track, 60000000u / static_cast<std::uint32_t>(std::max(1, band.tempo)), 3);
-        int now = 0;
-        for (const BandSection& section : band.sections) {
-            AppendVariableLength(track, static_cast<std::uint32_t>(section.startTick - now));
-            AppendMeta(track, 0x06, section.name);
-            now = section.startTick;
-        }
-        AppendVariableLength(track, static_cast<std::uint32_t>(std::max(0, endTick - now)));
-        track.insert(track.end(), {0xFF, 0x2F, 0x00});
-        AppendChunk(file, track);
-    }
-
+    AppendChunk(file, TempoTrack(band, endTick));
     for (const BandPart& part : band.parts) {
         Bytes track;
         track.push_back(0x00);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/ByteFile.h"
+#include "harmony/ChordSpelling.h"
 
 namespace vorella {
 
@@ -55,6 +56,13 @@ struct BandSection {
     std::string name;   ///< the kind's name: "Intro", "Verse", "PreChorus", "Chorus", "Bridge", "Outro"
 };
 
+/// A chord the band plays, by the name a lead sheet gives it.
+struct BandChord {
+    int startTick = 0;   ///< 0 .. the song's length in ticks
+    ChordSymbol symbol;  ///< spelled for the key, with the tone the style adds
+    bool operator==(const BandChord&) const = default;
+};
+
 /// The band's arrangement of one song: every role of the report playing, in
 /// memory, and the bytes of out-band.mid.
 struct BandSong {
@@ -63,7 +71,14 @@ struct BandSong {
     int lengthTicks = 0;                           ///< the song's length: 7680 ticks per block
     std::array<BandPart, kBandRoleCount> parts{};  ///< indexed by BandRole, in kBandRoles order
     std::vector<BandSection> sections;             ///< in song order
-    Bytes file;                                    ///< out-band.mid: a type-1 file, tempo track then one track per role
+    KeySignature key;                              ///< the song's key signature
+    int liftTick = -1;       ///< where a lifted last chorus starts (LastChorusUp edits); -1 for none
+    KeySignature liftedKey;  ///< the key signature from liftTick on
+    /// Every chord change the band plays, in order: the song's chords that
+    /// start before its end, with the style's added tone, and the plain tonic
+    /// the ending strikes in the last bar.
+    std::vector<BandChord> chords;
+    Bytes file;  ///< out-band.mid: a type-1 file, tempo track then one track per role
 
     /// The part of a role.
     const BandPart& Part(BandRole role) const { return parts[static_cast<std::size_t>(role)]; }

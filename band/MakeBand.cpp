@@ -1,6 +1,7 @@
 #include "band/MakeBand.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -276,6 +277,64 @@ Mix MixOf(BandRole role) {
     return {0, 100, 64, 40, 0};
 }
 
+/// The last chorus up: every pitched note from the last chorus's start to
+/// the song's end moves up by the semitones of the song's LastChorusUp edits
+/// (the band stays in the new key through the outro, as a lift does). A note
+/// that would pass 127 stays where it was.
+/// Where the last chorus is lifted and by how much: from -1 for no lift.
+struct Lift {
+    int from = -1;      ///< the last chorus's first tick
+    int semitones = 0;  ///< the sum of the song's LastChorusUp edits
+};
+
+Lift LastChorusLift(const BandContext& context, const std::vector<SongEdit>& edits) {
+    Lift lift;
+    for (const SongEdit& edit : edits)
+        if (edit.kind == EditKind::LastChorusUp) lift.semitones += edit.semitones;
+    if (lift.semitones == 0) return Lift{};
+    for (const SectionSpan& section : context.sections)
+        if (section.kind == SectionKind::Chorus) lift.from = section.startTick;
+    return lift.from < 0 ? Lift{} : lift;
+}
+
+void LiftLastChorus(const BandContext& context, const std::vector<SongEdit>& edits,
+                    std::array<std::vector<BandNote>, kBandRoleCount>& notes) {
+    const Lift lift = LastChorusLift(context, edits);
+    if (lift.from < 0) return;
+    const int from = lift.from;
+    const int semitones = lift.semitones;
+    for (const BandRole role : kBandRoles) {
+        if (role == BandRole::Drums) continue;
+        for (BandNote& note : notes[static_cast<std::size_t>(role)])
+            if (note.startTick >= from && note.pitch + semitones <= 127) note.pitch += semitones;
+    }
+}
+
+/// Every chord change the band plays: the song's chords with the style's
+/// added tone, cut at the ending, where every role strikes the plain tonic;
+/// from a lifted last chorus on, named in the lifted key.
+std::vector<BandChord> ChordsPlayed(const BandContext& context, const Lift& lift) {
+    const int songKey = std::clamp(context.song.request.key, 0, 11);
+    const auto keyAt = [&](int tick) {
+        return lift.from >= 0 && tick >= lift.from ? ((songKey + lift.semitones) % 12 + 12) % 12 : songKey;
+    };
+    const ScaleMode mode = context.song.request.Mode();
+    const bool ending = context.lengthTicks >= 2 * kTicksPerBar && !context.chords.empty();
+    const int endingTick = ending ? context.lengthTicks - kTicksPerBar : context.lengthTicks;
+    std::vector<BandChord> chords;
+    for (std::size_t k = 0; k < context.chords.size() && k < context.song.chords.entries.size(); ++k) {
+        const ChordSpan& span = context.chords[k];
+        if (span.startTick >= endingTick) break;
+        const int degree = std::clamp(context.song.chords.entries[k].degree, 0, kMaxChordDegree);
+        ChordSymbol symbol = ChordSymbolOfDegree(degree, keyAt(span.startTick), mode);
+        if (span.colour >= 0) symbol.added = AddedToneOfInterval(span.colour - span.root);
+        chords.push_back({span.startTick, symbol});
+    }
+    const ChordSymbol tonic = ChordSymbolOfDegree(0, keyAt(endingTick), mode);
+    if (ending && (chords.empty() || chords.back().symbol != tonic)) chords.push_back({endingTick, tonic});
+    return chords;
+}
+
 }  // namespace
 }  // namespace band
 
@@ -293,8 +352,23 @@ BandSong MakeBand(const Song& song, const Style& style, std::uint32_t seed) {
     result.lengthTicks = context.lengthTicks;
     for (const SectionSpan& section : context.sections)
         result.sections.push_back({section.startTick, std::string(KindItemText(section.kind))});
+    const int key = std::clamp(song.request.key, 0, 11);
+    result.key = KeySignatureOf(key, song.request.Mode());
+    const Lift lift = LastChorusLift(context, song.edits);
+    if (lift.from >= 0) {
+        result.liftTick = lift.from;
+        result.liftedKey = KeySignatureOf(((key + lift.semitones) % 12 + 12) % 12, song.request.Mode());
+    }
+    result.chords = ChordsPlayed(context, lift);
 
-    auto draws = [&](BandRole role) { return Draws(seed, role); };
+    // A role made again plays from the seed of its edit (the last one wins).
+    std::array<std::uint32_t, kBandRoleCount> roleSeeds;
+    roleSeeds.fill(seed);
+    for (const SongEdit& edit : song.edits)
+        if (edit.kind == EditKind::BandRoleAgain)
+            for (const BandRole role : kBandRoles)
+                if (BandRoleName(role) == edit.role) roleSeeds[static_cast<std::size_t>(role)] = edit.seed;
+    auto draws = [&](BandRole role) { return Draws(roleSeeds[static_cast<std::size_t>(role)], role); };
     KickTicks kicks;
     Draws drumDraws = draws(BandRole::Drums);
     Draws melodyDraws = draws(BandRole::Melody);
@@ -314,6 +388,7 @@ BandSong MakeBand(const Song& song, const Style& style, std::uint32_t seed) {
     notes[at(BandRole::CounterMelody)] = PlayCounterMelody(context, counterDraws);
     notes[at(BandRole::GuitarRiff)] = PlayGuitarRiff(context, guitarDraws);
     PlayEnding(context, notes);
+    LiftLastChorus(context, song.edits, notes);
 
     for (const BandRole role : kBandRoles) {
         BandPart& part = result.parts[at(role)];

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <charconv>
+#include <locale>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <system_error>
 
 #include "base/AsciiText.h"
 #include "base/Printable.h"
+#include "plan/DecimalReader.h"
 #include "plan/Emotions.h"
 
 namespace vorella::cli {
@@ -132,6 +136,31 @@ std::int64_t ParseDecimal(std::string_view text, std::string_view option, std::s
     if (error != std::errc{} || end != digits.data() + digits.size() || value < lowest || value > highest)
         throw UsageError(std::string(option) + ": " + Printable(digits) + " is outside " + range + ".");
     return value;
+}
+
+std::int64_t ParseSignedDecimal(std::string_view text, std::string_view option, std::string_view what,
+                                std::int64_t lowest, std::int64_t highest) {
+    const std::string_view trimmed = Trim(text);
+    if (!trimmed.empty() && trimmed.front() == '-') {
+        // -0 is 0; the digits after the sign are read as ParseDecimal reads them.
+        const std::int64_t magnitude = ParseDecimal(trimmed.substr(1), option, what, 0, -lowest);
+        return -magnitude;
+    }
+    return ParseDecimal(trimmed, option, what, lowest < 0 ? 0 : lowest, highest);
+}
+
+double ParseDecimalFraction(std::string_view text, std::string_view option, std::string_view what, double lowest,
+                            double highest) {
+    std::ostringstream range;
+    range.imbue(std::locale::classic());
+    range << lowest << " .. " << highest;
+    const std::optional<double> value = ReadDecimal(text);
+    if (!value)
+        throw UsageError(std::string(option) + ": '" + Printable(text) + "' is not a decimal number; give " +
+                         std::string(what) + " " + range.str() + ", for example -14 or -16.5.");
+    if (*value < lowest || *value > highest)
+        throw UsageError(std::string(option) + ": " + Printable(Trim(text)) + " is outside " + range.str() + ".");
+    return *value;
 }
 
 std::filesystem::path ParsePath(std::string_view text, std::string_view option, std::string_view what) {

@@ -47,6 +47,19 @@ std::array<int, kSectionKindCount> ParseActivity(std::string_view list);
 std::int64_t ParseDecimal(std::string_view text, std::string_view option, std::string_view what, std::int64_t lowest,
                           std::int64_t highest);
 
+/// ParseDecimal for a range that reaches below 0: the digits may follow a
+/// '-' ("-3"); "+3" and "- 3" are refused.
+std::int64_t ParseSignedDecimal(std::string_view text, std::string_view option, std::string_view what,
+                                std::int64_t lowest, std::int64_t highest);
+
+/// The value of an option that holds a decimal number with an optional sign
+/// and fraction ("-14", "-16.5"), the same under every locale; a value outside
+/// lowest .. highest is refused. The messages name option and what it holds.
+/// @param option "--loudness"
+/// @param what   "a loudness in LUFS"
+double ParseDecimalFraction(std::string_view text, std::string_view option, std::string_view what, double lowest,
+                            double highest);
+
 /// The path an option names; an empty value is refused.
 /// @param option "--dir"
 /// @param what   "a working folder"

@@ -7,9 +7,11 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "band/BandFile.h"
@@ -19,13 +21,23 @@
 #include "base/Printable.h"
 #include "base/RandomSource.h"
 #include "base/VorellaError.h"
+#include "cli/CliMidiOut.h"
 #include "cli/CliOptions.h"
+#include "cli/ReplayFolder.h"
+#include "export/LeadSheet.h"
+#include "history/SongHistory.h"
+#include "midi/PlayBytes.h"
+#include "plan/SectionKind.h"
 #include "song/CreateSong.h"
 #include "song/PatternFolders.h"
 #include "song/Song.h"
+#include "song/SongEdit.h"
 
 #ifdef VORELLA_HAVE_AUDIO
+#include "audio/Mastering.h"
 #include "audio/SongPlayer.h"
+#include "audio/WavExport.h"
+#include "export/StemExport.h"
 #endif
 
 namespace vorella::cli {
@@ -48,6 +60,12 @@ struct Options {
     std::string dir = ".";
     std::vector<std::string> patterns;
     std::string wav;
+    std::string loudness;
+    std::string stems;
+    bool countIn = false;
+    bool metronome = false;
+    std::string midiOut;
+    std::string leadSheet;
     bool quiet = false;
     bool band = false;
     std::string genre = "rock";
@@ -55,6 +73,9 @@ struct Options {
     bool listGenres = false;
     bool matchMood = false;
     std::string composer = "classic";
+    std::string replay;
+    std::vector<std::string> edits;
+    std::string transpose;
 };
 
 /// What the options ask for, read and checked.
@@ -66,6 +87,12 @@ struct Order {
     std::optional<std::uint32_t> seed;  ///< none: a seed from the clock
     vorella::SongFolders folders;       ///< without the shipped pattern folders
     std::optional<std::filesystem::path> wav;
+    std::vector<vorella::SongEdit> edits;        ///< applied in order before the files are written
+    std::optional<std::filesystem::path> stems;  ///< the folder of the stems
+    std::optional<double> loudness;              ///< LUFS; none: the export's own
+    vorella::PlayOptions clicks;                 ///< what the WAV adds to the song: --count-in, --metronome
+    std::optional<std::string> midiOut;          ///< the MIDI port to play the song to
+    std::optional<std::filesystem::path> leadSheet;
 };
 
 /// What was written: the song and, when asked for, its band, as files and
@@ -105,6 +132,22 @@ void AddOptions(CLI::App& app, Options& options) {
     app.add_option("--patterns", options.patterns,
                    "Folder of drum patterns searched after the working folder, before the shipped ones");
     app.add_option("--wav", options.wav, "Also render the song to this WAV file");
+    app.add_option("--stems", options.stems,
+                   "Also write one WAV and one MIDI file per role into this folder (NAME-bass.wav, NAME-bass.mid)")
+        ->type_name("FOLDER");
+    app.add_option("--loudness", options.loudness,
+                   "Integrated loudness of --wav and --stems in LUFS, a decimal number -36..-6 "
+                   "(default -16; -14 for streaming)")
+        ->type_name("LUFS");
+    app.add_flag("--count-in", options.countIn, "Start the WAV with one bar of four clicks (only with --wav)");
+    app.add_flag("--metronome", options.metronome,
+                 "Click every beat in the WAV, accented on the bar (only with --wav)");
+    app.add_option("--midi-out", options.midiOut,
+                   "Play the song to this MIDI port (\"JACK: synth:midi_in\", \"ALSA: ...\") and exit when it ends")
+        ->type_name("PORT");
+    app.add_option("--lead-sheet", options.leadSheet,
+                   "Also write the song's lead sheet (melody, chord symbols, sections) to this MusicXML file")
+        ->type_name("FILE");
     app.add_flag("--quiet", options.quiet, "Print neither the summary nor the report");
     app.add_flag("--band", options.band,
                  "Also write out-band.mid, the song played by a band with every role of the report");
@@ -115,6 +158,16 @@ void AddOptions(CLI::App& app, Options& options) {
     app.add_option("--styles", options.styles,
                    "Folder of band styles read after the shipped ones and the working folder's styles/");
     app.add_flag("--list-genres", options.listGenres, "Print the name of every style the band can play, and exit");
+    app.add_option("--replay", options.replay,
+                   "Make the song a folder holding a request and a seed (a kept song) holds, with its edits")
+        ->type_name("FOLDER");
+    app.add_option("--edit", options.edits,
+                   "An edit of the song, repeatable, applied in order: 'again melody section 3 seed 7', "
+                   "'transpose -2', 'tempo 96', 'band-again bass seed 5', 'last-chorus-up 1'")
+        ->take_all()
+        ->type_name("LINE");
+    app.add_option("--transpose", options.transpose, "Transpose the song by -12..12 semitones, after every --edit")
+        ->type_name("N");
     app.add_flag("--match-mood", options.matchMood,
                  "Set tempo, minor and harmonic from the selected emotions (not with --tempo, --minor, --harmonic)");
 }
@@ -162,6 +215,57 @@ vorella::SongRequest RequestFrom(const Options& options) {
     return request;
 }
 
+/// The edits of --edit and --transpose, in that order. Throws UsageError.
+std::vector<vorella::SongEdit> EditsFrom(const CLI::App& app, const Options& options) {
+    std::vector<vorella::SongEdit> edits;
+    try {
+        for (const std::string& line : options.edits) edits.push_back(vorella::ParseEditLine(line, "--edit"));
+    } catch (const vorella::VorellaError& error) {
+        throw UsageError(error.what());
+    }
+    if (app.count("--transpose") > 0)
+        edits.push_back(vorella::TransposeEdit(
+            static_cast<int>(ParseSignedDecimal(options.transpose, "--transpose", "semitones", -12, 12))));
+    return edits;
+}
+
+/// Refuses --replay beside an option that sets what the kept request sets.
+void CheckReplay(const CLI::App& app) {
+    std::string conflicts;
+    for (const char* option :
+         {"--emotions", "--average", "--key", "--minor", "--harmonic", "--tempo", "--range", "--row", "--keep-chords",
+          "--keep-melody", "--activity", "--seed", "--composer", "--match-mood"}) {
+        if (app.count(option) == 0) continue;
+        conflicts += conflicts.empty() ? "" : ", ";
+        conflicts += option;
+    }
+    if (!conflicts.empty())
+        throw UsageError("--replay makes the song its folder's request and seed hold, so it cannot be combined with " +
+                         conflicts + ". Leave them out, or make a new song without --replay.");
+}
+
+/// Refuses an export named like one of the song's own files in the working
+/// folder (out.mid, out-band.mid, the scratch and keep files): written after
+/// them, it would replace the song just made.
+void RefuseTheSongsOwnFile(const std::filesystem::path& file, const std::filesystem::path& work,
+                           std::string_view option) {
+    std::vector<std::string_view> names = {vorella::kOutFileName, vorella::kBandFileName, "drum.dat", "chords.dat",
+                                           "melody.dat"};
+    for (int kind = 0; kind < vorella::kSectionKindCount; ++kind) {
+        names.push_back(vorella::ChordKeepFileName(static_cast<vorella::SectionKind>(kind)));
+        names.push_back(vorella::MelodyKeepFileName(static_cast<vorella::SectionKind>(kind)));
+    }
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(std::filesystem::absolute(file), error);
+    for (const std::string_view name : names) {
+        const std::filesystem::path own =
+            std::filesystem::weakly_canonical(std::filesystem::absolute(work / name), error);
+        if (!error && target == own)
+            throw UsageError(std::string(option) + ": '" + vorella::Printable(file.string()) + "' is the song's own " +
+                             std::string(name) + " in the working folder. Name another file.");
+    }
+}
+
 /// Reads every option into what it asks for. Throws UsageError.
 Order OrderFrom(const CLI::App& app, const Options& options) {
     Order order;
@@ -169,15 +273,58 @@ Order OrderFrom(const CLI::App& app, const Options& options) {
     CheckMatchMood(app, options);
     if (app.count("--seed") > 0)
         order.seed = static_cast<std::uint32_t>(ParseDecimal(options.seed, "--seed", "a seed", 0, UINT32_MAX));
+    if (app.count("--replay") > 0) {
+        CheckReplay(app);
+        const KeptRequest kept = ReadKeptRequest(ParsePath(options.replay, "--replay", "a kept song's folder"));
+        order.request = kept.request;
+        order.seed = kept.seed;
+        order.edits = kept.edits;
+        order.folders.keepFrom = kept.folder;
+    }
+    for (vorella::SongEdit& edit : EditsFrom(app, options)) order.edits.push_back(std::move(edit));
     order.folders.work = ParsePath(options.dir, "--dir", "a working folder");
     for (const std::string& folder : options.patterns) order.folders.patterns.push_back(ParsePatternFolder(folder));
     if (app.count("--wav") > 0) {
         order.wav = ParsePath(options.wav, "--wav", "a WAV file");
+        RefuseTheSongsOwnFile(*order.wav, order.folders.work, "--wav");
+    }
+    if (app.count("--stems") > 0) order.stems = ParsePath(options.stems, "--stems", "a folder for the stems");
+    for (const char* option : {"--wav", "--stems", "--loudness"}) {
 #ifndef VORELLA_HAVE_AUDIO
         // Refused before the song is made: a run that cannot write every
         // output it is asked for writes none.
-        throw UsageError("--wav: this build of Vorella has no audio export; leave out --wav.");
+        if (app.count(option) > 0)
+            throw UsageError(std::string(option) + ": this build of Vorella has no audio export; leave out " + option +
+                             ".");
+#else
+        (void)option;
 #endif
+    }
+#ifdef VORELLA_HAVE_AUDIO
+    if (app.count("--loudness") > 0) {
+        if (!order.wav && !order.stems)
+            throw UsageError("--loudness sets how loud --wav and --stems come out; give one of them too.");
+        order.loudness = ParseDecimalFraction(options.loudness, "--loudness", "a loudness in LUFS",
+                                              vorella::kLowestLoudnessLufs, vorella::kHighestLoudnessLufs);
+    }
+#endif
+    for (const char* option : {"--count-in", "--metronome"})
+        if (app.count(option) > 0 && !order.wav)
+            throw UsageError(std::string(option) + " adds clicks to the WAV file: add --wav FILE, or leave it out.");
+    for (const char* option : {"--count-in", "--metronome"})
+        if (app.count(option) > 0 && app.count("--stems") > 0)
+            throw UsageError(std::string(option) + " adds clicks to the --wav mix only: leave out --stems or " +
+                             option + ".");
+    order.clicks.countIn = options.countIn;
+    order.clicks.metronome = options.metronome;
+    if (app.count("--midi-out") > 0) {
+        if (options.midiOut.empty())
+            throw UsageError("--midi-out: name a MIDI port, for example \"JACK: synth:midi_in\".");
+        order.midiOut = options.midiOut;
+    }
+    if (app.count("--lead-sheet") > 0) {
+        order.leadSheet = ParsePath(options.leadSheet, "--lead-sheet", "a lead sheet file");
+        RefuseTheSongsOwnFile(*order.leadSheet, order.folders.work, "--lead-sheet");
     }
     return order;
 }
@@ -255,7 +402,8 @@ std::optional<Written> MakeTheSong(Order& order, bool withBand, std::uint32_t se
             return std::vector<vorella::SongFileBytes>{{vorella::kBandFileName, band->file}};
         };
     vorella::MersenneSource random(seed);
-    vorella::CreateSong(request, state, random, folders, output, observer);
+    vorella::CreateSong(request, order.edits, state, random, folders, output, observer);
+    output.seed = seed;
     if (showProgress) err << "\r";
     // A skipped pattern or keep file is worth a word even when the song is
     // quiet: the user's own file was not used.
@@ -274,19 +422,33 @@ std::optional<Written> MakeTheSong(Order& order, bool withBand, std::uint32_t se
     return written;
 }
 
-/// Renders song (the song or its band, songName in messages) to the WAV
-/// file. Throws VorellaError.
-void ExportWav(const vorella::Bytes& song, const std::filesystem::path& songName, const std::filesystem::path& wav,
-               bool showProgress, std::ostream& err) {
+/// Renders what was written (the band when it plays, else the song) to the
+/// WAV file and the stems the order asks for, in one render. Throws VorellaError.
+void ExportAudio(const Written& written, const Order& order, bool showProgress, std::ostream& err) {
 #ifdef VORELLA_HAVE_AUDIO
-    vorella::RenderWav(song, songName, wav, vorella::FindSoundFont(), [&](int percent) {
+    vorella::WavExportOptions options;
+    options.soundFont = vorella::FindSoundFont();
+    if (order.loudness) options.loudnessLufs = *order.loudness;
+    options.progress = [&](int percent) {
         if (showProgress) err << "\rrendering " << percent << " %" << std::flush;
-    });
+    };
+    const vorella::BandSong* band = written.bandMade ? &*written.bandMade : nullptr;
+    if (order.stems) {
+        const vorella::StemRequest request{*order.stems, written.song.stem().string(),
+                                           order.wav.value_or(std::filesystem::path())};
+        vorella::ExportStems(written.made, band, request, options);
+    } else {
+        // The song just made, from memory: the folder's files may already
+        // be another run's once its lock is let go.
+        const vorella::Bytes& made = band ? band->file : written.made.songFile;
+        // The clicks go into the sound only; the song's own files stay as written.
+        const vorella::Bytes song = vorella::MakePlayBytes(made, order.clicks).bytes;
+        vorella::ExportWavFiles(song, written.band.value_or(written.song).filename(), *order.wav, {}, options);
+    }
     if (showProgress) err << "\r";
 #else
-    (void)song;
-    (void)songName;
-    (void)wav;
+    (void)written;
+    (void)order;
     (void)showProgress;
     (void)err;
     throw vorella::VorellaError("This build of Vorella has no audio export.");
@@ -294,12 +456,17 @@ void ExportWav(const vorella::Bytes& song, const std::filesystem::path& songName
 }
 
 /// Which files are in place after a failure: none of the song's when it
-/// stopped before them, else the song's (and its band's) but not the WAV.
-std::string WhatWasWritten(const std::optional<Written>& written, const std::optional<std::filesystem::path>& wav) {
+/// stopped before them, else the song's (and its band's), the lead sheet when
+/// it was written, and neither the WAV nor the stems, which are written last.
+std::string WhatWasWritten(const std::optional<Written>& written, const Order& order, bool leadSheetWritten) {
     if (!written) return "No song was written.";
     std::string text = "The song was written to " + vorella::Printable(written->song.string());
     if (written->band) text += " and its band to " + vorella::Printable(written->band->string());
-    if (wav) text += "; the WAV file " + vorella::Printable(wav->string()) + " was not written";
+    if (order.leadSheet)
+        text += "; the lead sheet " + vorella::Printable(order.leadSheet->string()) +
+                (leadSheetWritten ? " was written" : " was not written");
+    if (order.wav) text += "; the WAV file " + vorella::Printable(order.wav->string()) + " was not written";
+    if (order.stems) text += "; no stem was written to " + vorella::Printable(order.stems->string());
     return text + ".";
 }
 
@@ -343,34 +510,57 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
     const std::uint32_t seed = order.seed.value_or(vorella::ClockSeed());
     err << "seed " << seed << "\n";
+    // The request does not say which style the band played in.
+    std::error_code bandError;
+    if (!order.folders.keepFrom.empty() && !options.band && !options.quiet &&
+        std::filesystem::exists(order.folders.keepFrom / vorella::kKeptBandName, bandError))
+        err << "vorella-cli: the kept song also has a band; add --band and its --genre to make the band too.\n";
 
     std::optional<Written> written;
+    bool leadSheetWritten = false;
     try {
+        std::unique_ptr<vorella::MidiSink> midiOut;
+        if (order.midiOut) midiOut = OpenMidiOut(*order.midiOut);
         written = MakeTheSong(order, options.band, seed, options, argv[0], out, err);
         if (!written) {
             err << "vorella-cli: no emotion is selected; pass --emotions with at least one index or word.\n";
             return kExitNoSong;
         }
-        if (order.wav) {
+        if (order.leadSheet) {
+            vorella::WriteLeadSheet(*order.leadSheet,
+                                    vorella::LeadSheetXml(written->made,
+                                                          written->bandMade ? &*written->bandMade : nullptr));
+            leadSheetWritten = true;
+            if (!options.quiet)
+                err << "Lead sheet written to " << vorella::Printable(order.leadSheet->string()) << "\n";
+        }
+        if (order.wav || order.stems) {
             const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO);
-            // The song just made, from memory: the folder's files may already
-            // be another run's once its lock is let go.
+            ExportAudio(*written, order, showProgress, err);
+            if (!options.quiet && order.wav)
+                err << "Audio written to " << vorella::Printable(order.wav->string()) << "\n";
+            if (!options.quiet && order.stems)
+                err << "Stems written to " << vorella::Printable(order.stems->string()) << "\n";
+        }
+        if (midiOut) {
             const vorella::Bytes& song = written->bandMade ? written->bandMade->file : written->made.songFile;
-            ExportWav(song, written->band.value_or(written->song).filename(), *order.wav, showProgress, err);
-            if (!options.quiet) err << "Audio written to " << vorella::Printable(order.wav->string()) << "\n";
+            if (!options.quiet) err << "Playing to " << vorella::Printable(*order.midiOut) << "\n";
+            if (!PlayToMidiOut(std::move(midiOut), song, written->band.value_or(written->song).filename()))
+                err << "Stopped.\n";
         }
     } catch (const vorella::VorellaError& e) {
-        err << "\nvorella-cli: " << vorella::Printable(e.what()) << "\n" << WhatWasWritten(written, order.wav) << "\n";
+        err << "\nvorella-cli: " << vorella::Printable(e.what()) << "\n"
+            << WhatWasWritten(written, order, leadSheetWritten) << "\n";
         return kExitNoSong;
     } catch (const std::bad_alloc&) {
-        err << "\nvorella-cli: out of memory. " << WhatWasWritten(written, order.wav) << "\n";
+        err << "\nvorella-cli: out of memory. " << WhatWasWritten(written, order, leadSheetWritten) << "\n";
         return kExitNoSong;
     } catch (const std::exception& e) {
         err << "\nvorella-cli: unexpected error: " << vorella::Printable(e.what()) << ". "
-            << WhatWasWritten(written, order.wav) << " Please report this with the seed above.\n";
+            << WhatWasWritten(written, order, leadSheetWritten) << " Please report this with the seed above.\n";
         return kExitNoSong;
     } catch (...) {
-        err << "\nvorella-cli: unexpected error of unknown kind. " << WhatWasWritten(written, order.wav)
+        err << "\nvorella-cli: unexpected error of unknown kind. " << WhatWasWritten(written, order, leadSheetWritten)
             << " Please report this with the seed above.\n";
         return kExitNoSong;
     }

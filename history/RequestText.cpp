@@ -13,6 +13,22 @@ namespace {
 
 constexpr std::string_view kFirstLine = "vorella-request 1";
 
+/// Calls visit with every line of text and its number from 1, without its
+/// line end ("\n" or "\r\n").
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit visit) {
+    int lineNumber = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        visit(line, ++lineNumber);
+    }
+}
+
 std::string YesNo(bool value) { return value ? "yes" : "no"; }
 
 std::string Quoted(const std::string& text) {
@@ -156,23 +172,15 @@ SongRequest ParseRequestText(std::string_view text, const std::string& source) {
     SongRequest request;
     bool rowsGiven = false;
     std::size_t rows = 0;
-    int lineNumber = 0;
     bool first = true;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    ForEachLine(text, [&](std::string_view line, int lineNumber) {
         const Reader reader(source, lineNumber);
         if (first) {
             if (line != kFirstLine) reader.Fail("is not '" + std::string(kFirstLine) + "'");
             first = false;
-            continue;
+            return;
         }
-        if (line.empty() || line.front() == '#') continue;
+        if (line.empty() || line.front() == '#') return;
         const std::size_t blank = line.find(' ');
         const std::string_view word = line.substr(0, blank);
         const std::string_view value = blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
@@ -213,9 +221,29 @@ SongRequest ParseRequestText(std::string_view text, const std::string& source) {
             if (!composer) reader.Fail("names '" + std::string(value) + "', not a composer (classic or songwriter)");
             request.composer = *composer;
         }
-    }
+    });
     if (first) Reader(source, 1).Fail("is missing: the text is empty");
     return request;
+}
+
+std::string RequestText(const SongRequest& request, std::span<const SongEdit> edits) {
+    std::string text = RequestText(request);
+    for (const SongEdit& edit : edits) text += "edit " + EditLine(edit) + "\n";
+    return text;
+}
+
+EditedRequest ParseEditedRequestText(std::string_view text, const std::string& source) {
+    EditedRequest edited{ParseRequestText(text, source), {}};
+    ForEachLine(text, [&](std::string_view line, int lineNumber) {
+        if (!line.starts_with("edit ")) return;
+        try {
+            edited.edits.push_back(ParseEditLine(line.substr(5), "line " + std::to_string(lineNumber)));
+        } catch (const VorellaError& error) {
+            throw VorellaError("The song request '" + source + "' cannot be read: " + error.what() +
+                               " The song can still be played; it cannot be made again from it.");
+        }
+    });
+    return edited;
 }
 
 }  // namespace vorella

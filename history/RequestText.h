@@ -1,9 +1,12 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plan/SongRequest.h"
+#include "song/SongEdit.h"
 
 namespace vorella {
 
@@ -26,16 +29,33 @@ namespace vorella {
 ///     keep-melody
 ///     activity 35 40 35 35 32 34  melodic activity Intro .. Outro, each 25 .. 50
 ///     composer classic          classic | songwriter; a text without it reads as classic
+///     edit transpose -2         the edits made to the song, in order, after
+///     edit again melody section 3 seed 7   every other line (EditLine's forms)
 ///
+/// The fields are the request as the song was first made; its edits follow.
 /// A field that is left out keeps its default (SongRequest{}); rows that are
 /// left out are empty ("- None -", count "0"). Words not listed are skipped,
 /// so a later version may add fields.
 std::string RequestText(const SongRequest& request);
+
+/// RequestText of the request, then one line "edit " + EditLine per edit, in
+/// order. With no edits the text is RequestText(request).
+std::string RequestText(const SongRequest& request, std::span<const SongEdit> edits);
+
+/// A request and the edits made to the song made from it.
+struct EditedRequest {
+    SongRequest request;
+    std::vector<SongEdit> edits;  ///< in the order they were made
+};
 
 /// The request a RequestText holds. Throws VorellaError naming the line and
 /// what is wrong when the first line is not "vorella-request 1", a value is
 /// out of its range or not of its form, or there are more than 26 rows.
 /// @param source names the text in the message, e.g. the file it came from
 SongRequest ParseRequestText(std::string_view text, const std::string& source);
+
+/// ParseRequestText, and the text's "edit" lines in order. Throws VorellaError
+/// as ParseRequestText, and naming the line of an edit that cannot be read.
+EditedRequest ParseEditedRequestText(std::string_view text, const std::string& source);
 
 }  // namespace vorella

@@ -17,6 +17,8 @@
 #include "base/AsciiText.h"
 #include "base/SafeFile.h"
 #include "base/VorellaError.h"
+#include "harmony/ChordProgression.h"
+#include "history/EntryMarks.h"
 #include "history/RequestText.h"
 #include "plan/Emotions.h"
 
@@ -32,6 +34,8 @@ constexpr std::size_t kMaxKeptSongBytes = 16 * 1024 * 1024;
 constexpr std::size_t kMaxKeptReportBytes = 4 * 1024 * 1024;
 constexpr std::size_t kMaxKeptRequestBytes = 64 * 1024;
 constexpr std::size_t kMaxKeptSeedBytes = 32;
+/// A melody keep file grows from song to song; it is kept whole up to this.
+constexpr std::size_t kMaxKeptMelodyBytes = 16 * 1024 * 1024;
 
 /// Temporary folders start with this (hidden, and never a listed name).
 constexpr const char* kIncomingPrefix = ".incoming ";
@@ -39,10 +43,24 @@ constexpr const char* kIncomingPrefix = ".incoming ";
 std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 Bytes BytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
+/// A name among the chord and melody keep files, never a path.
+bool IsKeepFileName(std::string_view name) {
+    for (const SectionKind kind : kSectionKinds)
+        if (name == ChordKeepFileName(kind) || name == MelodyKeepFileName(kind)) return true;
+    return false;
+}
+
 bool IsDigits(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), &IsAsciiDigit); }
 
+/// A mood word of an entry's name: lower-case letters and hyphens.
+bool IsMoodWord(std::string_view word) {
+    return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return IsAsciiLower(c) || c == '-'; });
+}
+
 /// The time and sequence an entry name sorts by; std::nullopt for a name
-/// that is not an entry's.
+/// that is not an entry's. After the time come one or more mood words, one
+/// blank between each, and a sequence number from the second song of a
+/// second on.
 std::optional<std::pair<std::string, int>> OrderOf(std::string_view name) {
     if (name.size() < kTimeLength + 2) return std::nullopt;
     const std::string_view time = name.substr(0, kTimeLength);
@@ -56,12 +74,19 @@ std::optional<std::pair<std::string, int>> OrderOf(std::string_view name) {
     int sequence = 1;
     if (const std::size_t blank = rest.rfind(' '); blank != std::string_view::npos) {
         const std::string_view number = rest.substr(blank + 1);
-        if (!IsDigits(number) || number.size() > 6) return std::nullopt;
-        std::from_chars(number.data(), number.data() + number.size(), sequence);
-        rest = rest.substr(0, blank);
+        if (IsDigits(number)) {
+            if (number.size() > 6) return std::nullopt;
+            std::from_chars(number.data(), number.data() + number.size(), sequence);
+            rest = rest.substr(0, blank);
+        }
     }
-    if (rest.empty() || !std::all_of(rest.begin(), rest.end(), [](char c) { return IsAsciiLower(c) || c == '-'; }))
-        return std::nullopt;
+    int words = 0;
+    for (std::size_t start = 0; start <= rest.size(); ++words) {
+        const std::size_t end = std::min(rest.find(' ', start), rest.size());
+        if (!IsMoodWord(rest.substr(start, end - start))) return std::nullopt;
+        start = end + 1;
+    }
+    if (words > kMaxNameMoods) return std::nullopt;
     return std::make_pair(std::string(time), sequence);
 }
 
@@ -96,6 +121,16 @@ void RemoveDeadIncoming(const std::filesystem::path& folder) {
         std::error_code ignored;
         std::filesystem::remove_all(entries->path(), ignored);
     }
+}
+
+/// The unpinned entries of listing (newest first) after the first capacity
+/// unpinned ones, in listing order.
+std::vector<HistoryEntry> Beyond(const std::vector<HistoryEntry>& listing, int capacity) {
+    std::vector<HistoryEntry> beyond;
+    int unpinned = 0;
+    for (const HistoryEntry& entry : listing)
+        if (!entry.pinned && ++unpinned > capacity) beyond.push_back(entry);
+    return beyond;
 }
 
 [[noreturn]] void CannotKeep(const std::filesystem::path& path, const std::error_code& error) {
@@ -144,22 +179,22 @@ void SaveSongFiles(const std::filesystem::path& target, const Bytes& song, const
     songFile.Commit();
 }
 
-std::string MoodWord(const SongRequest& request) {
+std::string MoodWords(const SongRequest& request) {
     const std::set<int> selected(request.emotions.begin(), request.emotions.end());
-    long long sum = 0;
+    std::string words;
     int count = 0;
     for (const int index : selected) {
-        if (index < 0 || index >= kEmotionCount) continue;
-        sum += index;
+        if (index < 0 || index >= kEmotionCount || count == kMaxNameMoods) continue;
+        std::string word;
+        for (const char c : EmotionText(index)) {
+            if (IsAsciiLetter(c)) word += AsciiLower(c);
+            if (c == '-' && !word.empty()) word += c;
+        }
+        if (word.empty()) continue;
+        words += (words.empty() ? "" : " ") + word;
         ++count;
     }
-    if (count == 0) return "none";
-    std::string word;
-    for (const char c : EmotionText(static_cast<int>(sum / count))) {
-        if (IsAsciiLetter(c)) word += AsciiLower(c);
-        if (c == '-') word += c;
-    }
-    return word.empty() ? "song" : word;
+    return words.empty() ? "none" : words;
 }
 
 std::string EntryName(const std::tm& when, std::string_view mood, int sequence) {
@@ -169,6 +204,24 @@ std::string EntryName(const std::tm& when, std::string_view mood, int sequence) 
     std::string name = std::string(time) + " " + std::string(mood);
     if (sequence > 1) name += " " + std::to_string(sequence);
     return name;
+}
+
+KeptSong KeptSongOf(const Song& song, std::uint32_t seed, const std::optional<Bytes>& bandFile) {
+    KeptSong kept;
+    kept.songFile = song.songFile;
+    kept.bandFile = bandFile;
+    kept.report = song.report;
+    kept.request = song.madeFrom;
+    kept.seed = seed;
+    kept.edits = song.edits;
+    for (const SectionKind kind : kSectionKinds) {
+        const auto at = static_cast<std::size_t>(KindIndex(kind));
+        if (song.madeFrom.keepChords[at] && !song.startChordKeepFiles[kind].bytes.empty())
+            kept.keepFiles.push_back({std::string(ChordKeepFileName(kind)), song.startChordKeepFiles[kind].bytes});
+        if (song.madeFrom.keepMelody[at] && !song.startMelodyKeepFiles[kind].bytes.empty())
+            kept.keepFiles.push_back({std::string(MelodyKeepFileName(kind)), song.startMelodyKeepFiles[kind].bytes});
+    }
+    return kept;
 }
 
 SongHistory::SongHistory(std::filesystem::path folder, int capacity, Clock clock)
@@ -193,7 +246,7 @@ HistoryEntry SongHistory::Add(const KeptSong& song, std::vector<HistoryEntry>& l
         if (const auto order = OrderOf(entry.name); order && order->first == time)
             sequence = std::max(sequence, order->second + 1);
     // Another program's history may have taken the name since the listing.
-    const std::string mood = MoodWord(song.request);
+    const std::string mood = MoodWords(song.request);
     std::string name = EntryName(local, mood, sequence);
     while (std::filesystem::exists(std::filesystem::symlink_status(m_folder / name, error)))
         name = EntryName(local, mood, ++sequence);
@@ -203,26 +256,32 @@ HistoryEntry SongHistory::Add(const KeptSong& song, std::vector<HistoryEntry>& l
     std::vector<std::pair<std::string, Bytes>> files = {
         {kKeptSongName, song.songFile},
         {kKeptReportName, BytesOf(song.report)},
-        {kKeptRequestName, BytesOf(RequestText(song.request))},
+        {kKeptRequestName, BytesOf(RequestText(song.request, song.edits))},
         {kKeptSeedName, BytesOf(std::to_string(song.seed) + "\n")},
     };
     if (song.bandFile) files.emplace_back(kKeptBandName, *song.bandFile);
+    for (const SongFileBytes& keep : song.keepFiles)
+        if (IsKeepFileName(keep.name)) files.emplace_back(keep.name, keep.bytes);
     const std::filesystem::path target = m_folder / name;
     WriteFolder(target, files);
-    HistoryEntry added{target, name, song.seed, song.bandFile.has_value()};
+    HistoryEntry added{target, name, song.seed, song.bandFile.has_value(), false, {}};
     listing.insert(listing.begin(), added);
 
-    // The oldest go; one whose removal fails stays listed, and the next
-    // song tries again.
-    const std::size_t capacity = std::min(listing.size(), static_cast<std::size_t>(m_capacity));
-    std::vector<HistoryEntry> kept(listing.begin(), listing.begin() + static_cast<std::ptrdiff_t>(capacity));
-    for (std::size_t i = capacity; i < listing.size(); ++i) {
+    // The oldest unpinned go; one whose removal fails stays listed, and the
+    // next song tries again.
+    const std::vector<HistoryEntry> pruned = Beyond(listing, m_capacity);
+    std::erase_if(listing, [&pruned](const HistoryEntry& entry) {
+        if (std::find(pruned.begin(), pruned.end(), entry) == pruned.end()) return false;
         std::error_code removeError;
-        std::filesystem::remove_all(listing[i].folder, removeError);
-        if (removeError) kept.push_back(listing[i]);
-    }
-    listing = std::move(kept);
+        std::filesystem::remove_all(entry.folder, removeError);
+        return !removeError;
+    });
     return added;
+}
+
+std::vector<HistoryEntry> SongHistory::PrunedByNextAdd(const std::vector<HistoryEntry>& listing) const {
+    // The new song is one more unpinned entry, first in the listing.
+    return Beyond(listing, m_capacity - 1);
 }
 
 std::vector<HistoryEntry> SongHistory::List() const {
@@ -237,7 +296,7 @@ std::vector<HistoryEntry> SongHistory::List() const {
         if (!order) continue;
         std::error_code fileError;
         if (!std::filesystem::is_directory(folders->path(), fileError)) continue;
-        HistoryEntry entry{folders->path(), name, 0, false};
+        HistoryEntry entry{folders->path(), name, 0, false, false, {}};
         if (!std::filesystem::is_regular_file(entry.SongFile(), fileError)) continue;
         try {
             if (const auto seedBytes = ReadUserFile(folders->path() / kKeptSeedName, kMaxKeptSeedBytes, "is no seed"))
@@ -246,6 +305,7 @@ std::vector<HistoryEntry> SongHistory::List() const {
             // Listed all the same: its song can still be played.
         }
         entry.hasBand = std::filesystem::is_regular_file(entry.BandFile(), fileError);
+        ReadMarks(entry);
         found.emplace_back(*order, std::move(entry));
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -272,7 +332,21 @@ KeptSong SongHistory::Read(const HistoryEntry& entry) const {
     song.bandFile = ReadUserFile(entry.folder / kKeptBandName, kMaxKeptSongBytes, "is larger than any song");
     song.report = Text(required(kKeptReportName, kMaxKeptReportBytes));
     const std::filesystem::path requestFile = entry.folder / kKeptRequestName;
-    song.request = ParseRequestText(Text(required(kKeptRequestName, kMaxKeptRequestBytes)), requestFile.string());
+    EditedRequest edited =
+        ParseEditedRequestText(Text(required(kKeptRequestName, kMaxKeptRequestBytes)), requestFile.string());
+    song.request = std::move(edited.request);
+    song.edits = std::move(edited.edits);
+    for (const SectionKind kind : kSectionKinds) {
+        const auto at = static_cast<std::size_t>(KindIndex(kind));
+        const auto keep = [&](bool ticked, std::string_view name, std::size_t maxBytes) {
+            if (!ticked) return;
+            std::optional<Bytes> bytes =
+                ReadUserFile(entry.folder / name, maxBytes, "is larger than a keep file can be");
+            if (bytes) song.keepFiles.push_back({std::string(name), std::move(*bytes)});
+        };
+        keep(song.request.keepChords[at], ChordKeepFileName(kind), kMaxChordKeepBytes);
+        keep(song.request.keepMelody[at], MelodyKeepFileName(kind), kMaxKeptMelodyBytes);
+    }
     const std::optional<std::uint32_t> seed = SeedOf(Text(required(kKeptSeedName, kMaxKeptSeedBytes)));
     if (!seed)
         throw VorellaError("The seed of the kept song '" + entry.name +

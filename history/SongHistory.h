@@ -12,10 +12,12 @@
 
 #include "base/ByteFile.h"
 #include "plan/SongRequest.h"
+#include "song/Song.h"
 
 namespace vorella {
 
-/// How many songs the history keeps; the oldest go when a new one comes.
+/// How many unpinned songs the history keeps; the oldest unpinned go when a
+/// new one comes. Pinned songs stay, however many there are.
 inline constexpr int kHistoryCapacity = 200;
 
 /// The files of one kept song, in its folder.
@@ -24,22 +26,39 @@ inline constexpr const char* kKeptBandName = "band.mid";      ///< the band's fi
 inline constexpr const char* kKeptReportName = "report.txt";  ///< the report, as the window showed it
 inline constexpr const char* kKeptRequestName = "request";    ///< RequestText of the request
 inline constexpr const char* kKeptSeedName = "seed";          ///< the seed in decimal, 0 .. 4294967295
+inline constexpr const char* kKeptTitleName = "title";        ///< the user's title, one line of UTF-8, when renamed
+inline constexpr const char* kKeptPinName = "pinned";         ///< present (and empty) when the entry is pinned
 
 /// A song to keep: everything it is made again and listed from.
 struct KeptSong {
     Bytes songFile;                 ///< out.mid's bytes
     std::optional<Bytes> bandFile;  ///< out-band.mid's bytes, when the song has a band
     std::string report;
-    SongRequest request;
+    SongRequest request;  ///< the request as the song was first made (Song::madeFrom)
     std::uint32_t seed = 0;
+    std::vector<SongEdit> edits;  ///< the edits made to it, in order; kept in the request file
+    /// The ticked keep files the song started from, by their names
+    /// ("prev-verse.dat", "m_prev-chorus.dat"), kept in the entry's folder so
+    /// the entry can be made again from them. Only ticked kinds' files that
+    /// held something.
+    std::vector<SongFileBytes> keepFiles;
 };
+
+/// What the history keeps of a made (and maybe edited) song: its files, its
+/// first request, seed and edits, and the ticked keep files it started from.
+KeptSong KeptSongOf(const Song& song, std::uint32_t seed, const std::optional<Bytes>& bandFile);
 
 /// One kept song as the history lists it.
 struct HistoryEntry {
     std::filesystem::path folder;  ///< the entry's own folder inside the history folder
-    std::string name;              ///< the folder's name, "2026-12-18 17-40-05 calm" (local time, mood)
+    std::string name;              ///< the folder's name, "2026-12-18 17-40-05 calm joy" (local time, moods)
     std::uint32_t seed = 0;
     bool hasBand = false;  ///< a band.mid is kept with it
+    bool pinned = false;   ///< never pruned
+    std::string title;     ///< the user's title; empty when never renamed
+
+    /// What the listing shows: the title, or the folder's name without one.
+    const std::string& Shown() const { return title.empty() ? name : title; }
 
     std::filesystem::path SongFile() const { return folder / kKeptSongName; }
     std::filesystem::path BandFile() const { return folder / kKeptBandName; }
@@ -57,13 +76,19 @@ std::filesystem::path BandFileBeside(const std::filesystem::path& songFile);
 /// were there before are then as they were and no temporary file is left.
 void SaveSongFiles(const std::filesystem::path& target, const Bytes& song, const std::optional<Bytes>& band);
 
-/// The mood word of an entry's name: the average of the selected emotions
-/// (as the summary's "Average Emotion") in lower case without blanks, for
-/// example "indifferent" or "self-destructive"; "none" when nothing is selected.
-std::string MoodWord(const SongRequest& request);
+/// The most mood words an entry's name carries.
+inline constexpr int kMaxNameMoods = 3;
+
+/// The mood words of an entry's name: the first kMaxNameMoods distinct
+/// emotions selected, in list order, each in lower case with only its
+/// letters and hyphens ("calm", "self-destructive"), blanks between them;
+/// "none" when nothing is selected.
+std::string MoodWords(const SongRequest& request);
 
 /// The folder name of an entry made at local time when: "2026-12-18 17-40-05
-/// calm", and "2026-12-18 17-40-05 calm 2" for the second song of that second.
+/// calm joy", and "2026-12-18 17-40-05 calm joy 2" for the second song of
+/// that second.
+/// @param mood     MoodWords' text
 /// @param sequence 1 for the first song of a second, then 2, 3, ...
 std::string EntryName(const std::tm& when, std::string_view mood, int sequence);
 
@@ -85,8 +110,8 @@ public:
     const std::filesystem::path& Folder() const { return m_folder; }
     int Capacity() const { return m_capacity; }
 
-    /// Keeps song as a new entry, then removes the oldest entries beyond the
-    /// capacity. Throws VorellaError when the history folder cannot be made
+    /// Keeps song as a new entry, then removes the oldest unpinned entries
+    /// beyond the capacity (PrunedByNextAdd). Throws VorellaError when the history folder cannot be made
     /// or written; nothing is left behind then, and no entry is removed.
     /// @return the new entry
     HistoryEntry Add(const KeptSong& song);
@@ -99,6 +124,10 @@ public:
     /// then unchanged.
     /// @return the new entry
     HistoryEntry Add(const KeptSong& song, std::vector<HistoryEntry>& listing);
+
+    /// The entries the next Add to listing removes: the oldest unpinned ones
+    /// beyond the capacity once the new song is counted, oldest last.
+    std::vector<HistoryEntry> PrunedByNextAdd(const std::vector<HistoryEntry>& listing) const;
 
     /// Every entry, newest first (by the time and sequence in its name). A
     /// missing or unreadable folder lists nothing; never throws.

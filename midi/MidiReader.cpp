@@ -63,7 +63,8 @@ private:
     std::array<std::size_t, 16 * 128> m_sounding{};
 };
 
-MidiTrackSummary ReadTrack(std::span<const std::uint8_t> track, int number, NoteCollector* notes) {
+MidiTrackSummary ReadTrack(std::span<const std::uint8_t> track, int number, NoteCollector* notes,
+                           std::vector<MidiTimedEvent>* events) {
     const std::string where = "track " + std::to_string(number);
     MidiTrackSummary summary;
     std::size_t at = 0;
@@ -92,6 +93,12 @@ MidiTrackSummary ReadTrack(std::span<const std::uint8_t> track, int number, Note
             at += 2;
             const std::uint32_t length = readLength();
             need(length);
+            if (events && type == 0x51 && length == 3) {
+                MidiTimedEvent tempo;
+                tempo.tick = summary.endTick;
+                tempo.tempo = BigEndian(track, at, 3);
+                events->push_back(tempo);
+            }
             at += length;
             if (type == 0x2F) {  // end of track: a player reads no further
                 summary.endOfTrack = true;
@@ -121,6 +128,14 @@ MidiTrackSummary ReadTrack(std::span<const std::uint8_t> track, int number, Note
             if (track[at + i] >= 0x80)
                 Damaged(where + " has an event whose data byte " + std::to_string(track[at + i]) + " is not below 128");
         if (notes && data == 2) notes->Event(status, track[at], track[at + 1], summary.endTick);
+        if (events) {
+            MidiTimedEvent event;
+            event.tick = summary.endTick;
+            event.size = static_cast<std::uint8_t>(1 + data);
+            event.message[0] = status;
+            for (std::size_t i = 0; i < data; ++i) event.message[1 + i] = track[at + i];
+            events->push_back(event);
+        }
         at += data;
         runningStatus = status;
     }
@@ -128,9 +143,8 @@ MidiTrackSummary ReadTrack(std::span<const std::uint8_t> track, int number, Note
     return summary;
 }
 
-MidiFileSummary ReadFile(std::span<const std::uint8_t> bytes, std::vector<std::vector<MidiNote>>* notes);
-
-MidiFileSummary ReadFile(std::span<const std::uint8_t> bytes, std::vector<std::vector<MidiNote>>* notes) {
+MidiFileSummary ReadFile(std::span<const std::uint8_t> bytes, std::vector<std::vector<MidiNote>>* notes,
+                         std::vector<MidiTimedEvent>* events) {
     if (bytes.size() < 4 || std::memcmp(bytes.data(), "MThd", 4) != 0) Damaged("it does not start with \"MThd\"");
     if (bytes.size() < 14) Damaged("its header is cut short");
     const std::uint32_t headerLength = BigEndian(bytes, 4, 4);
@@ -163,8 +177,8 @@ MidiFileSummary ReadFile(std::span<const std::uint8_t> bytes, std::vector<std::v
         if (isTrack) {
             std::optional<NoteCollector> collector;
             if (notes) collector.emplace(notes->emplace_back());
-            summary.tracks.push_back(
-                ReadTrack(bytes.subspan(at, length), static_cast<int>(track), collector ? &*collector : nullptr));
+            summary.tracks.push_back(ReadTrack(bytes.subspan(at, length), static_cast<int>(track),
+                                               collector ? &*collector : nullptr, events));
             ++track;
         }
         at += length;
@@ -174,15 +188,23 @@ MidiFileSummary ReadFile(std::span<const std::uint8_t> bytes, std::vector<std::v
 
 }  // namespace
 
-MidiFileSummary ReadMidiFile(std::span<const std::uint8_t> bytes) { return ReadFile(bytes, nullptr); }
+MidiFileSummary ReadMidiFile(std::span<const std::uint8_t> bytes) { return ReadFile(bytes, nullptr, nullptr); }
 
 std::vector<std::vector<MidiNote>> ReadMidiNotes(std::span<const std::uint8_t> bytes) {
     std::vector<std::vector<MidiNote>> notes;
-    ReadFile(bytes, &notes);
+    ReadFile(bytes, &notes, nullptr);
     for (std::vector<MidiNote>& track : notes)
         std::stable_sort(track.begin(), track.end(),
                          [](const MidiNote& a, const MidiNote& b) { return a.startTick < b.startTick; });
     return notes;
+}
+
+MidiEventList ReadMidiEvents(std::span<const std::uint8_t> bytes) {
+    MidiEventList list;
+    list.division = ReadFile(bytes, nullptr, &list.events).division;
+    std::stable_sort(list.events.begin(), list.events.end(),
+                     [](const MidiTimedEvent& a, const MidiTimedEvent& b) { return a.tick < b.tick; });
+    return list;
 }
 
 }  // namespace vorella

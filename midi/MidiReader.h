@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -47,6 +48,23 @@ struct MidiNote {
     bool operator==(const MidiNote&) const = default;
 };
 
+/// One event of a Standard MIDI File that a player acts on: a channel message
+/// or a tempo change.
+struct MidiTimedEvent {
+    std::uint64_t tick = 0;   ///< from the start of the file, in ticks of its division
+    std::uint32_t tempo = 0;  ///< microseconds per quarter note of a tempo event (FF 51); 0 for a channel message
+    std::array<std::uint8_t, 3> message{};  ///< the channel message, status byte first; zeros after its size
+    std::uint8_t size = 0;                  ///< bytes of message: 2 or 3; 0 for a tempo event
+
+    bool operator==(const MidiTimedEvent&) const = default;
+};
+
+/// Every channel message and tempo event of a Standard MIDI File.
+struct MidiEventList {
+    int division = 0;                    ///< ticks per quarter note, 1 .. 32767
+    std::vector<MidiTimedEvent> events;  ///< all tracks merged by tick; equal ticks keep the file's order
+};
+
 /// Reads a Standard MIDI File the way a player does and checks every event:
 /// the header, every chunk length, every variable-length quantity, running
 /// status, data bytes below 0x80, meta and system-exclusive lengths. Reading a
@@ -60,5 +78,10 @@ MidiFileSummary ReadMidiFile(std::span<const std::uint8_t> bytes);
 /// still sounds (a drum hit) ends the one before; a note never ended lasts to
 /// the end of its track. Throws MidiFormatError as ReadMidiFile does.
 std::vector<std::vector<MidiNote>> ReadMidiNotes(std::span<const std::uint8_t> bytes);
+
+/// The channel messages (running status written out) and tempo events of a
+/// Standard MIDI File, as a player meets them; system-exclusive and other
+/// meta events are left out. Throws MidiFormatError as ReadMidiFile does.
+MidiEventList ReadMidiEvents(std::span<const std::uint8_t> bytes);
 
 }  // namespace vorella

@@ -16,9 +16,10 @@ declare -A allowed=(
   [song]="base plan midi harmony melody compose"
   [band]="base plan midi harmony melody compose song"
   [history]="base plan midi harmony melody compose song band"
-  [cli]="base plan midi harmony melody compose song band history audio"
-  [app]="base plan midi harmony melody compose song band history audio"
-  [tools]="base plan midi harmony melody compose song band history audio app"
+  [export]="base plan midi harmony audio song band"
+  [cli]="base plan midi harmony melody compose song band history audio export"
+  [app]="base plan midi harmony melody compose song band history audio export"
+  [tools]="base plan midi harmony melody compose song band history audio export app"
 )
 
 status=0

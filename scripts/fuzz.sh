@@ -12,7 +12,8 @@ seconds="${1:-30}"
 build="${VORELLA_FUZZ_BUILD:-$here/build-fuzz}"
 CXX=clang++-14 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORELLA_FUZZ=ON \
   -DVORELLA_BUILD_TESTS=OFF -DVORELLA_BUILD_APP=OFF -DVORELLA_BUILD_AUDIO=OFF -DVORELLA_WERROR=ON >/dev/null
-targets=(FuzzDrumPattern FuzzChordKeepFile FuzzMelodyKeepFile FuzzCountText FuzzCliOptions FuzzCreateSong)
+targets=(FuzzDrumPattern FuzzChordKeepFile FuzzMelodyKeepFile FuzzCountText FuzzCliOptions FuzzCreateSong FuzzEditSong
+         FuzzPlayBytes)
 cmake --build "$build" --target "${targets[@]}"
 
 status=0

@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev libgl-dev
   libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont libebur128-dev liburing-dev
   fluidsynth  # the export speed is measured against fluidsynth -F
+  librtmidi-dev libjack-jackd2-dev jackd2  # MIDI out to a port; tested against a dummy JACK server
   musescore3
   libcli11-dev googletest libgtest-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev clang-format

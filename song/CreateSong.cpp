@@ -21,12 +21,10 @@
 #include "plan/Emotions.h"
 #include "song/DrumPatternSearch.h"
 #include "song/SongFiles.h"
+#include "song/internal/BlockReport.h"
 
 namespace vorella {
 namespace {
-
-constexpr const char* kChordLayoutBanner =
-    "\n\n############################## \n         Chord Layout for entire song \n\n Chord: \t\tBeats:\n";
 
 // A block line is about 200 to 240 characters: the seven picks with their
 // words, blanks and tabs.
@@ -46,31 +44,6 @@ void CheckRequest(const SongRequest& request) {
     CheckRange("The vocal range", request.vocalRange, 0, static_cast<int>(kVocalRangeNames.size()) - 1);
     for (const int activity : request.melodicActivity)
         CheckRange("A melodic activity", activity, kMinActivity, kMaxActivity);
-}
-
-// One report line per block: the measures it spans, then the kind and the
-// picked emotion of each of the seven roles.
-void AddBlockReportLine(std::string& report, int block, SectionKind kind, const BlockPicks& picks) {
-    const std::string n = std::to_string(KindIndex(kind));
-    const auto role = [&](const char* name, int pick, const char* after) {
-        report += name;
-        report += n;
-        report += " : ";
-        report += EmotionText(pick);
-        report += after;
-    };
-    report += "Measure: ";
-    report += std::to_string(2 * block + 1);
-    report += " & ";
-    report += std::to_string(2 * block + 2);
-    report += "\t";
-    role("Drum ", picks.drum, "    \t");
-    role("Chords ", picks.chords, "    \t");
-    role("Melody ", picks.melody, "   \t");
-    role("Harmony ", picks.harmony, "    \t");
-    role("Counter Melody ", picks.counterMelody, "   \t");
-    role("Guitar Riff ", picks.guitarRiff, "\t");
-    role("Bass ", picks.bass, "    \n");
 }
 
 // The seven picks in the order they draw: drum, chords, melody, harmony,
@@ -129,12 +102,23 @@ std::vector<std::string> WarningsOf(const Song& song, const DrumPatternLibrary& 
     return warnings;
 }
 
+/// The set write of a made song, under the working folder's lock.
+/// @param keepFilesAsRead see WriteSongFiles
+void WriteLockedSongSet(const SongFolders& folders, Song& song, bool keepFilesAsRead) {
+    std::vector<SongFileBytes> more;
+    if (folders.alsoWrite) more = folders.alsoWrite(song);
+    song.outFile = WriteSongFiles(folders.work, song, more, keepFilesAsRead);
+    song.complete = true;
+}
+
 }  // namespace
 
 void MakeSong(const SongRequest& request, SongState& state, RandomSource& random, DrumPatternLibrary& patterns,
               Song& song, const std::function<void(Song&)>& start, const SongObserver& observer) {
     song = Song{};
     song.request = request;
+    song.madeFrom = request;
+    song.startHeading = state.lastSectionHeading;
     song.summary = kSummaryStart;
 
     const std::set<int> selected(request.emotions.begin(), request.emotions.end());
@@ -158,6 +142,8 @@ void MakeSong(const SongRequest& request, SongState& state, RandomSource& random
     CheckRequest(request);
     ExpandArrangement(request.rows, song.sections, song.plan);
     if (start) start(song);
+    song.startChordKeepFiles = song.chordKeepFiles;
+    song.startMelodyKeepFiles = song.melodyKeepFiles;
 
     // Every block: its seven picks, its report line and its drum pattern.
     const int blockCount = song.plan.BlockCount();
@@ -231,10 +217,13 @@ void CheckSongFile(const Song& song) {
 
 void CreateSong(const SongRequest& request, SongState& state, RandomSource& random, const SongFolders& folders,
                 Song& song, const SongObserver& observer) {
+    CreateSong(request, {}, state, random, folders, song, observer);
+}
+
+void CreateSong(const SongRequest& request, std::span<const SongEdit> edits, SongState& state, RandomSource& random,
+                const SongFolders& folders, Song& song, const SongObserver& observer) {
     const std::filesystem::path& work = folders.work;
-    std::vector<std::filesystem::path> patternFolders{work};
-    patternFolders.insert(patternFolders.end(), folders.patterns.begin(), folders.patterns.end());
-    DrumPatternLibrary patterns(std::move(patternFolders), work);
+    DrumPatternLibrary patterns = PatternLibraryOf(folders);
 
     // The folder is locked from reading the keep files to writing the song, so
     // a second Vorella in the same folder waits rather than mixing two songs.
@@ -245,16 +234,36 @@ void CreateSong(const SongRequest& request, SongState& state, RandomSource& rand
             lock.emplace(work);
             // A run killed while it wrote its set leaves it whole first.
             RecoverInterruptedCommit(work);
-            started.chordKeepFiles = ReadChordKeepFiles(work, request.keepChords);
-            started.melodyKeepFiles = ReadMelodyKeepFiles(work, request.keepMelody);
+            const std::filesystem::path& keepFrom = folders.keepFrom.empty() ? work : folders.keepFrom;
+            started.chordKeepFiles = ReadChordKeepFiles(keepFrom, request.keepChords);
+            started.melodyKeepFiles = ReadMelodyKeepFiles(keepFrom, request.keepMelody);
         },
         observer);
     if (!lock) return;  // nothing selected: no file is touched
-    std::vector<SongFileBytes> more;
-    if (folders.alsoWrite) more = folders.alsoWrite(song);
-    song.outFile = WriteSongFiles(work, song, more);
-    song.complete = true;
+    if (!edits.empty()) {
+        std::vector<std::string> warnings = std::move(song.warnings);
+        song = ApplyEdits(song, edits, patterns);
+        warnings.insert(warnings.end(), song.warnings.begin(), song.warnings.end());
+        song.warnings = std::move(warnings);
+    }
+    WriteLockedSongSet(folders, song, false);
     ReportProgress(observer, 100);
+}
+
+DrumPatternLibrary PatternLibraryOf(const SongFolders& folders) {
+    std::vector<std::filesystem::path> patternFolders{folders.work};
+    patternFolders.insert(patternFolders.end(), folders.patterns.begin(), folders.patterns.end());
+    return DrumPatternLibrary(std::move(patternFolders), folders.work);
+}
+
+void WriteSongSet(const SongFolders& folders, Song& song) {
+    if (song.songFile.empty())
+        throw VorellaError("There is no song to write: make a song first (select at least one emotion).");
+    FolderLock lock(folders.work);
+    RecoverInterruptedCommit(folders.work);
+    // Any song, also one made before the folder's keep files changed: its
+    // kept files are put back as it read them.
+    WriteLockedSongSet(folders, song, true);
 }
 
 }  // namespace vorella

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,16 @@ struct SongFolders {
     /// are written together with the song's files, under the same lock, so
     /// they always belong to the out.mid beside them. May be empty.
     std::function<std::vector<SongFileBytes>(const Song&)> alsoWrite = {};
+    /// Where the ticked keep files are read: empty for the working folder, or
+    /// a kept song's folder when a song is made again from the keep files it
+    /// started from. What the song leaves is written to work either way.
+    std::filesystem::path keepFrom = {};
 };
+
+/// The drum patterns a song creation in folders reads: the working folder
+/// first (no link followed there), then folders.patterns in order. What an
+/// edit of a song made there needs (EditSong).
+DrumPatternLibrary PatternLibraryOf(const SongFolders& folders);
 
 /// Progress while a song is created.
 struct SongObserver {
@@ -53,6 +63,12 @@ inline constexpr const char* kNoEmotionReport = "ERROR!  Please select an Emotio
 /// (the cleared report, the emotion summary).
 void CreateSong(const SongRequest& request, SongState& state, RandomSource& random, const SongFolders& folders,
                 Song& song, const SongObserver& observer = {});
+
+/// CreateSong with edits: the song of the request is made, edits are applied
+/// to it in order (ApplyEdits) and only the edited song's files are written,
+/// as one set. Throws as CreateSong and ApplyEdits; nothing is written then.
+void CreateSong(const SongRequest& request, std::span<const SongEdit> edits, SongState& state, RandomSource& random,
+                const SongFolders& folders, Song& song, const SongObserver& observer = {});
 
 /// The part of CreateSong that happens in memory: the summary, the plan, the
 /// picks, drums, chords, melody, report and song file, checked by

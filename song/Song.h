@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "plan/KeptFiles.h"
 #include "plan/SongRequest.h"
 #include "song/DrumPatternSearch.h"
+#include "song/SongEdit.h"
 
 namespace vorella {
 
@@ -28,7 +30,10 @@ struct SongFileBytes {
 /// Times are in sixteenths from the start of the song (240 ticks each in the
 /// song file); a block is 32 sixteenths.
 struct Song {
-    SongRequest request;  ///< what the song was made from
+    SongRequest request;  ///< what the song was made from, its key and tempo as its edits leave them
+    /// The request as the song was first made, before any edit: what its
+    /// request text records, the edits following it.
+    SongRequest madeFrom;
 
     SectionTable sections;  ///< the used arrangement rows, in order
     BlockPlan plan;         ///< kind and seven emotion picks of every block
@@ -51,6 +56,20 @@ struct Song {
     KeptFiles chordKeepFiles;   ///< prev-intro.dat .. as the song leaves them
     KeptFiles melodyKeepFiles;  ///< m_prev-intro.dat .. as the song leaves them
     Bytes songFile;             ///< out.mid
+
+    /// The seed of the random source the song was first made from, before
+    /// any edit; set by the front that made it (the band and a replay use it).
+    std::uint32_t seed = 0;
+    /// The edits applied to the song as first made, in order (EditSong).
+    std::vector<SongEdit> edits;
+    /// The keep files the song started from: the ticked kinds' files as read
+    /// from the working folder (a missing one empty), the unticked kinds'
+    /// empty and due to be written. What a replay starts from again.
+    KeptFiles startChordKeepFiles;
+    KeptFiles startMelodyKeepFiles;  ///< as startChordKeepFiles, for the melody keep files
+    /// The chord layout's section heading before the song's first line (the
+    /// previous song's last), which the report's layout continues from.
+    std::string startHeading;
 
     std::string summary;  ///< "Items Selected:  90,\nAverage = 90\nAverage Emotion:  Indifferent   "
     std::string report;   ///< one line per block, the chord layout banner and lines

@@ -17,10 +17,13 @@ namespace {
 // to a size no song comes near.
 constexpr std::size_t kMaxMelodyKeepFileBytes = 16u << 20;
 
-void AddKeptFiles(FolderWriter& writer, const KeptFiles& files, std::string_view (*fileName)(SectionKind)) {
-    for (const SectionKind kind : kSectionKinds)
+void AddKeptFiles(FolderWriter& writer, const KeptFiles& files, std::string_view (*fileName)(SectionKind),
+                  bool asRead) {
+    for (const SectionKind kind : kSectionKinds) {
+        const KeptFile& file = files[kind];
         // A keep file that comes out as it went in stays in place.
-        if (files[kind].written) writer.Add(std::string(fileName(kind)), files[kind].bytes, true);
+        if (file.written || (asRead && !file.bytes.empty())) writer.Add(std::string(fileName(kind)), file.bytes, true);
+    }
 }
 
 }  // namespace
@@ -51,13 +54,13 @@ KeptFiles ReadMelodyKeepFiles(const std::filesystem::path& folder, const std::ar
 }
 
 std::filesystem::path WriteSongFiles(const std::filesystem::path& folder, const Song& song,
-                                     std::span<const SongFileBytes> more) {
+                                     std::span<const SongFileBytes> more, bool keepFilesAsRead) {
     FolderWriter writer(folder);
     writer.Add(kDrumScratchName, song.drumScratch);
     writer.Add(kChordScratchName, song.chordScratch);
-    AddKeptFiles(writer, song.chordKeepFiles, &ChordKeepFileName);
+    AddKeptFiles(writer, song.chordKeepFiles, &ChordKeepFileName, keepFilesAsRead);
     writer.Add(kMelodyScratchName, song.melodyScratch);
-    AddKeptFiles(writer, song.melodyKeepFiles, &MelodyKeepFileName);
+    AddKeptFiles(writer, song.melodyKeepFiles, &MelodyKeepFileName, keepFilesAsRead);
     for (const SongFileBytes& file : more) writer.Add(file.name, file.bytes);
     // out.mid last: a song is in place only once everything it rests on is.
     writer.Add(kOutFileName, song.songFile);

@@ -38,7 +38,10 @@ KeptFiles ReadMelodyKeepFiles(const std::filesystem::path& folder, const std::ar
 /// link, FIFO or folder, an immutable file, another user's); the old files
 /// are then as they were.
 /// @param more further files written in the same commit, before out.mid
+/// @param keepFilesAsRead also the keep files the song read and left as they
+///        were (a ticked box over a usable file), where the folder's differ:
+///        writing an earlier song again (an undo) then restores them
 std::filesystem::path WriteSongFiles(const std::filesystem::path& folder, const Song& song,
-                                     std::span<const SongFileBytes> more = {});
+                                     std::span<const SongFileBytes> more = {}, bool keepFilesAsRead = false);
 
 }  // namespace vorella

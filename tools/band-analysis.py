@@ -3,7 +3,7 @@
 its target and PASS or FAIL.
 
 usage: /usr/bin/python3 tools/band-analysis.py VORELLA_CLI [--seeds N] [--first-seed S]
-           [--mood-seeds K] [--render K] [--soundfont SF2] [--musescore]
+           [--mood-seeds K] [--render K] [--soundfont SF2]... [--musescore]
 
 For every seed it makes the default song twice, with and without --band, and
 compares every one of the song's own files and the printed report; then reads out-band.mid
@@ -537,7 +537,8 @@ def main():
     parser.add_argument("--first-seed", type=int, default=1)
     parser.add_argument("--mood-seeds", type=int, default=10)
     parser.add_argument("--render", type=int, default=0)
-    parser.add_argument("--soundfont", default="")
+    parser.add_argument("--soundfont", action="append", default=[],
+                        help="render with this SoundFont; repeat for several (default: the one Vorella finds)")
     parser.add_argument("--musescore", action="store_true")
     parser.add_argument("--voice", default="tenor", choices=sorted(VOICES))
     parser.add_argument("--style-seeds", type=int, default=None,
@@ -673,14 +674,17 @@ def main():
             loudness = Loudness()
             lifts = []
             plain_lifts = []
-            for seed in seeds[:options.render]:
+            fonts = list(enumerate(options.soundfont or [""]))
+            for font_index, font, seed in ((i, f, s) for i, f in fonts for s in seeds[:options.render]):
                 band_of_seed = None
+                font_name = f" ({os.path.basename(os.path.realpath(font))})" if font else ""
                 for label, args in (("band", ["--band"]), ("plain song", [])):
-                    folder = os.path.join(work, f"render-{label.split()[0]}-{seed}")
+                    folder = os.path.join(work, f"render-{label.split()[0]}-{seed}-{font_index}")
                     wav = os.path.join(folder, "song.wav")
                     environment = dict(os.environ)
-                    if options.soundfont:
-                        environment["VORELLA_SOUNDFONT"] = options.soundfont
+                    if font:
+                        environment["VORELLA_SOUNDFONT"] = font
+                    label += font_name
                     os.makedirs(folder, exist_ok=True)
                     done = subprocess.run([cli, "--dir", folder, "--quiet", "--seed", str(seed), "--wav", wav, *args],
                                           capture_output=True, text=True, timeout=900, env=environment)
@@ -689,10 +693,10 @@ def main():
                         sys.exit(2)
                     frames, channels, rate = read_wav(wav)
                     level, peak = loudness.measure(frames, channels, rate)
-                    figure(f"rendered {label}, seed {seed}: integrated loudness", level, "-16 +- 1 LUFS",
-                           abs(level + 16) <= 1, " LUFS")
+                    figure(f"rendered {label}, seed {seed}: integrated loudness", level, "-16 +- 0.5 LUFS",
+                           abs(level + 16) <= 0.5, " LUFS")
                     figure(f"rendered {label}, seed {seed}: true peak", peak, "<= -1 dBTP", peak <= -1.0, " dBTP")
-                    if label == "band":
+                    if label.startswith("band"):
                         band_of_seed = Band(folder)
                         lift = section_lift(loudness, frames, channels, rate, band_of_seed)
                         if lift is not None:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "WindowFixture.h"
 #include "app/SongView.h"
 #include "band/MoodMatch.h"
+#include "export/LeadSheet.h"
 #include "support/CaseName.h"
 #include "support/RunCli.h"
 
@@ -62,6 +64,41 @@ TEST_F(BandWindowTest, TheBandIsOffAtStartAndTheGenreWaitsForIt) {
     EXPECT_TRUE(genre.isEnabled());
     band.click();
     EXPECT_FALSE(genre.isEnabled());
+}
+
+TEST_F(BandWindowTest, TheLeadSheetOfABandSongHasTheBandsChordsAKeptSongItsOwn) {
+    auto window = Window();
+    QAction& exportSheet = *window->Actions().exportLeadSheet;
+    EXPECT_FALSE(exportSheet.isEnabled()) << "no song yet";
+    Find<QCheckBox>(*window, "BandCheck").click();
+    Find<QComboBox>(*window, "GenreSelect").setCurrentText(QStringLiteral("Blues"));
+    window->Button1Click();
+    ASSERT_TRUE(window->InView() && window->InView()->song && window->InView()->band);
+    ASSERT_TRUE(exportSheet.isEnabled());
+    dialogs.leadSheetAnswer = QString::fromStdString((folder / "mine.musicxml").string());
+    exportSheet.trigger();
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    ASSERT_TRUE(window->InView()->entry);
+    EXPECT_EQ(dialogs.suggestedLeadSheet,
+              QString::fromStdString((folder / (window->InView()->entry->name + ".musicxml")).string()));
+    const Bytes written = folder.Read("mine.musicxml");
+    const std::string sheet(written.begin(), written.end());
+    EXPECT_EQ(sheet, LeadSheetXml(*window->InView()->song, window->InView()->band.get()));
+    EXPECT_NE(sheet.find("<kind text=\"7\">dominant</kind>"), std::string::npos) << "the blues' sevenths";
+
+    window->Button1Click();
+    window->HistoryEntryClick(1);
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    EXPECT_FALSE(window->InView()->song);
+    // A kept song is read from its song file: the song's own triads.
+    ASSERT_TRUE(exportSheet.isEnabled());
+    dialogs.leadSheetAnswer = QString::fromStdString((folder / "kept.musicxml").string());
+    exportSheet.trigger();
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    const Bytes kept = folder.Read("kept.musicxml");
+    const std::string keptSheet(kept.begin(), kept.end());
+    EXPECT_NE(keptSheet.find("<harmony"), std::string::npos);
+    EXPECT_EQ(keptSheet.find("dominant"), std::string::npos);
 }
 
 TEST_F(BandWindowTest, ABandSongWritesTheBandFileOfTheCliPlaysItAndShowsItsLanes) {

@@ -23,6 +23,7 @@ struct OptionCase {
     std::optional<int> status;
     const char* printed;      ///< the start of what is printed
     const char* folder = "";  ///< the working folder asked for
+    const char* file = "";    ///< the file to open, relative to the current folder
 };
 
 class InfoOptionTest : public ::testing::TestWithParam<OptionCase> {
@@ -50,6 +51,8 @@ TEST_P(InfoOptionTest, PrintsAndEndsOrLeavesTheArgumentsToQt) {
     const std::string printed = options.exitStatus == 2 ? err.str() : out.str();
     EXPECT_EQ(printed.substr(0, std::string(GetParam().printed).size()), GetParam().printed);
     EXPECT_EQ(options.workFolder, std::filesystem::path(GetParam().folder));
+    const std::string file = GetParam().file;
+    EXPECT_EQ(options.openFile, file.empty() ? std::filesystem::path() : std::filesystem::absolute(file));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,7 +64,16 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"HelpAfterQtOptions", {"-style", "fusion", "--help"}, 0, "Usage: vorella"},
         OptionCase{"NoArguments", {}, std::nullopt, ""},
         OptionCase{"QtOptionsOnly", {"-platform", "offscreen"}, std::nullopt, ""},
-        OptionCase{"AfterTheEndOfOptions", {"--", "--help"}, std::nullopt, ""},
+        OptionCase{"AfterTheEndOfOptions", {"--", "--help"}, std::nullopt, "", "", "--help"},
+        OptionCase{"AFile", {"song.mid"}, std::nullopt, "", "", "song.mid"},
+        OptionCase{"AnAbsoluteFileAfterQtOptions",
+                   {"-platform", "offscreen", "--dir", "/tmp/w", "/tmp/a b/request"},
+                   std::nullopt,
+                   "",
+                   "/tmp/w",
+                   "/tmp/a b/request"},
+        OptionCase{"AQtOptionsValueIsNoFile", {"-style", "fusion", "--qwindowtitle", "T"}, std::nullopt, ""},
+        OptionCase{"TwoFiles", {"a.mid", "b.mid"}, 2, "vorella: only one file can be opened", "", "a.mid"},
         OptionCase{"WorkingFolder", {"--dir", "/tmp/songs"}, std::nullopt, "", "/tmp/songs"},
         OptionCase{"WorkingFolderWithEquals", {"-style", "x", "--dir=rel/a"}, std::nullopt, "", "rel/a"},
         OptionCase{"WorkingFolderInTheHome", {"--dir", "~/Vorella"}, std::nullopt, "", "/home/me/Vorella"},

@@ -117,13 +117,15 @@ TEST_F(ConsoleTest, TheSlidersReachTheNextSong) {
     EXPECT_EQ(folder.Read("out.mid"), plainSong);
 }
 
-TEST_F(ConsoleTest, ANewProgramStartBeginsWithTheDefaults) {
+TEST_F(ConsoleTest, ANewProgramStartKeepsTheActivityItWasLeftWith) {
     {
         auto first = MakeWindow();
         ActivitySlider(*first, 3).setValue(26);
     }
     auto second = MakeWindow();
-    EXPECT_EQ(second->Console().Activity(), kDefaultActivity);
+    std::array<int, kSectionKindCount> expected = kDefaultActivity;
+    expected[2] = 26;  // the third slider
+    EXPECT_EQ(second->Console().Activity(), expected);
 }
 
 }  // namespace

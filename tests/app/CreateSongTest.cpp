@@ -135,7 +135,23 @@ TEST_F(CreateSongTest, NoEmotionSelectedGivesTheTwoErrorTexts) {
     EXPECT_EQ(Find<QLabel>(*window, "Label8").text(), "Items Selected:  NONE!");
     ExpectOldFilesUntouched();
     EXPECT_FALSE(Find<QPushButton>(*window, "PlayBut").isVisible());
-    EXPECT_TRUE(Find<QLabel>(*window, "SongPath").text().isEmpty());
+    // The report is the hidden tab: the status line says it where the user looks.
+    EXPECT_TRUE(Find<QLabel>(*window, "SongPath").text().startsWith("No mood is selected: choose one or more"));
+    EXPECT_FALSE(Find<QLabel>(*window, "SongPath").text().contains("previous"));
+    EXPECT_FALSE(window->InView().has_value());
+}
+
+TEST_F(CreateSongTest, NoEmotionSelectedAfterASongSaysTheSongInViewIsThePreviousOne) {
+    auto window = MakeWindow();
+    Find<QPushButton>(*window, "Button1").click();
+    const Bytes song = folder.Read("out.mid");
+    Find<QListWidget>(*window, "EmotionSelect").clearSelection();
+    Find<QPushButton>(*window, "Button1").click();
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_TRUE(Find<QLabel>(*window, "SongPath").text().endsWith("The song in view is the previous one."));
+    ASSERT_TRUE(window->InView().has_value());
+    EXPECT_EQ(window->InView()->songFile, song);
+    EXPECT_EQ(folder.Read("out.mid"), song);
 }
 
 TEST_F(CreateSongTest, SummaryListsTheSelectionAndItsAverage) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <ostream>
 #include <string>
@@ -15,7 +18,7 @@
 namespace vorella {
 namespace {
 
-HistoryEntry Entry(const std::string& name) { return HistoryEntry{"/songs/" + name, name, 7, false}; }
+HistoryEntry Entry(const std::string& name) { return HistoryEntry{"/songs/" + name, name, 7, false, false, {}}; }
 
 struct ListingCase {
     const char* name;
@@ -54,6 +57,63 @@ INSTANTIATE_TEST_SUITE_P(Listings, HistoryPanelTest,
                                            ListingCase{"TheSameAgain", {{"b", "a"}, {"b", "a"}}, ""},
                                            ListingCase{"EmptiedOut", {{"b", "a"}, {}}, ""}),
                          testing::CaseName{});
+
+struct KeyCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool renames;  ///< F2 asks to rename, Delete to delete
+    bool asks;     ///< with these modifiers the key asks at all
+};
+
+class HistoryKeyTest : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(HistoryKeyTest, AsksForTheChosenRowOnly) {
+    HistoryPanel panel;
+    panel.SetEntries({Entry("b"), Entry("a")});
+    QSignalSpy renames(&panel, &HistoryPanel::RenameRequested);
+    QSignalSpy deletes(&panel, &HistoryPanel::DeleteRequested);
+    QTest::keyClick(panel.List(), GetParam().key, GetParam().modifiers);
+    EXPECT_EQ(renames.count() + deletes.count(), 0) << "no row chosen yet";
+    panel.List()->setCurrentRow(1);
+    QTest::keyClick(panel.List(), GetParam().key, GetParam().modifiers);
+    QSignalSpy& asked = GetParam().renames ? renames : deletes;
+    ASSERT_EQ(asked.count(), GetParam().asks ? 1 : 0);
+    if (GetParam().asks) {
+        EXPECT_EQ(asked.front().front().toInt(), 1);
+    }
+    EXPECT_EQ((GetParam().renames ? deletes : renames).count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, HistoryKeyTest,
+                         ::testing::Values(KeyCase{"Delete", Qt::Key_Delete, Qt::NoModifier, false, true},
+                                           KeyCase{"F2", Qt::Key_F2, Qt::NoModifier, true, true},
+                                           KeyCase{"ShiftDelete", Qt::Key_Delete, Qt::ShiftModifier, false, false}),
+                         testing::CaseName{});
+
+TEST(HistoryButtons, FollowTheChosenRowAndItsPin) {
+    HistoryPanel panel;
+    HistoryEntry pinned = Entry("b");
+    pinned.pinned = true;
+    pinned.title = "Keeper";
+    panel.SetEntries({pinned, Entry("a")});
+    auto& pin = *panel.findChild<QPushButton*>(QStringLiteral("HistoryPin"));
+    auto& remove = *panel.findChild<QPushButton*>(QStringLiteral("HistoryDelete"));
+    EXPECT_FALSE(pin.isEnabled());
+    EXPECT_FALSE(remove.isEnabled());
+    EXPECT_EQ(panel.List()->item(0)->text(), QStringLiteral("\u2605 Keeper"));
+    EXPECT_EQ(panel.List()->item(0)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("Keeper"));
+    // The song in view is the chosen row, as after a song is made or loaded.
+    panel.SetCurrent("/songs/b");
+    EXPECT_TRUE(pin.isEnabled());
+    EXPECT_EQ(pin.text(), QStringLiteral("Unpin"));
+    panel.List()->setCurrentRow(1);
+    EXPECT_EQ(pin.text(), QStringLiteral("Pin"));
+    QSignalSpy pins(&panel, &HistoryPanel::PinRequested);
+    pin.click();
+    ASSERT_EQ(pins.count(), 1);
+    EXPECT_EQ(pins.front().front().toInt(), 1);
+}
 
 }  // namespace
 }  // namespace vorella

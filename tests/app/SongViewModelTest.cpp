@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -80,19 +81,28 @@ TEST(SongSketch, TheMelodyStaysInsideTheVoiceAndTheChordsFillTheSong) {
                                [](const SketchNote& a, const SketchNote& b) { return a.startTick < b.startTick; }));
 }
 
-TEST(SongSketch, ChordNamesAreThoseOfTheChordLayout) {
-    const Song song = MakeSong(SongRequest{}, 3);
+TEST(SongSketch, ChordNamesAreTheReportsChordsSpelledForTheKey) {
+    SongRequest request;
+    request.minor = true;
+    request.harmonic = true;
+    const Song song = MakeSong(request, 3);
     const SongSketch sketch = SketchOfSong(song);
-    // The report's chord lines name each chord in order: "->12(CMaj)".
+    // The report keeps its sharps ("->80(G#Maj)"); the view writes what a
+    // musician reads in C minor.
+    const std::map<std::string, std::string> spelled = {{"Cmin", "Cm"},  {"Ddim", "Ddim"}, {"D#aug", "Ebaug"},
+                                                        {"Fmin", "Fm"},  {"GMaj", "G"},    {"G#Maj", "Ab"},
+                                                        {"Bdim", "Bdim"}};
     std::vector<std::string> reported;
     for (std::size_t at = song.report.find("->"); at != std::string::npos; at = song.report.find("->", at + 2)) {
         const std::size_t open = song.report.find('(', at);
-        reported.push_back(song.report.substr(open + 1, song.report.find(')', open) - open - 1));
+        const std::string name = song.report.substr(open + 1, song.report.find(')', open) - open - 1);
+        reported.push_back(spelled.count(name) ? spelled.at(name) : "not in C minor: " + name);
     }
     std::vector<std::string> sketched;
     for (std::size_t c = 0; c < sketch.chords.size(); ++c)
         if (song.chordSections[c] >= 0) sketched.push_back(sketch.chords[c].name);
     EXPECT_EQ(sketched, reported);
+    EXPECT_NE(std::find(sketched.begin(), sketched.end(), "Ab"), sketched.end()) << "the song has no bVI";
 }
 
 struct FileCase {
@@ -143,7 +153,7 @@ TEST(SongSketch, AnAugmentedChordOfAKeptSongIsNamedAsInMemory) {
         const SongSketch fromFile = SketchOfSongFile(request, song.songFile);
         const auto index = static_cast<std::size_t>(augmented - song.chords.entries.begin());
         ASSERT_LT(index, fromFile.chords.size());
-        EXPECT_EQ(fromFile.chords[index].name, "D#aug") << "seed " << seed;
+        EXPECT_EQ(fromFile.chords[index].name, "Ebaug") << "seed " << seed;
         EXPECT_EQ(fromFile.chords, SketchOfSong(song).chords) << "seed " << seed;
         return;
     }

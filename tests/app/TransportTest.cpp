@@ -3,20 +3,27 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
+#include <cmath>
 #include <cstdlib>
 #include <ostream>
 
 #include "WindowFixture.h"
+#include "app/PlayingControls.h"
 #include "app/SongView.h"
+#include "app/SongViewModel.h"
 #include "app/SoundPanel.h"
 #include "base/VorellaError.h"
+#include "midi/MidiReader.h"
 #include "support/CaseName.h"
 
 namespace vorella::testing {
@@ -33,14 +40,17 @@ struct PlayerLog {
     int tick = 0;                     ///< CurrentTick
     std::vector<int> sought;          ///< every Seek
     std::vector<int> volumes;         ///< every SetVolume
+    Bytes bytes;                      ///< the bytes opened last
+    std::optional<TickRange> loop;    ///< the loop set last
 };
 
 class RecordingPlayer final : public PlaybackDevice {
 public:
     explicit RecordingPlayer(PlayerLog& log) : m_log(log) {}
-    void Open(const std::filesystem::path& midiFile) override {
+    void Open(const Bytes& song, const std::filesystem::path& songName) override {
         Call("Open");
-        m_log.opened = midiFile;
+        m_log.opened = songName;
+        m_log.bytes = song;
     }
     void Play() override { Call("Play"); }
     void Pause() override { Call("Pause"); }
@@ -50,6 +60,7 @@ public:
         Call("Seek");
         m_log.sought.push_back(tick);
     }
+    void SetLoop(std::optional<TickRange> loop) override { m_log.loop = loop; }
     void SetVolume(int percent) override { m_log.volumes.push_back(percent); }
     bool IsPlaying() const override { return m_log.playing; }
     int CurrentTick() const override { return m_log.tick; }
@@ -318,6 +329,273 @@ TEST_F(TransportTest, SpacePlaysPausesAndResumes) {
     EXPECT_EQ(log.calls, (std::vector<std::string>{"Open", "Play", "Pause", "Pause"}));
 }
 
+constexpr long kBar = 3840;
+
+struct LoopCase {
+    const char* name;
+    bool countIn;
+    std::optional<TickRange> loop;        ///< ticks of the song
+    std::optional<TickRange> playedLoop;  ///< what the player is told, ticks of the bytes played
+    std::vector<int> sought;              ///< where Play starts the player
+    std::size_t tracks;                   ///< of the bytes played
+    const char* status;
+};
+
+class LoopTest : public TransportTest, public ::testing::WithParamInterface<LoopCase> {};
+
+TEST_P(LoopTest, PlayStartsAtTheLoopWithTheCountInBeforeIt) {
+    const LoopCase& c = GetParam();
+    auto window = MakeRecordedWindow();
+    Click(*window, "Button1");
+    window->Playing().Actions().countIn->setChecked(c.countIn);
+    Transport& transport = const_cast<Transport&>(window->Playback());
+    transport.SetLoop(c.loop);
+    Click(*window, "PlayBut");
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    EXPECT_EQ(log.loop, c.playedLoop);
+    EXPECT_EQ(log.sought, c.sought);
+    EXPECT_EQ(ReadMidiFile(log.bytes).tracks.size(), c.tracks);
+    EXPECT_EQ(Find<QLabel>(*window, "Label9").text(), QString::fromUtf8(c.status));
+    EXPECT_EQ(window->Controls().songView->Playhead(), c.loop ? c.loop->startTick : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, LoopTest,
+    ::testing::Values(LoopCase{"NoLoop", false, std::nullopt, std::nullopt, {}, 4, "Playing..."},
+                      LoopCase{"CountInFromTheStart", true, std::nullopt, std::nullopt, {}, 5, "Playing..."},
+                      LoopCase{"LoopOfBarsThreeAndFour",
+                               false,
+                               TickRange{2 * kBar, 4 * kBar},
+                               TickRange{2 * kBar, 4 * kBar},
+                               {2 * kBar},
+                               5,
+                               "Playing... Looping bars 3\u20134"},
+                      LoopCase{"LoopWithACountIn",
+                               true,
+                               TickRange{2 * kBar, 4 * kBar},
+                               TickRange{3 * kBar, 5 * kBar},
+                               {2 * kBar},
+                               5,
+                               "Playing... Looping bars 3\u20134"}),
+    testing::CaseName{});
+
+TEST_F(TransportTest, TheCountInHoldsThePlayheadThenTheSongFollows) {
+    auto window = MakeRecordedWindow();
+    Click(*window, "Button1");
+    window->Playing().Actions().countIn->setChecked(true);
+    Click(*window, "PlayBut");
+    const SongView& view = *window->Controls().songView;
+    log.tick = kBar / 2;  // the count-in's third beat
+    QTest::qWait(3 * Transport::kPollMilliseconds);
+    EXPECT_EQ(view.Playhead(), 0);
+    log.tick = kBar + 700;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.Playhead() == 700; }, 2000)) << view.Playhead();
+    // A click in the song moves the player to the song's tick after the count-in.
+    log.sought.clear();
+    const_cast<Transport&>(window->Playback()).Seek(5 * kBar);
+    EXPECT_EQ(log.sought, (std::vector<int>{6 * kBar}));
+}
+
+TEST_F(TransportTest, ASeekBeforeTheCountInGoesOnWithoutItAndStaysPaused) {
+    auto window = MakeRecordedWindow();
+    Click(*window, "Button1");
+    window->Playing().Actions().countIn->setChecked(true);
+    Transport& transport = const_cast<Transport&>(window->Playback());
+    transport.Seek(4 * kBar + 960);  // from Ready: the count-in before bar 5
+    EXPECT_EQ(log.sought, (std::vector<int>{4 * kBar}));
+    Click(*window, "PauseBut");
+    log.calls.clear();
+    log.sought.clear();
+    transport.Seek(kBar);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"Open", "Seek", "Play", "Pause"}));
+    EXPECT_EQ(log.sought, (std::vector<int>{kBar}));
+    EXPECT_EQ(ReadMidiFile(log.bytes).tracks.size(), 4u) << "the count-in was played again";
+    EXPECT_EQ(transport.CurrentState(), Transport::State::Paused);
+}
+
+TEST_F(TransportTest, TheLoopKeyLoopsTheSectionUnderThePlayheadAndEscapeEndsIt) {
+    auto window = MakeRecordedWindow();
+    Click(*window, "Button1");
+    Click(*window, "PlayBut");
+    log.tick = 8 * 7680 + 100;  // in the second Verse
+    const SongView& view = *window->Controls().songView;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.Playhead() == log.tick; }, 2000));
+    const PlayingActions& actions = window->Playing().Actions();
+    EXPECT_EQ(actions.loop->shortcut(), QKeySequence(Qt::Key_L));
+    EXPECT_FALSE(actions.clearLoop->isEnabled());
+    actions.loop->trigger();
+    const SketchSection& verse = view.Sketch().sections[static_cast<std::size_t>(view.Sketch().SectionAt(log.tick))];
+    ASSERT_TRUE(window->Playback().Loop());
+    EXPECT_EQ(*window->Playback().Loop(), (TickRange{verse.startTick, verse.endTick}));
+    EXPECT_EQ(log.loop, window->Playback().Loop());
+    EXPECT_EQ(view.LoopRange(), (std::pair{verse.startTick, verse.endTick}));
+    EXPECT_TRUE(actions.loop->isChecked());
+    EXPECT_TRUE(Find<QLabel>(*window, "Label9").text().startsWith("Playing... Looping bars "));
+
+    EXPECT_EQ(actions.clearLoop->shortcut(), QKeySequence(Qt::Key_Escape));
+    ASSERT_TRUE(actions.clearLoop->isEnabled());
+    actions.clearLoop->trigger();
+    EXPECT_FALSE(window->Playback().Loop());
+    EXPECT_EQ(log.loop, std::nullopt);
+    EXPECT_EQ(view.LoopRange(), std::nullopt);
+    EXPECT_FALSE(actions.loop->isChecked());
+    EXPECT_EQ(Find<QLabel>(*window, "Label9").text(), "Playing...");
+}
+
+TEST_F(TransportTest, ThePlayheadFollowsTheLoopBackToItsStart) {
+    auto window = MakeRecordedWindow();
+    Click(*window, "Button1");
+    SongView& view = *window->Controls().songView;
+    for (int i = 0; i < 6; ++i) view.ZoomIn();
+    const TickRange loop{8 * kBar, 24 * kBar};
+    const_cast<Transport&>(window->Playback()).SetLoop(loop);
+    Click(*window, "PlayBut");
+    log.tick = static_cast<int>(loop.endTick - 100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.Playhead() == log.tick; }, 2000));
+    EXPECT_GT(view.Axis().firstTick, static_cast<double>(loop.startTick)) << "zoomed in too little to scroll";
+    log.tick = static_cast<int>(loop.startTick + 10);  // the player jumped back
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.Playhead() == log.tick; }, 2000));
+    EXPECT_LE(view.Axis().firstTick, static_cast<double>(log.tick));
+}
+
+TEST_F(TransportTest, ANewSongEndsTheLoop) {
+    auto window = MakeRecordedWindow();
+    Click(*window, "Button1");
+    const_cast<Transport&>(window->Playback()).SetLoop(TickRange{0, kBar});
+    Click(*window, "Button1");
+    EXPECT_FALSE(window->Playback().Loop());
+    EXPECT_EQ(window->Controls().songView->LoopRange(), std::nullopt);
+}
+
+TEST_F(TransportTest, TheMetronomeJoinsASoundingSongWhereItIs) {
+    auto window = MakeRecordedWindow();
+    Click(*window, "Button1");
+    Click(*window, "PlayBut");
+    log.tick = 3 * kBar + 240;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Playback().Position() == log.tick; }, 2000));
+    log.calls.clear();
+    window->Playing().Actions().metronome->setChecked(true);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"Open", "Seek", "Play"}));
+    EXPECT_EQ(log.sought.back(), 3 * kBar + 240);
+    EXPECT_EQ(ReadMidiFile(log.bytes).tracks.size(), 5u);
+    EXPECT_EQ(window->Playback().CurrentState(), Transport::State::Playing);
+}
+
+/// Drags with the left button from one point of the song view's canvas to another.
+void Drag(QWidget* canvas, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::mousePress(canvas, Qt::LeftButton, modifiers, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), canvas->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     modifiers);
+    QApplication::sendEvent(canvas, &move);
+    QTest::mouseRelease(canvas, Qt::LeftButton, modifiers, to);
+}
+
+struct DragCase {
+    const char* name;
+    bool onBarNumbers;  ///< the drag runs along the bar numbers, else across the melody
+    Qt::KeyboardModifiers modifiers;
+    bool loops;
+};
+
+class LoopDragTest : public TransportTest, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(LoopDragTest, DraggingLoopsTheWholeBarsDraggedOver) {
+    auto window = MakeRecordedWindow();
+    Click(*window, "Button1");
+    QCoreApplication::processEvents();
+    SongView& view = *window->Controls().songView;
+    QWidget* canvas = view.Canvas();
+    int y = 0;
+    for (const ViewRow& row : LayoutRows(view.Sketch(), canvas->height()))
+        if (row.kind == (GetParam().onBarNumbers ? RowKind::Bars : RowKind::Melody)) y = row.top + row.height / 2;
+    const int from = SongView::kGutter + (canvas->width() - SongView::kGutter) / 5;
+    const int to = SongView::kGutter + (canvas->width() - SongView::kGutter) / 3;
+    const long length = view.Sketch().lengthTicks;
+    const long first = TickOfClick(view.Axis(), from, length) / kBar * kBar;
+    const long last = (TickOfClick(view.Axis(), to, length) / kBar + 1) * kBar;
+    // Backwards as well as forwards.
+    Drag(canvas, QPoint(to, y), QPoint(from, y), GetParam().modifiers);
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    if (!GetParam().loops) {
+        EXPECT_FALSE(window->Playback().Loop());
+        return;
+    }
+    ASSERT_TRUE(window->Playback().Loop());
+    EXPECT_EQ(*window->Playback().Loop(), (TickRange{first, last}));
+    EXPECT_EQ(view.LoopRange(), (std::pair{first, last}));
+    EXPECT_EQ(window->Playback().CurrentState(), Transport::State::Ready) << "a drag is no click to play";
+}
+
+INSTANTIATE_TEST_SUITE_P(Drags, LoopDragTest,
+                         ::testing::Values(DragCase{"AlongTheBarNumbers", true, {}, true},
+                                           DragCase{"ShiftAcrossTheMelody", false, Qt::ShiftModifier, true}),
+                         testing::CaseName{});
+
+TEST_F(TransportTest, ASectionsContextMenuLoopsThatSection) {
+    auto window = MakeRecordedWindow();
+    Click(*window, "Button1");
+    SongView& view = *window->Controls().songView;
+    const int x = view.Canvas()->width() / 2;
+    const long tick = TickOfClick(view.Axis(), x, view.Sketch().lengthTicks);
+    const SketchSection section = view.Sketch().sections[static_cast<std::size_t>(view.Sketch().SectionAt(tick))];
+    QString entry;
+    QTimer::singleShot(0, [&entry] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        if (QAction* loop = menu->findChild<QAction*>(QStringLiteral("LoopSectionAction"))) {
+            entry = loop->text();
+            loop->trigger();
+        }
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(x, 60), view.Canvas()->mapToGlobal(QPoint(x, 60)));
+    QApplication::sendEvent(view.Canvas(), &event);
+    EXPECT_EQ(entry, QStringLiteral("&Loop This Section"));
+    ASSERT_TRUE(window->Playback().Loop());
+    EXPECT_EQ(*window->Playback().Loop(), (TickRange{section.startTick, section.endTick}));
+}
+
+TEST_F(TransportTest, AForeignFilesLoopIsInItsOwnTicks) {
+    // Eight bars at 480 ticks a quarter; the view draws them at 960.
+    // A note held for 15360 ticks (the delta F8 00): eight bars of 1920.
+    const Bytes track{0x00, 0x90, 60, 100, 0xF8, 0x00, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00};
+    Bytes file{'M', 'T',  'h',  'd', 0,   0,   0,   6, 0, 0, 0,
+               1,   0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, static_cast<std::uint8_t>(track.size())};
+    file.insert(file.end(), track.begin(), track.end());
+    ASSERT_EQ(ReadMidiFile(file).tracks.front().endTick, 15360u);
+    folder.Write("theirs.mid", file);
+    auto window = MakeRecordedWindow();
+    window->OpenPath(folder / "theirs.mid");
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    // Whatever the opening queued (a relayout of the view) is done before the drag is measured.
+    QCoreApplication::processEvents();
+    SongView& view = *window->Controls().songView;
+    ASSERT_EQ(view.Sketch().lengthTicks, 8 * kBar);
+    int y = 0;
+    for (const ViewRow& row : LayoutRows(view.Sketch(), view.Canvas()->height()))
+        if (row.kind == RowKind::Bars) y = row.top + row.height / 2;
+    const int from = static_cast<int>(std::lround(view.Axis().XOfTick(2 * kBar + 100)));
+    const int to = static_cast<int>(std::lround(view.Axis().XOfTick(3 * kBar + 100)));
+    Drag(view.Canvas(), QPoint(from, y), QPoint(to, y));
+    ASSERT_TRUE(window->Playback().Loop());
+    EXPECT_EQ(*window->Playback().Loop(), (TickRange{2 * 1920, 4 * 1920}));
+    EXPECT_EQ(view.LoopRange(), (std::pair{2 * kBar, 4 * kBar}));
+    EXPECT_TRUE(Find<QLabel>(*window, "Label9").text().endsWith(QStringLiteral("Looping bars 3\u20134")))
+        << Find<QLabel>(*window, "Label9").text().toStdString();
+}
+
+TEST_F(TransportTest, AClickOnTheBarNumbersStillPlaysFromThere) {
+    auto window = MakeRecordedWindow();
+    Click(*window, "Button1");
+    SongView& view = *window->Controls().songView;
+    int y = 0;
+    for (const ViewRow& row : LayoutRows(view.Sketch(), view.Canvas()->height()))
+        if (row.kind == RowKind::Bars) y = row.top + row.height / 2;
+    QTest::mouseClick(view.Canvas(), Qt::LeftButton, {}, QPoint(view.Canvas()->width() / 2, y));
+    EXPECT_EQ(window->Playback().CurrentState(), Transport::State::Playing);
+    EXPECT_FALSE(window->Playback().Loop());
+}
+
 TEST_F(TransportTest, ANewSoundFontMakesANewPlayerAtTheNextPlayAndTheVolumeActsAtOnce) {
     EnvironmentVariable unset("VORELLA_SOUNDFONT", nullptr);
     auto window = MakeRecordedWindow();
@@ -331,7 +609,7 @@ TEST_F(TransportTest, ANewSoundFontMakesANewPlayerAtTheNextPlayAndTheVolumeActsA
     EXPECT_EQ(log.created, 1) << "the song playing was cut off";
     Click(*window, "PlayBut");
     ASSERT_EQ(log.created, 2);
-    EXPECT_EQ(log.sounds.back(), (SoundChoice{data / "other.sf2", 40}));
+    EXPECT_EQ(log.sounds.back(), SoundChoice::Of(data / "other.sf2", 40));
 }
 
 #ifdef VORELLA_HAVE_AUDIO
@@ -421,11 +699,40 @@ TEST_F(EngineTest, ExportWavWritesTheSongAsWav) {
     dialogs.wavAnswer = QString::fromStdString((folder / "mine.wav").string());
     Click(*window, "ExportWav");
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
-    EXPECT_EQ(dialogs.suggestedWav, QString::fromStdString((folder / "song.wav").string()));
+    // Named after the song's history entry.
+    ASSERT_TRUE(window->InView() && window->InView()->entry);
+    EXPECT_EQ(dialogs.suggestedWav,
+              QString::fromStdString((folder / (window->InView()->entry->name + ".wav")).string()));
     const Bytes wav = folder.Read("mine.wav");
     ASSERT_GT(wav.size(), 44u);
     EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
     EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 12), "WAVE");
+}
+
+TEST_F(EngineTest, ExportStemsWritesEveryRolesWavAndMidiFile) {
+    auto window = MakeWindow();
+    for (int row = 2; row <= 14; ++row)
+        Find<QComboBox>(*window, ("ComboBox" + std::to_string(row)).c_str()).setCurrentIndex(6);
+    Find<QLineEdit>(*window, "Edit1").setText("1");
+    Click(*window, "Button1");
+    dialogs.stemsAnswer = QString::fromStdString((folder / "stems").string());
+    ASSERT_TRUE(window->Actions().exportStems->isEnabled());
+    window->Actions().exportStems->trigger();
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    EXPECT_EQ(dialogs.suggestedStems, QString::fromStdString(folder.Path().string()));
+    const std::string name = window->InView()->entry ? window->InView()->entry->name : std::string("song");
+    for (const char* role : {"drums", "chords", "melody"}) {
+        SCOPED_TRACE(role);
+        const Bytes wav = ReadBytes(folder / "stems" / (name + "-" + role + ".wav")).value_or(Bytes{});
+        ASSERT_GT(wav.size(), 44u);
+        EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+        const Bytes midi = ReadBytes(folder / "stems" / (name + "-" + role + ".mid")).value_or(Bytes{});
+        ASSERT_GT(midi.size(), 14u);
+        EXPECT_EQ(std::string(midi.begin(), midi.begin() + 4), "MThd");
+    }
+    dialogs.stemsAnswer.clear();  // cancelled: nothing more is written
+    window->Actions().exportStems->trigger();
+    EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
 TEST_F(EngineTest, ExportWavRendersTheSongInViewNotTheFoldersFile) {
@@ -443,6 +750,27 @@ TEST_F(EngineTest, ExportWavRendersTheSongInViewNotTheFoldersFile) {
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
     EXPECT_GT(folder.Read("first.wav").size(), 44u);
     EXPECT_EQ(folder.Read("second.wav"), folder.Read("first.wav"));
+}
+
+TEST_F(EngineTest, ExportWavWithTheCountInTickedIsOneBarLonger) {
+    auto window = MakeWindow();
+    for (int row = 2; row <= 14; ++row)
+        Find<QComboBox>(*window, ("ComboBox" + std::to_string(row)).c_str()).setCurrentIndex(6);
+    Find<QLineEdit>(*window, "Edit1").setText("1");
+    Click(*window, "Button1");
+    const Bytes song = folder.Read("out.mid");
+    dialogs.wavAnswer = QString::fromStdString((folder / "plain.wav").string());
+    Click(*window, "ExportWav");
+    window->Playing().Actions().wavCountIn->setChecked(true);
+    window->Playing().Actions().wavMetronome->setChecked(true);
+    dialogs.wavAnswer = QString::fromStdString((folder / "clicks.wav").string());
+    Click(*window, "ExportWav");
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    // 16-bit stereo at 44.1 kHz: one bar at 120 beats per minute is two seconds.
+    const double longer =
+        static_cast<double>(folder.Read("clicks.wav").size()) - static_cast<double>(folder.Read("plain.wav").size());
+    EXPECT_NEAR(longer / (44100 * 4), 2.0, 0.02);
+    EXPECT_EQ(folder.Read("out.mid"), song) << "the clicks reached the song's own file";
 }
 
 TEST_F(EngineTest, ASongPlayedToItsEndIsFinished) {

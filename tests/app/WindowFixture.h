@@ -37,15 +37,52 @@ public:
         suggestedSong = suggested;
         return songAnswer;
     }
+    QString AskLeadSheetFile(QWidget*, const QString& suggested) override {
+        suggestedLeadSheet = suggested;
+        return leadSheetAnswer;
+    }
     QString AskSoundFontFile(QWidget*, const QString&) override { return soundFontAnswer; }
+    QString AskOpenFile(QWidget*, const QString&) override { return openAnswer; }
+    QString AskOpenFolder(QWidget*, const QString&) override { return openAnswer; }
+    bool AskYesNo(QWidget*, const QString& question, const QString&) override {
+        questions.append(question);
+        return yesAnswer;
+    }
+    std::optional<QString> AskText(QWidget*, const QString&, const QString& text) override {
+        shownText = text;
+        return textAnswer;
+    }
+    std::optional<int> AskInterval(QWidget*, int) override { return intervalAnswer; }
+    std::optional<int> AskTempo(QWidget*, int) override { return tempoAnswer; }
+    QString AskStemsFolder(QWidget*, const QString& suggested) override {
+        suggestedStems = suggested;
+        return stemsAnswer;
+    }
+    QString AskFolder(QWidget*, const QString& start) override {
+        folderStart = start;
+        return folderAnswer;
+    }
 
     QStringList errors;
     QStringList notes;
     QString suggestedWav;
     QString wavAnswer;  ///< empty: the user cancels
     QString suggestedSong;
-    QString songAnswer;       ///< empty: the user cancels
+    QString songAnswer;  ///< empty: the user cancels
+    QString suggestedLeadSheet;
+    QString leadSheetAnswer;  ///< empty: the user cancels
     QString soundFontAnswer;  ///< empty: the user cancels
+    QString openAnswer;       ///< the file or folder to open; empty: the user cancels
+    QStringList questions;
+    bool yesAnswer = false;
+    QString shownText;                  ///< the text AskText started with
+    std::optional<QString> textAnswer;  ///< std::nullopt: the user cancels
+    std::optional<int> intervalAnswer;  ///< std::nullopt: the user cancels
+    std::optional<int> tempoAnswer;     ///< std::nullopt: the user cancels
+    QString suggestedStems;
+    QString stemsAnswer;  ///< empty: the user cancels
+    QString folderStart;
+    QString folderAnswer;  ///< empty: the user cancels
 };
 
 /// Sets an environment variable (or unsets it, for null) for the life of the
@@ -82,12 +119,13 @@ struct QuietLog {
 class QuietPlayer final : public PlaybackDevice {
 public:
     explicit QuietPlayer(QuietLog& log) : m_log(log) {}
-    void Open(const std::filesystem::path& midiFile) override { m_log.opened.push_back(midiFile); }
+    void Open(const Bytes&, const std::filesystem::path& songName) override { m_log.opened.push_back(songName); }
     void Play() override { m_log.playing = true; }
     void Pause() override { m_log.playing = !m_log.playing; }
     void Stop() override { m_log.playing = false; }
     void Close() override { m_log.playing = false; }
     void Seek(int) override {}
+    void SetLoop(std::optional<TickRange>) override {}
     void SetVolume(int) override {}
     bool IsPlaying() const override { return m_log.playing; }
     int CurrentTick() const override { return 0; }

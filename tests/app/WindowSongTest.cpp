@@ -86,16 +86,19 @@ TEST_F(WindowSongTest, ASongIsShownKeptAndItsSeedShown) {
     EXPECT_EQ(FileBytes(entries[0].SongFile()), folder.Read("out.mid"));
     EXPECT_EQ(Find<QListWidget>(*window, "SongHistory").count(), 1);
     EXPECT_EQ(Find<QLabel>(*window, "HistoryNote").text().toStdString(),
-              "The last 200 songs are kept in " + HistoryFolder().string());
-    // A drag takes the kept file, which the next song leaves as it is.
-    EXPECT_EQ(view.DragFile(), entries[0].SongFile());
+              "1 song kept, 0 pinned. The last 200 unpinned songs are kept in " + HistoryFolder().string() + ".");
+    // A drag takes a copy of the kept song named after it, which the next
+    // song leaves as it is.
+    EXPECT_EQ(view.DragFile().filename(), entries[0].name + ".mid");
+    EXPECT_EQ(FileBytes(view.DragFile()), FileBytes(entries[0].SongFile()));
     std::unique_ptr<QMimeData> drag(SongMimeData(view.DragFile()));
     ASSERT_EQ(drag->urls().size(), 1);
-    EXPECT_EQ(drag->urls().front(), QUrl::fromLocalFile(QString::fromStdString(entries[0].SongFile().string())));
-    auto& list = Find<QListWidget>(*window, "SongHistory");
-    std::unique_ptr<QMimeData> listDrag(
-        static_cast<HistoryList&>(list).mimeData(QList<QListWidgetItem*>{list.item(0)}));
-    EXPECT_EQ(listDrag->urls(), drag->urls());
+    EXPECT_EQ(drag->urls().front(), QUrl::fromLocalFile(QString::fromStdString(view.DragFile().string())));
+    const std::string firstName = entries[0].name;
+    Click(*window, "Button1");
+    ASSERT_EQ(window->Controls().history->Entries().size(), 2u);
+    EXPECT_EQ(view.DragFile().filename(), window->Controls().history->Entries().front().name + ".mid");
+    EXPECT_NE(view.DragFile().filename(), firstName + ".mid") << "the new song carries its own name";
 }
 
 TEST_F(WindowSongTest, TheKeptSongsAreListedRightAfterTheFirstFrame) {
@@ -113,7 +116,7 @@ TEST_F(WindowSongTest, TheKeptSongsAreListedRightAfterTheFirstFrame) {
     EXPECT_EQ(window.Controls().history->Entries()[0].seed, 1234u);
     EXPECT_EQ(Find<QListWidget>(window, "SongHistory").count(), 1);
     EXPECT_EQ(Find<QLabel>(window, "HistoryNote").text().toStdString(),
-              "The last 200 songs are kept in " + HistoryFolder().string());
+              "1 song kept, 0 pinned. The last 200 unpinned songs are kept in " + HistoryFolder().string() + ".");
     ExpectNoErrors();
 }
 
@@ -228,7 +231,9 @@ TEST_F(WindowSongTest, AHistoryThatCannotBeWrittenStillMakesTheSongAndSaysSoOnce
     ASSERT_EQ(dialogs.notes.size(), 1);
     EXPECT_TRUE(dialogs.notes.front().contains("not kept")) << dialogs.notes.front().toStdString();
     EXPECT_TRUE(Find<QLabel>(*window, "HistoryNote").text().startsWith("Songs are not kept: "));
-    EXPECT_EQ(window->Controls().songView->DragFile(), folder.Path() / "out.mid");
+    // Not kept, it is named after its mood.
+    EXPECT_EQ(window->Controls().songView->DragFile().filename(), "indifferent.mid");
+    EXPECT_EQ(FileBytes(window->Controls().songView->DragFile()), folder.Read("out.mid"));
     Click(*window, "Button1");
     EXPECT_EQ(dialogs.notes.size(), 1) << "said more than once";
     ExpectNoErrors();
@@ -330,14 +335,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WindowSongTest, MakeAgainWithoutASeedSaysWhatToType) {
     auto window = MakeQuietWindow();
-    Find<QLineEdit>(*window, "SeedField").clear();
+    // Before the first song there is no seed to make again: the button and
+    // Ctrl+R wait for one, and Return in the empty field does nothing.
+    auto& makeAgain = Find<QPushButton>(*window, "MakeAgain");
+    auto& action = Find<QAction>(*window, "MakeAgainAction");
+    EXPECT_FALSE(makeAgain.isEnabled());
+    EXPECT_FALSE(action.isEnabled());
+    Find<QLineEdit>(*window, "SeedField").setFocus();
+    QTest::keyClick(&Find<QLineEdit>(*window, "SeedField"), Qt::Key_Return);
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_FALSE(folder.Exists("out.mid"));
+    Find<QLineEdit>(*window, "SeedField").setText("4294967296");
+    EXPECT_TRUE(makeAgain.isEnabled());
+    EXPECT_TRUE(action.isEnabled());
     Click(*window, "MakeAgain");
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors.front().contains("is not a whole number from 0 to 4294967295"));
     EXPECT_FALSE(folder.Exists("out.mid"));
-    Find<QLineEdit>(*window, "SeedField").setText("4294967296");
-    Click(*window, "MakeAgain");
-    EXPECT_EQ(dialogs.errors.size(), 2);
+    Find<QLineEdit>(*window, "SeedField").clear();
+    EXPECT_FALSE(makeAgain.isEnabled());
 }
 
 /// Keys go to the focused control of the active window, as a user's do.
@@ -394,7 +410,7 @@ TEST_F(KeyboardTest, ReturnOnAnotherButtonPressesThatButton) {
     EXPECT_EQ(Songs(*window), 1);
 }
 
-TEST_F(KeyboardTest, SpacePlaysAndPausesButTogglesAKeepBox) {
+TEST_F(KeyboardTest, SpacePlaysAndPausesAndResumes) {
     auto window = ActiveWindow();
     Press(Find<QWidget>(*window, "Button1"), Qt::Key_Return);
     QWidget* canvas = window->Controls().songView->Canvas();
@@ -403,17 +419,64 @@ TEST_F(KeyboardTest, SpacePlaysAndPausesButTogglesAKeepBox) {
     Press(*canvas, Qt::Key_Space);
     EXPECT_EQ(window->Playback().CurrentState(), Transport::State::Paused);
     EXPECT_EQ(Find<QLabel>(*window, "Label9").text(), "- Paused -");
-    // On the button the mouse left the focus on, Space plays too.
-    Press(Find<QWidget>(*window, "Button1"), Qt::Key_Space);
+    Press(*canvas, Qt::Key_Space);
     EXPECT_EQ(window->Playback().CurrentState(), Transport::State::Playing);
     EXPECT_EQ(Songs(*window), 1);
+}
 
+struct SpaceCase {
+    const char* name;
+    const char* focus;  ///< object name of the control that has the focus
+    bool plays;         ///< Space plays; otherwise the control takes it
+};
+
+class SpaceTest : public KeyboardTest, public ::testing::WithParamInterface<SpaceCase> {};
+
+TEST_P(SpaceTest, PlaysFromAnywhereButATextField) {
+    auto window = ActiveWindow();
+    Press(Find<QWidget>(*window, "Button1"), Qt::Key_Return);
+    ASSERT_EQ(window->Playback().CurrentState(), Transport::State::Ready);
     auto& keep = Find<QCheckBox>(*window, "chorusredo");
-    Press(keep, Qt::Key_Space);
-    EXPECT_TRUE(keep.isChecked());
-    EXPECT_EQ(window->Playback().CurrentState(), Transport::State::Playing);
-    Press(Find<QLineEdit>(*window, "Edit1"), Qt::Key_Space);
-    EXPECT_EQ(Find<QLineEdit>(*window, "Edit1").text(), "2 ");
+    auto& minor = Find<QCheckBox>(*window, "CheckMinor");
+    const auto selected = window->Controls().emotions->selectedItems();
+    const QString key = Find<QComboBox>(*window, "KeySelect").currentText();
+    auto& focus = Find<QWidget>(*window, GetParam().focus);
+    Press(focus, Qt::Key_Space);
+    EXPECT_EQ(QApplication::focusWidget(), &focus);
+    EXPECT_EQ(window->Playback().CurrentState(),
+              GetParam().plays ? Transport::State::Playing : Transport::State::Ready);
+    // Where Space plays, the control does not also toggle or select.
+    EXPECT_FALSE(keep.isChecked());
+    EXPECT_FALSE(minor.isChecked());
+    EXPECT_EQ(window->Controls().emotions->selectedItems(), selected);
+    EXPECT_EQ(Find<QComboBox>(*window, "KeySelect").currentText(), key);
+    EXPECT_EQ(Songs(*window), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, SpaceTest,
+    ::testing::Values(SpaceCase{"SongView", "SongCanvas", true}, SpaceCase{"CreateButton", "Button1", true},
+                      SpaceCase{"KeepBox", "chorusredo", true}, SpaceCase{"MinorBox", "CheckMinor", true},
+                      SpaceCase{"EmotionList", "EmotionSelect", true}, SpaceCase{"History", "SongHistory", true},
+                      SpaceCase{"KeyList", "KeySelect", true}, SpaceCase{"TempoBar", "TempoSelect", true},
+                      SpaceCase{"TapButton", "TapTempo", true}, SpaceCase{"CountField", "Edit1", false},
+                      SpaceCase{"SeedField", "SeedField", false}, SpaceCase{"TempoNumber", "TempoSpin", false}),
+    testing::CaseName{});
+
+TEST_F(KeyboardTest, TTapsTheTempoButTypesInATextField) {
+    auto window = ActiveWindow();
+    auto& number = Find<QSpinBox>(*window, "TempoSpin");
+    // Taps a moment apart: far faster than any tempo, so the fastest.
+    Press(Find<QWidget>(*window, "EmotionSelect"), Qt::Key_T);
+    Press(Find<QWidget>(*window, "EmotionSelect"), Qt::Key_T);
+    EXPECT_EQ(number.value(), 320);
+    number.setValue(100);
+    Press(Find<QWidget>(*window, "SeedField"), Qt::Key_T);
+    Press(Find<QWidget>(*window, "SeedField"), Qt::Key_T);
+    EXPECT_EQ(number.value(), 100);
+    Press(Find<QWidget>(*window, "TapTempo"), Qt::Key_Return);
+    Press(Find<QWidget>(*window, "TapTempo"), Qt::Key_Return);
+    EXPECT_EQ(number.value(), 320);
 }
 
 TEST_F(KeyboardTest, CtrlSAndCtrlEAskWhereTheSongGoes) {

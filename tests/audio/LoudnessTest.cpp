@@ -315,8 +315,8 @@ TEST(RenderWavLoudnessTest, AnExportedSongIsAtMinusSixteenLufsAndBelowMinusOneDb
     const std::optional<testing::WavContent> wav = testing::ReadWav(folder.Read("song.wav"));
     ASSERT_TRUE(wav);
     const Measured measured = Measure(wav->samples, wav->channels, wav->sampleRate);
-    EXPECT_LE(measured.truePeak, kTruePeakCeilingDbtp + 0.01);
-    EXPECT_NEAR(measured.loudness, kTargetLoudnessLufs, 1.0);
+    EXPECT_LE(measured.truePeak, kTruePeakCeilingDbtp);
+    EXPECT_NEAR(measured.loudness, kTargetLoudnessLufs, 0.5);
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
 
 #include "AudioTestSupport.h"
+#include "audio/AudioDrivers.h"
 #include "base/VorellaError.h"
 #include "support/CaseName.h"
 #include "support/TempFolder.h"
@@ -309,10 +311,23 @@ TEST_F(SongPlayerTest, AnAudioSystemThatRefusesFailsPlayAndLeavesTheSongOpen) {
         const std::string message = testing::ErrorOf([&] { player.Play(); });
         EXPECT_TRUE(testing::Contains(message, "The audio system refused to start: ")) << "attempt " << attempt;
         EXPECT_TRUE(testing::Contains(message, "no-such-driver")) << "attempt " << attempt;
-        EXPECT_TRUE(testing::Contains(message, ". Check that a sound device is available.")) << "attempt " << attempt;
+        EXPECT_TRUE(
+            testing::Contains(message, ". Check that a sound device is available, or choose another audio driver"))
+            << "attempt " << attempt;
+        // What to choose instead: every FluidSynth has the file driver.
+        EXPECT_TRUE(testing::Contains(message, "(this FluidSynth offers ")) << message;
+        EXPECT_TRUE(testing::Contains(message, "file")) << message;
         EXPECT_TRUE(player.IsOpen());
         EXPECT_FALSE(player.IsPlaying());
     }
+}
+
+TEST(AudioDrivers, ListsWhatThisFluidSynthOffersAndNoDevicesOfADriverItLacks) {
+    const std::vector<std::string> drivers = AudioDrivers();
+    // Every FluidSynth build can write to a file; the tests play through it.
+    EXPECT_NE(std::find(drivers.begin(), drivers.end(), "file"), drivers.end());
+    EXPECT_TRUE(AudioDevices("no-such-driver").empty());
+    EXPECT_TRUE(AudioDevices("").empty());
 }
 
 }  // namespace

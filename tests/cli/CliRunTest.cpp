@@ -7,6 +7,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef VORELLA_HAVE_AUDIO
@@ -21,7 +22,7 @@ namespace {
 
 struct RunCase {
     const char* name;
-    std::vector<std::string> arguments;  ///< behind the program name; "@DIR" is the test's folder
+    std::vector<std::string> arguments;  ///< behind the program name; a leading "@DIR" is the test's folder
     int status;
     const char* inErr;  ///< a text standard error must hold; "" for none
     bool songWritten;
@@ -41,7 +42,7 @@ TEST_P(CliRunTest, ExitStatusMessageAndSong) {
     testing::TempFolder folder;
     std::vector<std::string> words = {"--patterns", VORELLA_SOURCE_PATTERNS_DIR};
     for (const std::string& argument : c.arguments)
-        words.push_back(argument == "@DIR" ? folder.Path().string() : argument);
+        words.push_back(argument.rfind("@DIR", 0) == 0 ? folder.Path().string() + argument.substr(4) : argument);
 
     const testing::CliResult result = testing::RunCli(words);
     EXPECT_EQ(result.status, c.status) << result.err;
@@ -54,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RunCase{"DefaultSong", {"--dir", "@DIR", "--seed", "1", "--quiet"}, kExitSong, "seed 1\n", true},
         RunCase{"NothingSelected", {"--dir", "@DIR", "--emotions", ""}, kExitNoSong, "no emotion is selected", false},
+        RunCase{"EmptyLeadSheetName", {"--dir", "@DIR", "--lead-sheet", ""}, kExitUsage, "--lead-sheet", false},
         RunCase{"CountNotANumber",
                 {"--dir", "@DIR", "--row", "Chorus:abc"},
                 kExitNoSong,
@@ -104,6 +106,16 @@ INSTANTIATE_TEST_SUITE_P(
                 false},
         RunCase{"EmptySeed", {"--dir", "@DIR", "--seed", ""}, kExitUsage, "--seed: the value is empty", false},
         RunCase{"EmptyWav", {"--dir", "@DIR", "--wav", ""}, kExitUsage, "--wav: the value is empty", false},
+        RunCase{"CountInWithoutWav",
+                {"--dir", "@DIR", "--count-in"},
+                kExitUsage,
+                "--count-in adds clicks to the WAV file: add --wav FILE",
+                false},
+        RunCase{"MetronomeWithoutWav",
+                {"--dir", "@DIR", "--metronome"},
+                kExitUsage,
+                "--metronome adds clicks to the WAV file: add --wav FILE",
+                false},
         RunCase{"EmptyDir", {"--dir", ""}, kExitUsage, "--dir: the value is empty", false},
         RunCase{"EmptyPatternFolder",
                 {"--dir", "@DIR", "--patterns", ""},
@@ -122,6 +134,53 @@ INSTANTIATE_TEST_SUITE_P(
                 false},
         RunCase{"Version", {"--version"}, kExitSong, "", false}),
     testing::CaseName{});
+
+#ifdef VORELLA_HAVE_AUDIO
+// The export's options are read before the song is made.
+INSTANTIATE_TEST_SUITE_P(
+    ExportOptions, CliRunTest,
+    ::testing::Values(
+        RunCase{"LoudnessWithoutAnExport",
+                {"--dir", "@DIR", "--loudness", "-14"},
+                kExitUsage,
+                "--loudness sets how loud --wav and --stems come out; give one of them too.",
+                false},
+        RunCase{"LoudnessNotANumber",
+                {"--dir", "@DIR", "--wav", "@DIR/x.wav", "--loudness", "loud"},
+                kExitUsage,
+                "--loudness: 'loud' is not a decimal number",
+                false},
+        RunCase{"LoudnessTooLoud",
+                {"--dir", "@DIR", "--stems", "@DIR/stems", "--loudness", "-5.5"},
+                kExitUsage,
+                "--loudness: -5.5 is outside -36 .. -6.",
+                false},
+        RunCase{"LoudnessInLocaleCommas",
+                {"--dir", "@DIR", "--wav", "@DIR/x.wav", "--loudness", "-14,5"},
+                kExitUsage,
+                "is not a decimal number",
+                false},
+        RunCase{"EmptyStems", {"--dir", "@DIR", "--stems", ""}, kExitUsage, "--stems: the value is empty", false}),
+    testing::CaseName{});
+
+// --stems and --wav come from one render: the stems sum to the WAV and all
+// have its length; the MIDI stems are the band's roles.
+TEST(CliRunTest, StemsAndWavOfOneRunAtTheAskedLoudness) {
+    ::setenv("VORELLA_SOUNDFONT", "/usr/share/sounds/sf2/TimGM6mb.sf2", 0);
+    testing::TempFolder folder;
+    const testing::CliResult result =
+        testing::RunCli({"--patterns", VORELLA_SOURCE_PATTERNS_DIR, "--dir", folder.Path().string(), "--seed", "3",
+                         "--quiet", "--row", "Verse:1", "--band", "--wav", (folder / "mix.wav").string(), "--stems",
+                         (folder / "stems").string(), "--loudness", "-14"});
+    ASSERT_EQ(result.status, kExitSong) << result.err;
+    const Bytes mix = folder.Read("mix.wav");
+    for (const char* role : {"drums", "chords", "melody", "harmony", "counter-melody", "guitar-riff", "bass"}) {
+        SCOPED_TRACE(role);
+        EXPECT_EQ(folder.Read(std::string("stems/out-") + role + ".wav").size(), mix.size());
+        EXPECT_TRUE(folder.Exists(std::string("stems/out-") + role + ".mid"));
+    }
+}
+#endif
 
 #ifndef VORELLA_HAVE_AUDIO
 // A run that cannot write every output asked for writes none.
@@ -149,6 +208,36 @@ TEST(CliRunTest, AFailedWavSaysTheSongWasWrittenAndTheWavWasNot) {
     EXPECT_FALSE(std::filesystem::exists(wav));
 }
 #endif
+
+// A lead sheet that cannot be written after the song says which files are
+// in place; with a WAV asked for too, the WAV (written last) is not.
+TEST(CliRunTest, AFailedLeadSheetSaysTheSongWasWrittenAndTheSheetWasNot) {
+    testing::TempFolder folder;
+    const std::string sheet = (folder / "no" / "such" / "song.musicxml").string();
+    const testing::CliResult result = testing::RunCli(
+        {"--patterns", VORELLA_SOURCE_PATTERNS_DIR, "--dir", folder.Path().string(), "--lead-sheet", sheet});
+    EXPECT_EQ(result.status, kExitNoSong);
+    const std::string said = "The song was written to " + (folder / "out.mid").string() + "; the lead sheet " + sheet +
+                             " was not written.\n";
+    EXPECT_NE(result.err.find(said), std::string::npos) << result.err;
+    EXPECT_TRUE(folder.Exists("out.mid"));
+}
+
+// An export written over one of the song's own files would replace the song
+// just made: refused before any file is touched.
+TEST(CliRunTest, AnExportOverTheSongsOwnFilesIsRefused) {
+    testing::TempFolder folder;
+    for (const auto& [option, name] : std::vector<std::pair<std::string, std::string>>{
+             {"--lead-sheet", "out.mid"}, {"--lead-sheet", "prev-chorus.dat"}, {"--wav", "out-band.mid"}}) {
+        const std::string target = (folder.Path() / "." / name).string();
+        const testing::CliResult result = testing::RunCli(
+            {"--patterns", VORELLA_SOURCE_PATTERNS_DIR, "--dir", folder.Path().string(), "--band", option, target});
+        EXPECT_EQ(result.status, kExitUsage) << option << " " << name << ": " << result.err;
+        EXPECT_NE(result.err.find(option + ": '" + target + "' is the song's own " + name), std::string::npos)
+            << result.err;
+        EXPECT_FALSE(folder.Exists("out.mid"));
+    }
+}
 
 // A folder name may hold escape sequences that would set the terminal's
 // title or clear it: every line printed shows them as escapes.

@@ -258,6 +258,25 @@ class WavExport(unittest.TestCase):
                 window = samples[at * second:(at + 1) * second]
                 self.assertGreater(max(abs(v) for v in window), 500, f"silent at {at} s")
 
+    def test_count_in_and_metronome_reach_the_wav_only(self):
+        seconds = {}
+        songs = {}
+        for name, clicks in (("plain", []), ("clicked", ["--count-in", "--metronome"])):
+            with tempfile.TemporaryDirectory() as folder:
+                wav_path = os.path.join(folder, "song.wav")
+                result = run(folder, "--seed", "3", "--quiet", "--row", "Intro:1", "--tempo", "240",
+                             "--wav", wav_path, *clicks)
+                if "no audio export" in result.stderr:
+                    self.skipTest("built without audio")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                with wave.open(wav_path) as audio:
+                    seconds[name] = audio.getnframes() / audio.getframerate()
+                with open(os.path.join(folder, "out.mid"), "rb") as f:
+                    songs[name] = f.read()
+        # One bar of four beats at 240 beats per minute.
+        self.assertAlmostEqual(seconds["clicked"] - seconds["plain"], 1.0, delta=0.01)
+        self.assertEqual(songs["clicked"], songs["plain"], "the clicks reached out.mid")
+
     def test_unwritable_wav_path(self):
         with tempfile.TemporaryDirectory() as folder:
             wav_path = os.path.join(folder, "no-such-folder", "song.wav")

@@ -482,21 +482,24 @@ struct MoodCase {
     const char* word;
 };
 
-class MoodWordTest : public ::testing::TestWithParam<MoodCase> {};
+class MoodWordsTest : public ::testing::TestWithParam<MoodCase> {};
 
-TEST_P(MoodWordTest, IsTheAverageEmotionInLowerCase) {
+TEST_P(MoodWordsTest, AreUpToThreeSelectedEmotionsInLowerCase) {
     SongRequest request;
     request.emotions = GetParam().emotions;
-    EXPECT_EQ(MoodWord(request), GetParam().word);
+    EXPECT_EQ(MoodWords(request), GetParam().word);
 }
 
-INSTANTIATE_TEST_SUITE_P(Selections, MoodWordTest,
-                         ::testing::Values(MoodCase{"Default", {90}, "indifferent"},
-                                           MoodCase{"NothingSelected", {}, "none"},
-                                           MoodCase{"Hyphenated", {32}, "self-destructive"},
-                                           MoodCase{"AverageOfTwo", {10, 13}, "sadness"},
-                                           MoodCase{"RepeatsCountOnce", {10, 13, 13}, "sadness"}),
-                         testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Selections, MoodWordsTest,
+    ::testing::Values(MoodCase{"Default", {90}, "indifferent"}, MoodCase{"NothingSelected", {}, "none"},
+                      MoodCase{"Hyphenated", {32}, "self-destructive"},
+                      MoodCase{"Two", {10, 13}, "melancholy helplessness"},
+                      MoodCase{"Three", {91, 10, 150}, "melancholy calm euphoria"},
+                      MoodCase{"FiveKeepTheFirstThree", {150, 13, 120, 10, 91}, "melancholy helplessness calm"},
+                      MoodCase{"RepeatsCountOnce", {13, 10, 13}, "melancholy helplessness"},
+                      MoodCase{"OutOfRangeIgnored", {-1, 151, 91}, "calm"}),
+    testing::CaseName{});
 
 TEST(EntryName, IsTheTimeTheMoodAndASequenceAfterTheFirst) {
     std::tm when{};

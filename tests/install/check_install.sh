@@ -60,6 +60,9 @@ if [ "$window" = "1" ]; then
   [ -f "$desktop" ] || fail "no desktop entry"
   desktop-file-validate "$desktop" || fail "desktop-file-validate refused $desktop"
   grep -q "^Icon=$id$" "$desktop" || fail "the desktop entry names another icon"
+  # "Open With" in a file manager hands over one MIDI file.
+  grep -q "^MimeType=audio/midi;audio/x-midi;$" "$desktop" || fail "the desktop entry takes no MIDI files"
+  grep -q "^Exec=vorella .*%f$" "$desktop" || fail "the desktop entry's Exec takes no file (%f)"
   metainfo="$usr/share/metainfo/$id.metainfo.xml"
   [ -f "$metainfo" ] || fail "no metainfo"
   appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refused $metainfo"

@@ -221,5 +221,34 @@ TEST(ReadMidiNotes, RefusesWhatReadMidiFileRefuses) {
     EXPECT_THROW(ReadMidiNotes(FileWithTracks({{0x00, 0x90, 0x3C}})), MidiFormatError);
 }
 
+/// A channel message at tick, as ReadMidiEvents gives it.
+MidiTimedEvent Channel(std::uint64_t tick, std::uint8_t status, std::uint8_t first, std::uint8_t second = 0) {
+    MidiTimedEvent event;
+    event.tick = tick;
+    event.message = {status, first, second};
+    event.size = (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 2 : 3;
+    return event;
+}
+
+TEST(ReadMidiEvents, MergesTheTracksByTickWritingOutRunningStatusAndKeepingTempos) {
+    // Track 1: a tempo of 100 bpm (600000 us), a text event and a system-exclusive message, both left out.
+    const Bytes tempoTrack{0x00, 0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0, 0x00, 0xFF, 0x01, 0x01,
+                           'x',  0x00, 0xF0, 0x02, 0x7E, 0xF7, 0x00, 0xFF, 0x2F, 0x00};
+    // Track 2: a program, then a note on and off under running status, at 0 and 480.
+    const Bytes noteTrack{0x00, 0xC1, 0x05, 0x00, 0x91, 0x3C, 0x64, 0x83, 0x60, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00};
+    // Track 3: a note at 240, between the other track's events.
+    const Bytes otherTrack{0x81, 0x70, 0x92, 0x40, 0x50, 0x00, 0xFF, 0x2F, 0x00};
+    const MidiEventList list = ReadMidiEvents(FileWithTracks({tempoTrack, noteTrack, otherTrack}));
+    EXPECT_EQ(list.division, 960);
+    MidiTimedEvent tempo;
+    tempo.tempo = 600000;
+    EXPECT_EQ(list.events, (std::vector<MidiTimedEvent>{tempo, Channel(0, 0xC1, 5), Channel(0, 0x91, 0x3C, 0x64),
+                                                        Channel(240, 0x92, 0x40, 0x50), Channel(480, 0x91, 0x3C, 0)}));
+}
+
+TEST(ReadMidiEvents, RefusesWhatReadMidiFileRefuses) {
+    EXPECT_THROW(ReadMidiEvents(FileWithTracks({{0x00, 0x90, 0x3C}})), MidiFormatError);
+}
+
 }  // namespace
 }  // namespace vorella

@@ -6,7 +6,8 @@
 // chord and melody tracks end on the same tick, one report line per block and
 // per chord played, keep files in their formats, and the file on disk equal
 // to the song in memory. Songs share eight working folders, so keep files
-// carry from one song to the next as they do for a user. With --keep-songs,
+// carry from one song to the next as they do for a user; every second song
+// is also edited at random and checked again. With --keep-songs,
 // every tenth out.mid is copied there for an independent reader to check.
 // Exit status 0 when every song holds, 1 otherwise.
 
@@ -26,6 +27,7 @@
 #include "midi/MidiReader.h"
 #include "plan/SongRequest.h"
 #include "song/CreateSong.h"
+#include "song/SongEdit.h"
 
 namespace {
 
@@ -64,6 +66,21 @@ SongRequest RandomRequest(std::mt19937& random) {
         request.melodicActivity[static_cast<std::size_t>(kind)] = kMinActivity + below(kMaxActivity - kMinActivity + 1);
     }
     return request;
+}
+
+/// A random edit of a song with sectionCount sections; now and then one
+/// that does not fit it, as a user may choose.
+SongEdit RandomEdit(std::mt19937& random, int sectionCount) {
+    const auto below = [&](int n) { return static_cast<int>(random() % static_cast<std::uint32_t>(n)); };
+    switch (below(6)) {
+        case 0: return TransposeEdit(below(25) - 12);
+        case 1: return TempoEdit(kMinTempo + below(kMaxTempo - kMinTempo + 1));
+        case 2: return BandRoleAgainEdit(std::string(kEditBandRoleNames[static_cast<std::size_t>(below(7))]), random());
+        case 3: return LastChorusUpEdit(1 + below(2));
+        default:
+            return AgainEdit(static_cast<EditPart>(below(4)), below(std::max(1, sectionCount + 1)), below(2) == 0,
+                             random());
+    }
 }
 
 int CountLines(const std::string& text, std::string_view start) {
@@ -153,6 +170,35 @@ int main(int argc, char** argv) {
         if (!fault.empty()) {
             ++failures;
             std::cout << "seed " << seed << ": " << fault << "\n";
+        }
+        // Every second song is edited and written again, checked the same way.
+        if (i % 2 == 1) {
+            std::mt19937 editRandom(seed ^ 0x65646974u);
+            const SongEdit edit = RandomEdit(editRandom, song.sections.sectionCount);
+            const SongFolders folders{folder, {VORELLA_SOURCE_PATTERNS_DIR}};
+            DrumPatternLibrary patterns = PatternLibraryOf(folders);
+            try {
+                song = EditSong(song, edit, patterns);
+                WriteSongSet(folders, song);
+                const std::string editFault = Fault(song, folder);
+                if (!editFault.empty()) {
+                    ++failures;
+                    std::cout << "seed " << seed << " edit '" << EditLine(edit) << "': " << editFault << "\n";
+                }
+            } catch (const VorellaError& error) {
+                const std::string message = error.what();
+                // The edits that do not fit a song are refused so.
+                if (message.find("no section") == std::string::npos &&
+                    message.find("has no blocks") == std::string::npos &&
+                    message.find("outside the range MIDI") == std::string::npos &&
+                    message.find("no chorus") == std::string::npos) {
+                    ++failures;
+                    std::cout << "seed " << seed << " edit '" << EditLine(edit) << "': " << message << "\n";
+                }
+            } catch (const std::exception& error) {
+                ++failures;
+                std::cout << "seed " << seed << " edit '" << EditLine(edit) << "': unexpected " << error.what() << "\n";
+            }
         }
         if (!keepSongs.empty() && i % 10 == 0)
             std::filesystem::copy_file(folder / kOutFileName, keepSongs / ("song-" + std::to_string(seed) + ".mid"),

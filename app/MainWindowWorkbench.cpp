@@ -1,0 +1,153 @@
+// The window's history workbench and File > Open: pin, rename and delete a
+// kept song, open a kept song's folder, a request or any MIDI file.
+
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include "app/Dialogs.h"
+#include "app/HistoryLoad.h"
+#include "app/HistoryPanel.h"
+#include "app/MainWindow.h"
+#include "app/OpenedSong.h"
+#include "app/ReportView.h"
+#include "app/SongView.h"
+#include "app/WindowHistory.h"
+#include "base/Printable.h"
+#include "base/VorellaError.h"
+#include "history/RecentlyUsed.h"
+
+namespace vorella {
+
+namespace {
+
+QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+/// Text from outside (titles, paths) for the status line, control characters escaped.
+QString StatusText(const std::string& text) { return QString::fromStdString(Printable(text)); }
+
+QString Quoted(const HistoryEntry& entry) { return StatusText("\u201C" + entry.Shown() + "\u201D"); }
+
+}  // namespace
+
+std::optional<HistoryEntry> MainWindow::HistoryRow(int row) const {
+    const std::vector<HistoryEntry>& entries = m_controls.history->Entries();
+    if (row < 0 || static_cast<std::size_t>(row) >= entries.size()) return std::nullopt;
+    return entries[static_cast<std::size_t>(row)];
+}
+
+void MainWindow::HistoryPinClick(int row) {
+    Guarded([this, row] {
+        const std::optional<HistoryEntry> entry = HistoryRow(row);
+        if (!entry) return;
+        m_history->SetPinned(*entry, !entry->pinned);
+        m_songPath->setText((entry->pinned ? QStringLiteral("Unpinned %1: it may be removed to make room.")
+                                           : QStringLiteral("Pinned %1: it is never removed to make room."))
+                                .arg(Quoted(*entry)));
+    });
+}
+
+void MainWindow::HistoryRenameClick(int row) {
+    Guarded([this, row] {
+        const std::optional<HistoryEntry> entry = HistoryRow(row);
+        if (!entry) return;
+        const std::optional<QString> typed =
+            m_dialogs.AskText(this, QStringLiteral("Title of the song (leave it empty for its date and moods):"),
+                              QString::fromStdString(entry->Shown()));
+        if (!typed) return;
+        m_history->Rename(*entry, typed->toStdString());
+        if (m_inView && m_inView->entry && m_inView->entry->folder == entry->folder)
+            m_inView->entry = HistoryRow(row).value_or(*m_inView->entry);
+    });
+}
+
+void MainWindow::HistoryDeleteClick(int row) {
+    Guarded([this, row] {
+        const std::optional<HistoryEntry> entry = HistoryRow(row);
+        if (!entry) return;
+        const bool inView = m_inView && m_inView->entry && m_inView->entry->folder == entry->folder;
+        // The player lets go of the song's file before it moves.
+        if (inView) m_transport.StopButClick();
+        const TrashOutcome outcome = m_history->Trash(*entry);
+        if (!outcome.trashed) {
+            const QString question =
+                QStringLiteral("%1 cannot be moved to the trash: %2.\n\nDelete it for good? It cannot be brought back.")
+                    .arg(Quoted(*entry), StatusText(outcome.whyNot));
+            if (!m_dialogs.AskYesNo(this, question, QStringLiteral("Delete for Good"))) return;
+            m_history->DeleteForGood(*entry);
+        }
+        if (inView) {
+            m_inView.reset();
+            m_controls.songView->Clear();
+            m_controls.report->clear();
+            m_transport.ShowSong(m_setup.workFolder / kOutFileName);
+            Stabilize();
+        }
+        m_songPath->setText(outcome.trashed ? QStringLiteral("Moved %1 to the trash.").arg(Quoted(*entry))
+                                            : QStringLiteral("Deleted %1 for good.").arg(Quoted(*entry)));
+    });
+}
+
+void MainWindow::OpenClick() {
+    const QString chosen = m_dialogs.AskOpenFile(this, PathText(m_setup.workFolder));
+    if (!chosen.isEmpty()) OpenPath(chosen.toStdString());
+}
+
+void MainWindow::OpenFolderClick() {
+    const QString chosen =
+        m_dialogs.AskOpenFolder(this,
+                                PathText(m_setup.historyFolder.empty() ? m_setup.workFolder : m_setup.historyFolder));
+    if (!chosen.isEmpty()) OpenPath(chosen.toStdString());
+}
+
+void MainWindow::OpenPath(const std::filesystem::path& path) {
+    Guarded([this, &path] {
+        FinishStart();
+        OpenedSong opened = OpenSongPath(path);
+        if (opened.kind == OpenedKind::Request) {
+            std::optional<std::uint32_t> seed = opened.seed;
+            if (!seed) {
+                const QString question =
+                    QStringLiteral(
+                        "There is no seed beside the request '%1', so its song cannot be made exactly "
+                        "as it was.\n\nMake a song of this request with a new seed?")
+                        .arg(StatusText(path.string()));
+                if (!m_dialogs.AskYesNo(this, question, QStringLiteral("Make It"))) return;
+                seed = m_seeds.Next();
+            }
+            AddRecent(path);
+            MakeSong(*seed, opened.request);
+            return;
+        }
+        m_transport.ShowSong(opened.played);
+        SongInView song;
+        song.songFile = std::move(opened.songFile);
+        song.bandFile = std::move(opened.bandFile);
+        song.midiFile = opened.played;
+        song.entry = opened.entry;
+        song.seed = opened.seed.value_or(0);
+        song.seedKnown = opened.seed.has_value();
+        song.readOnly = opened.kind == OpenedKind::ForeignFile;
+        song.division = opened.division;
+        // A kept song can be edited and made again as one chosen in the history.
+        if (opened.kept)
+            song.recipe =
+                SongRecipe{opened.kept->request, opened.kept->seed, opened.kept->edits, StartKeepFiles(*opened.kept)};
+        song.name = opened.entry ? opened.entry->name : path.stem().string();
+        ShowReport(m_controls.report, QString::fromStdString(opened.kept ? opened.kept->report : std::string()));
+        ShowInView(std::move(song), std::move(opened.sketch));
+        AddRecent(opened.kind == OpenedKind::KeptSong ? opened.entry->SongFile() : path);
+        const std::string what = opened.kind == OpenedKind::ForeignFile
+                                     ? "Opened " + path.string() + " (made by another program: shown read-only)"
+                                     : "Opened " + path.string();
+        m_songPath->setText(StatusText(what));
+        m_transport.PlayButClick();
+    });
+}
+
+void MainWindow::AddRecent(const std::filesystem::path& file) const {
+    const QString extension = QString::fromStdString(file.extension().string()).toLower();
+    const bool midi = extension == QStringLiteral(".mid") || extension == QStringLiteral(".midi");
+    AddRecentlyUsed(m_setup.recentlyUsedFile, file, midi ? "audio/midi" : "text/plain");
+}
+
+}  // namespace vorella

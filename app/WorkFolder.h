@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+
+namespace vorella {
+
+class Dialogs;
+
+/// The working folder the window starts in: asked (--dir), made when
+/// missing, as an absolute path. When it cannot be made, dialogs says why and
+/// asks the user to choose another folder, starting at fallback; the chosen
+/// one is used as it is.
+/// Throws VorellaError when the user chooses none.
+std::filesystem::path MakeWorkFolder(const std::filesystem::path& asked, Dialogs& dialogs,
+                                     const std::filesystem::path& fallback);
+
+}  // namespace vorella

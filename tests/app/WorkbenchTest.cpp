@@ -1,0 +1,373 @@
+// The history as a workbench and File > Open: a song pinned, renamed and
+// deleted from the panel, the song a full history removes named first, and
+// a kept folder, a request, a Vorella song file and a foreign MIDI file
+// opened, shown and played, each added to the desktop's recently used files.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "WindowFixture.h"
+#include "app/ForeignSketch.h"
+#include "app/HistoryPanel.h"
+#include "app/OpenedSong.h"
+#include "app/SongView.h"
+#include "base/VorellaError.h"
+#include "history/EntryMarks.h"
+#include "support/CaseName.h"
+
+namespace vorella::testing {
+namespace {
+
+std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+/// A variable-length quantity of a MIDI event's delta time.
+void AppendDelta(Bytes& into, std::uint32_t ticks) {
+    Bytes groups{static_cast<std::uint8_t>(ticks & 0x7F)};
+    while (ticks >>= 7) groups.insert(groups.begin(), static_cast<std::uint8_t>(0x80 | (ticks & 0x7F)));
+    into.insert(into.end(), groups.begin(), groups.end());
+}
+
+/// One event of a track: its start from the track's start, then its bytes.
+struct Event {
+    std::uint32_t tick;
+    Bytes bytes;
+};
+
+Event On(std::uint32_t tick, int channel, int key) {
+    return {tick, {static_cast<std::uint8_t>(0x90 | channel), static_cast<std::uint8_t>(key), 100}};
+}
+Event Off(std::uint32_t tick, int channel, int key) {
+    return {tick, {static_cast<std::uint8_t>(0x80 | channel), static_cast<std::uint8_t>(key), 0}};
+}
+/// A track name event.
+Event Named(const std::string& name) {
+    Bytes bytes{0xFF, 0x03, static_cast<std::uint8_t>(name.size())};
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    return {0, bytes};
+}
+/// A tempo event of 100 beats per minute (600000 microseconds a quarter).
+Event Tempo100() { return {0, {0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0}}; }
+
+/// A Standard MIDI File another program might write: format 0 or 1, the
+/// given ticks per quarter, one MTrk per track of events in order.
+Bytes ForeignFile(int format, int division, const std::vector<std::vector<Event>>& tracks) {
+    Bytes file{'M',
+               'T',
+               'h',
+               'd',
+               0,
+               0,
+               0,
+               6,
+               0,
+               static_cast<std::uint8_t>(format),
+               0,
+               static_cast<std::uint8_t>(tracks.size()),
+               static_cast<std::uint8_t>(division >> 8),
+               static_cast<std::uint8_t>(division & 0xFF)};
+    for (const std::vector<Event>& events : tracks) {
+        Bytes track;
+        std::uint32_t now = 0;
+        for (const Event& event : events) {
+            AppendDelta(track, event.tick - now);
+            now = event.tick;
+            track.insert(track.end(), event.bytes.begin(), event.bytes.end());
+        }
+        track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
+        file.insert(file.end(), {'M', 'T', 'r', 'k', 0, 0, static_cast<std::uint8_t>(track.size() >> 8),
+                                 static_cast<std::uint8_t>(track.size() & 0xFF)});
+        file.insert(file.end(), track.begin(), track.end());
+    }
+    return file;
+}
+
+struct ForeignCase {
+    const char* name;
+    Bytes file;
+    std::string melodyRole;
+    std::vector<SketchNote> melody;
+    std::string chordRole;
+    std::vector<std::string> bandRoles;
+    std::size_t drumHits;
+    long lengthTicks;
+};
+
+class ForeignFileTest : public WorkFolderTest, public ::testing::WithParamInterface<ForeignCase> {};
+
+TEST_P(ForeignFileTest, IsShownWithItsTracksOnTheSongViewsTicks) {
+    folder.Write("theirs.mid", GetParam().file);
+    const OpenedSong opened = OpenSongPath(folder / "theirs.mid");
+    EXPECT_EQ(opened.kind, OpenedKind::ForeignFile);
+    EXPECT_EQ(opened.division, 480);
+    EXPECT_EQ(opened.played, folder / "theirs.mid");
+    const SongSketch& sketch = opened.sketch;
+    EXPECT_EQ(sketch.tempo, 100);
+    EXPECT_TRUE(sketch.sections.empty());
+    EXPECT_TRUE(sketch.chords.empty());
+    EXPECT_EQ(sketch.melody.role, GetParam().melodyRole);
+    EXPECT_EQ(sketch.melody.notes, GetParam().melody);
+    EXPECT_EQ(sketch.chordNotes.role, GetParam().chordRole);
+    std::vector<std::string> roles;
+    for (const SketchLane& lane : sketch.bandLanes) roles.push_back(lane.role);
+    EXPECT_EQ(roles, GetParam().bandRoles);
+    EXPECT_EQ(sketch.drums.notes.size(), GetParam().drumHits);
+    EXPECT_EQ(sketch.lengthTicks, GetParam().lengthTicks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ForeignFileTest,
+    ::testing::Values(
+        // One track of every channel: one lane, drums and all.
+        ForeignCase{"Format0",
+                    ForeignFile(0, 480, {{Tempo100(), On(0, 0, 60), Off(480, 0, 60), On(480, 9, 36), Off(720, 9, 36)}}),
+                    "Track 1",
+                    {{60, 0, 960, 100}, {36, 960, 480, 100}},
+                    "",
+                    {},
+                    0,
+                    1440},
+        ForeignCase{"Format1",
+                    ForeignFile(1, 480,
+                                {{Tempo100()},
+                                 {On(0, 0, 60), Off(240, 0, 60), On(240, 0, 64), Off(480, 0, 64)},
+                                 {On(0, 9, 36), Off(120, 9, 36), On(480, 9, 38), Off(600, 9, 38)},
+                                 {Named("Strings\x1b[2J"), On(0, 1, 67), Off(1920, 1, 67)},
+                                 {Named(std::string(40, 'b')), On(960, 2, 70), Off(1440, 2, 70)}}),
+                    "Track 2",
+                    {{60, 0, 480, 100}, {64, 480, 480, 100}},
+                    "Strings[2J",
+                    {std::string(24, 'b')},
+                    2,
+                    3840}),
+    CaseName{});
+
+class WorkbenchTest : public WorkFolderTest {
+protected:
+    PlayerFactory QuietFactory() {
+        return [this](const SoundChoice&) {
+            return std::unique_ptr<PlaybackDevice>(std::make_unique<QuietPlayer>(quiet));
+        };
+    }
+    WindowSetup QuietSetup(std::uint32_t seed = 1234) {
+        WindowSetup setup = Setup(seed, QuietFactory());
+        setup.trashFolder = data / "Trash";
+        setup.recentlyUsedFile = data / "recently-used.xbel";
+        return setup;
+    }
+    std::unique_ptr<MainWindow> QuietWindow(std::uint32_t seed = 1234) { return ShowWindow(seed, QuietSetup(seed)); }
+    void ExpectNoErrors() const { EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString(); }
+    static Bytes FileBytes(const std::filesystem::path& file) { return ReadBytes(file).value_or(Bytes{}); }
+    std::string Recent() const { return Text(FileBytes(data / "recently-used.xbel")); }
+    static QString Status(const MainWindow& window) { return Find<QLabel>(window, "SongPath").text(); }
+
+    /// Makes one song in a window of its own and returns its history entry.
+    HistoryEntry KeptSong(std::uint32_t seed) {
+        auto window = QuietWindow(seed);
+        window->Button1Click();
+        EXPECT_TRUE(window->InView() && window->InView()->entry);
+        return *window->InView()->entry;
+    }
+
+    QuietLog quiet;
+};
+
+TEST_F(WorkbenchTest, AKeptFolderOpensAsItsSongAndIsAddedToTheRecentFiles) {
+    const HistoryEntry kept = KeptSong(4000000000u);
+    auto window = QuietWindow(9);
+    window->OpenPath(kept.folder);
+    ExpectNoErrors();
+    ASSERT_TRUE(window->InView());
+    EXPECT_EQ(window->InView()->songFile, FileBytes(kept.SongFile()));
+    EXPECT_EQ(window->InView()->entry->folder, kept.folder);
+    EXPECT_FALSE(window->InView()->readOnly);
+    EXPECT_EQ(Find<QLineEdit>(*window, "SeedField").text(), "4000000000");
+    EXPECT_EQ(window->Controls().songView->Sketch().sections.size(), 14u);
+    ASSERT_FALSE(quiet.opened.empty());
+    EXPECT_EQ(quiet.opened.back(), kept.SongFile());
+    EXPECT_TRUE(quiet.playing);
+    EXPECT_NE(Recent().find("song.mid\""), std::string::npos) << Recent();
+}
+
+TEST_F(WorkbenchTest, ARequestIsMadeAgainFromTheSeedBesideIt) {
+    const HistoryEntry kept = KeptSong(77);
+    folder.Write("request", FileBytes(kept.folder / kKeptRequestName));
+    folder.Write("seed", FileBytes(kept.folder / kKeptSeedName));
+    auto window = QuietWindow(5);
+    window->OpenPath(folder / "request");
+    ExpectNoErrors();
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+    EXPECT_EQ(folder.Read("out.mid"), FileBytes(kept.SongFile())) << "byte for byte";
+    ASSERT_TRUE(window->InView());
+    EXPECT_EQ(window->InView()->seed, 77u);
+    EXPECT_NE(Recent().find("/request\""), std::string::npos) << Recent();
+}
+
+TEST_F(WorkbenchTest, ARequestWithoutASeedIsMadeWithANewOneOnlyWhenTheUserAgrees) {
+    const HistoryEntry kept = KeptSong(77);
+    std::filesystem::create_directories(folder / "alone");
+    folder.Write("alone/request", FileBytes(kept.folder / kKeptRequestName));
+    auto window = QuietWindow(5);
+    window->OpenPath(folder / "alone" / "request");
+    ASSERT_EQ(dialogs.questions.size(), 1);
+    EXPECT_TRUE(dialogs.questions.front().contains(QStringLiteral("no seed")));
+    EXPECT_FALSE(window->InView()) << "no song without a yes";
+    dialogs.yesAnswer = true;
+    window->OpenPath(folder / "alone" / "request");
+    ExpectNoErrors();
+    ASSERT_TRUE(window->InView());
+    EXPECT_EQ(window->InView()->seed, 5u) << "the window's next seed, here its first";
+}
+
+TEST_F(WorkbenchTest, AVorellaSongFileAloneOpensWithItsLanes) {
+    const HistoryEntry kept = KeptSong(3);
+    folder.Write("mine.mid", FileBytes(kept.SongFile()));
+    auto window = QuietWindow(5);
+    window->OpenPath(folder / "mine.mid");
+    ExpectNoErrors();
+    ASSERT_TRUE(window->InView());
+    EXPECT_FALSE(window->InView()->readOnly);
+    EXPECT_FALSE(window->InView()->entry);
+    const SongSketch& sketch = window->Controls().songView->Sketch();
+    EXPECT_EQ(sketch.melody.role, "Melody");
+    EXPECT_FALSE(sketch.melody.notes.empty());
+    EXPECT_FALSE(sketch.chords.empty()) << "chord names from the chord track";
+    EXPECT_EQ(quiet.opened.back(), folder / "mine.mid");
+}
+
+TEST_F(WorkbenchTest, AForeignFileIsShownReadOnlyAndPlayed) {
+    folder.Write("theirs.mid", ForeignFile(0, 480, {{On(0, 0, 60), Off(480, 0, 60)}}));
+    auto window = QuietWindow(5);
+    const QString seedBefore = Find<QLineEdit>(*window, "SeedField").text();
+    window->OpenPath(folder / "theirs.mid");
+    ExpectNoErrors();
+    ASSERT_TRUE(window->InView());
+    EXPECT_TRUE(window->InView()->readOnly);
+    EXPECT_EQ(window->InView()->division, 480);
+    EXPECT_EQ(Find<QLineEdit>(*window, "SeedField").text(), seedBefore) << "a foreign file has no seed";
+    EXPECT_TRUE(Status(*window).contains(QStringLiteral("read-only")));
+    EXPECT_EQ(quiet.opened.back(), folder / "theirs.mid");
+    EXPECT_NE(Recent().find("theirs.mid\""), std::string::npos);
+}
+
+TEST_F(WorkbenchTest, WhatIsNoSongIsRefusedWithWhatToChoose) {
+    folder.Write("broken.mid", Bytes{'M', 'T', 'h', 'd', 0});
+    std::filesystem::create_directories(folder / "empty");
+    auto window = QuietWindow(5);
+    for (const char* name : {"broken.mid", "empty", "missing.mid"}) {
+        dialogs.errors.clear();
+        window->OpenPath(folder / name);
+        ASSERT_EQ(dialogs.errors.size(), 1) << name;
+        EXPECT_TRUE(dialogs.errors.front().contains(QStringLiteral("Choose a song folder"))) << name;
+    }
+    EXPECT_FALSE(window->InView());
+}
+
+TEST_F(WorkbenchTest, APinnedSongIsMarkedAndCounted) {
+    KeptSong(1);
+    auto window = QuietWindow(2);
+    emit window->Controls().history->PinRequested(0);
+    ExpectNoErrors();
+    const HistoryEntry& entry = window->Controls().history->Entries().front();
+    EXPECT_TRUE(entry.pinned);
+    EXPECT_TRUE(std::filesystem::exists(entry.folder / kKeptPinName));
+    const QListWidgetItem& item = *Find<QListWidget>(*window, "SongHistory").item(0);
+    EXPECT_TRUE(item.text().startsWith(QStringLiteral("\u2605 ")));
+    EXPECT_FALSE(item.data(Qt::AccessibleDescriptionRole).toString().isEmpty());
+    EXPECT_TRUE(Find<QLabel>(*window, "HistoryNote").text().startsWith(QStringLiteral("1 song kept, 1 pinned.")));
+    emit window->Controls().history->PinRequested(0);
+    EXPECT_FALSE(window->Controls().history->Entries().front().pinned);
+}
+
+TEST_F(WorkbenchTest, ARenamedSongIsListedByItsTitle) {
+    KeptSong(1);
+    auto window = QuietWindow(2);
+    const std::string name = window->Controls().history->Entries().front().name;
+    dialogs.textAnswer = QStringLiteral("  Chorus\nI like ");
+    emit window->Controls().history->RenameRequested(0);
+    ExpectNoErrors();
+    EXPECT_EQ(dialogs.shownText.toStdString(), name);
+    EXPECT_EQ(Find<QListWidget>(*window, "SongHistory").item(0)->text(), QStringLiteral("Chorus I like"));
+    auto restarted = QuietWindow(3);
+    EXPECT_EQ(restarted->Controls().history->Entries().front().title, "Chorus I like");
+}
+
+TEST_F(WorkbenchTest, ADeletedSongGoesToTheTrash) {
+    KeptSong(1);
+    auto window = QuietWindow(2);
+    window->HistoryEntryClick(0);
+    const HistoryEntry entry = window->Controls().history->Entries().front();
+    emit window->Controls().history->DeleteRequested(0);
+    ExpectNoErrors();
+    EXPECT_TRUE(window->Controls().history->Entries().empty());
+    EXPECT_FALSE(std::filesystem::exists(entry.folder));
+    EXPECT_TRUE(std::filesystem::exists(data / "Trash" / "files" / entry.name / kKeptSongName));
+    EXPECT_TRUE(std::filesystem::exists(data / "Trash" / "info" / (entry.name + ".trashinfo")));
+    EXPECT_FALSE(window->InView()) << "the song in view went with it";
+    EXPECT_FALSE(window->Controls().songView->HasSong());
+    EXPECT_TRUE(Status(*window).contains(QStringLiteral("to the trash")));
+}
+
+TEST_F(WorkbenchTest, WithoutATrashASongIsDeletedOnlyWhenTheUserAgrees) {
+    KeptSong(1);
+    WindowSetup setup = QuietSetup(2);
+    setup.trashFolder.clear();
+    auto window = ShowWindow(2, std::move(setup));
+    const HistoryEntry entry = window->Controls().history->Entries().front();
+    emit window->Controls().history->DeleteRequested(0);
+    ASSERT_EQ(dialogs.questions.size(), 1);
+    EXPECT_TRUE(dialogs.questions.front().contains(QStringLiteral("cannot be moved to the trash")));
+    EXPECT_TRUE(std::filesystem::exists(entry.folder)) << "kept without a yes";
+    EXPECT_EQ(window->Controls().history->Entries().size(), 1u);
+    dialogs.yesAnswer = true;
+    emit window->Controls().history->DeleteRequested(0);
+    ExpectNoErrors();
+    EXPECT_FALSE(std::filesystem::exists(entry.folder));
+    EXPECT_TRUE(window->Controls().history->Entries().empty());
+}
+
+TEST_F(WorkbenchTest, TheSongAFullHistoryRemovesIsNamedFirst) {
+    // A full history of songs kept earlier, the oldest pinned.
+    for (int second = 0; second < kHistoryCapacity + 1; ++second) {
+        char name[64];
+        std::snprintf(name, sizeof name, "2020-01-01 10-%02d-%02d calm", second / 60, second % 60);
+        std::filesystem::create_directories(HistoryFolder() / name);
+        std::filesystem::path song = HistoryFolder() / name / kKeptSongName;
+        WriteBytes(song, Bytes{'M'});
+    }
+    HistoryEntry oldest{HistoryFolder() / "2020-01-01 10-00-00 calm", "2020-01-01 10-00-00 calm", 0, false, false, {}};
+    SetPinned(oldest, true);
+    auto window = QuietWindow(2);
+    const QString before = Find<QLabel>(*window, "HistoryNote").text();
+    EXPECT_TRUE(before.contains(QStringLiteral("201 songs kept, 1 pinned."))) << before.toStdString();
+    EXPECT_TRUE(
+        before.contains(QStringLiteral("removes the oldest unpinned one, \u201C2020-01-01 10-00-01 calm\u201D")))
+        << before.toStdString();
+    window->Button1Click();
+    ExpectNoErrors();
+    EXPECT_TRUE(
+        Status(*window).contains(QStringLiteral("the oldest, \u201C2020-01-01 10-00-01 calm\u201D, was removed")))
+        << Status(*window).toStdString();
+    EXPECT_FALSE(std::filesystem::exists(HistoryFolder() / "2020-01-01 10-00-01 calm"));
+    EXPECT_TRUE(std::filesystem::exists(oldest.folder));
+}
+
+TEST_F(WorkbenchTest, ASavedSongIsAddedToTheRecentFiles) {
+    auto window = QuietWindow(2);
+    window->Button1Click();
+    dialogs.songAnswer = QString::fromStdString((folder / "kept.mid").string());
+    window->SaveSongAsClick();
+    ExpectNoErrors();
+    EXPECT_NE(Recent().find("kept.mid\""), std::string::npos) << Recent();
+}
+
+}  // namespace
+}  // namespace vorella::testing

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vorella::testing {
+
+/// The options (--name and -x) and VORELLA_ environment variables a help text names.
+inline std::set<std::string> NamedInHelp(const std::string& help) {
+    std::set<std::string> names;
+    static const std::regex word(R"((?:^|[\s,\[])(--?[a-zA-Z][a-zA-Z0-9-]*|VORELLA_[A-Z_]+))");
+    for (auto match = std::sregex_iterator(help.begin(), help.end(), word); match != std::sregex_iterator(); ++match)
+        names.insert((*match)[1].str());
+    return names;
+}
+
+/// The text of a manual page.
+inline std::string ManPageText(const std::filesystem::path& page) {
+    std::ifstream in(page);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// Every name of NamedInHelp(help) that the manual page source does not
+/// mention as a whole word (groff's escaped hyphens, \-, read as plain ones).
+inline std::vector<std::string> MissingFromPage(const std::string& help, const std::string& source) {
+    const std::string page = std::regex_replace(source, std::regex(R"(\\-)"), "-");
+    std::vector<std::string> missing;
+    for (const std::string& name : NamedInHelp(help)) {
+        const std::regex mention("(^|[^a-zA-Z0-9-])" + name + "($|[^a-zA-Z0-9_-])");
+        if (!std::regex_search(page, mention)) missing.push_back(name);
+    }
+    return missing;
+}
+
+}  // namespace vorella::testing
