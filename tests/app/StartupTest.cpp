@@ -51,7 +51,7 @@ struct StartupCase {
     const char* seedText;      ///< VORELLA_SEED
     bool quitAfterFirstFrame;  ///< VORELLA_QUIT_AFTER_FIRST_FRAME set
     SetupStep setup;
-    int loopExitStatus;  ///< what the event loop is ended with, unless it ends first
+    int loopExitStatus;  ///< what the event loop is ended with, once started or after loopExitAfterMs
     int loopExitAfterMs;
     int status;         ///< RunWindow's result
     const char* error;  ///< the one error box's text, or null for none
@@ -82,9 +82,12 @@ TEST_P(StartupTest, EndsWithTheStatusOfHowItStarted) {
                            [status = start.loopExitStatus] { QCoreApplication::exit(status); });
     };
 
-    steps.started = [&startedRuns, &startedAfterFrame](MainWindow& window) {
+    // Ending the loop from the started step, not after a fixed time, keeps
+    // the case whole on a loaded machine where the deferred work is slow.
+    steps.started = [&startedRuns, &startedAfterFrame, &start](MainWindow& window) {
         ++startedRuns;
         startedAfterFrame = startedAfterFrame && window.StartFinished();
+        QTimer::singleShot(0, &window, [status = start.loopExitStatus] { QCoreApplication::exit(status); });
     };
 
     EXPECT_EQ(RunWindow(dialogs, steps), start.status);
@@ -112,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         // it ends before the work deferred behind the frame.
         StartupCase{"FirstFrameQuitsWithZero", "1", true, SetupStep::Works, 2, 10000, 0, nullptr, 0},
         // Without the variable painting ends nothing: the loop's own status comes back.
-        StartupCase{"LoopStatusWithoutTheVariable", "1", false, SetupStep::Works, 7, 300, 7, nullptr, 1}),
+        StartupCase{"LoopStatusWithoutTheVariable", "1", false, SetupStep::Works, 7, 20000, 7, nullptr, 1}),
     testing::CaseName{});
 
 }  // namespace
