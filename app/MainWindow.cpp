@@ -362,9 +362,11 @@ void MainWindow::MakeSong(std::uint32_t seed, const std::optional<SongRequest>& 
     // With the band on, its arrangement is made from the finished song and
     // written with the song's files, from the song's own seed.
     std::optional<BandSong> band;
+    std::string bandStyle;
     if (m_controls.band->isChecked()) {
         const Style* chosen = FindStyle(m_setup.styles, m_controls.genre->currentText().toStdString());
         if (!chosen) throw VorellaError("The band has no style to play: no style file was found. Reinstall Vorella.");
+        bandStyle = chosen->name;
         folders.alsoWrite = [&band, style = *chosen, seed](const Song& made) {
             band = vorella::MakeBand(made, style, seed);
             return std::vector<SongFileBytes>{{kBandFileName, band->file}};
@@ -413,12 +415,12 @@ void MainWindow::MakeSong(std::uint32_t seed, const std::optional<SongRequest>& 
     song.midiFile = m_transport.SongFile();
     song.seed = seed;
     output.seed = seed;
-    song.entry = m_history->Keep(output, seed, song.bandFile);
+    song.style = bandStyle;
+    song.entry = m_history->Keep(output, seed, song.bandFile, bandStyle);
     song.name = song.entry ? song.entry->name : MoodWords(request);
     if (const QString pruned = m_history->PrunedNote(); !pruned.isEmpty())
         m_songPath->setText(m_songPath->text() + QStringLiteral(" ") + pruned);
     song.recipe = RecipeOf(output);
-    if (band) song.style = m_controls.genre->currentText().toStdString();
     if (band) song.band = std::make_shared<const BandSong>(std::move(*band));
     song.song = std::make_shared<const Song>(std::move(output));
     ShowInView(std::move(song), std::move(sketch));

@@ -226,7 +226,7 @@ void MainWindow::ApplyEdit(const SongEdit& edit, const QString& name) {
     WriteSongSet(write, edited);
 
     EditedSong after{std::make_shared<const Song>(edited), bandFile, before.style, std::nullopt};
-    after.entry = m_history->Keep(edited, edited.seed, bandFile);
+    after.entry = m_history->Keep(edited, edited.seed, bandFile, before.style);
     ShowEditedSong(after, edited.outFile, true);
     m_undo->Push(name, before, after);
     StabilizeEdits();
@@ -283,9 +283,9 @@ void MainWindow::MakeTheSongInViewAgain() {
     std::optional<Bytes> bandFile;
     std::string styleName;
     if (m_controls.band->isChecked()) {
-        styleName = m_controls.genre->currentText().toStdString();
-        const Style* style = FindStyle(m_setup.styles, styleName);
+        const Style* style = FindStyle(m_setup.styles, m_controls.genre->currentText().toStdString());
         if (!style) throw VorellaError("The band has no style to play: no style file was found. Reinstall Vorella.");
+        styleName = style->name;
         bandFile = vorella::MakeBand(song, *style, recipe.seed).file;
     }
     SongFolders write{m_setup.workFolder, m_setup.patternFolders};
@@ -294,7 +294,7 @@ void MainWindow::MakeTheSongInViewAgain() {
     WriteSongSet(write, song);
     m_controls.progress->setValue(100);
     EditedSong made{std::make_shared<const Song>(song), bandFile, styleName, std::nullopt};
-    made.entry = m_history->Keep(song, recipe.seed, bandFile);
+    made.entry = m_history->Keep(song, recipe.seed, bandFile, styleName);
     ShowEditedSong(made, song.outFile, false);
 }
 

@@ -103,10 +103,10 @@ void WindowHistory::Refresh() {
 }
 
 std::optional<HistoryEntry> WindowHistory::Keep(const Song& song, std::uint32_t seed,
-                                                const std::optional<Bytes>& bandFile) {
+                                                const std::optional<Bytes>& bandFile, const std::string& bandStyle) {
     if (!m_history) return std::nullopt;
     if (!m_listed) Refresh();
-    const KeptSong kept = KeptSongOf(song, seed, bandFile);
+    const KeptSong kept = KeptSongOf(song, seed, bandFile, bandStyle);
     m_pruned.clear();
     try {
         const std::vector<HistoryEntry> going = m_history->PrunedByNextAdd(m_entries);

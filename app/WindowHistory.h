@@ -34,11 +34,13 @@ public:
     /// Where Delete moves songs; empty: there is no trash.
     void SetTrashFolder(std::filesystem::path trash) { m_trash = std::move(trash); }
 
-    /// Keeps a complete song made from seed (with the band's file, when it
-    /// has a band) and lists it first. Never throws.
+    /// Keeps a complete song made from seed (with the band's file and the
+    /// name of the style it played in, when it has a band) and lists it
+    /// first. Never throws.
     /// @return the new entry; std::nullopt when it could not be kept
     std::optional<HistoryEntry> Keep(const Song& song, std::uint32_t seed,
-                                     const std::optional<Bytes>& bandFile = std::nullopt);
+                                     const std::optional<Bytes>& bandFile = std::nullopt,
+                                     const std::string& bandStyle = {});
     /// Reads the listing from the folder again and shows it.
     void Refresh();
     /// The kept files of an entry; throws VorellaError as SongHistory::Read.

@@ -3,6 +3,7 @@
 // Again makes it again.
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 
 #include <exception>
@@ -57,10 +58,18 @@ bool MainWindow::LoadEntry(int row) {
     m_controls.emotionSummary->setText(QString::fromStdString(EmotionSummary(kept.request)));
     m_controls.emotionSummary->setToolTip(m_controls.emotionSummary->text());
     ShowRequest(m_controls, Console(), kept.request);
-    // Make Again plays the band again when the song had one.
+    // Make Again plays the band again when the song had one, in the style it
+    // played (an entry kept before styles were noted keeps the chosen one).
     {
         const QSignalBlocker blocker(m_controls.band);
         m_controls.band->setChecked(kept.bandFile.has_value());
+    }
+    if (kept.bandFile && !kept.bandStyle.empty()) {
+        const int index = m_controls.genre->findText(QString::fromStdString(kept.bandStyle), Qt::MatchFixedString);
+        if (index >= 0) {
+            const QSignalBlocker blocker(m_controls.genre);
+            m_controls.genre->setCurrentIndex(index);
+        }
     }
     BandClick();
     // A song kept with its band plays the band, as it did when it was made.
@@ -72,6 +81,7 @@ bool MainWindow::LoadEntry(int row) {
     song.midiFile = played;
     song.entry = entry;
     song.seed = kept.seed;
+    if (kept.bandFile) song.style = kept.bandStyle;
     song.recipe = SongRecipe{kept.request, kept.seed, kept.edits, StartKeepFiles(kept)};
     ShowInView(std::move(song), std::move(sketch));
     m_songPath->setText(QString::fromStdString(Printable("The kept song " + entry.folder.string())));

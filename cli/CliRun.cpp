@@ -88,6 +88,7 @@ struct Order {
     vorella::SongFolders folders;       ///< without the shipped pattern folders
     std::optional<std::filesystem::path> wav;
     std::vector<vorella::SongEdit> edits;        ///< applied in order before the files are written
+    std::string keptBandStyle;                   ///< with --replay: the style of the kept song's band; empty: none
     std::optional<std::filesystem::path> stems;  ///< the folder of the stems
     std::optional<double> loudness;              ///< LUFS; none: the export's own
     vorella::PlayOptions clicks;                 ///< what the WAV adds to the song: --count-in, --metronome
@@ -279,6 +280,7 @@ Order OrderFrom(const CLI::App& app, const Options& options) {
         order.request = kept.request;
         order.seed = kept.seed;
         order.edits = kept.edits;
+        order.keptBandStyle = kept.bandStyle;
         order.folders.keepFrom = kept.folder;
     }
     for (vorella::SongEdit& edit : EditsFrom(app, options)) order.edits.push_back(std::move(edit));
@@ -485,6 +487,12 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     try {
         app.parse(argc, argv);
         order = OrderFrom(app, options);
+        // A kept song that had a band is made with its band, in the style it
+        // played unless --genre names another.
+        if (!order.keptBandStyle.empty()) {
+            options.band = true;
+            if (app.count("--genre") == 0) options.genre = order.keptBandStyle;
+        }
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e, out, err);
     } catch (const CLI::CallForVersion& e) {
@@ -510,7 +518,7 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
     const std::uint32_t seed = order.seed.value_or(vorella::ClockSeed());
     err << "seed " << seed << "\n";
-    // The request does not say which style the band played in.
+    // A request kept before it named the band's style does not say which style the band played in.
     std::error_code bandError;
     if (!order.folders.keepFrom.empty() && !options.band && !options.quiet &&
         std::filesystem::exists(order.folders.keepFrom / vorella::kKeptBandName, bandError))

@@ -43,6 +43,7 @@ KeptRequest ReadKeptRequest(const std::filesystem::path& folder) {
         EditedRequest edited = ParseEditedRequestText(Text(requestFile, kMaxRequestBytes), requestFile.string());
         kept.request = std::move(edited.request);
         kept.edits = std::move(edited.edits);
+        kept.bandStyle = std::move(edited.bandStyle);
     } catch (const VorellaError& error) {
         throw UsageError(std::string("--replay: ") + error.what());
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "plan/SongRequest.h"
@@ -15,6 +16,7 @@ struct KeptRequest {
     SongRequest request;           ///< the request as the song was first made
     std::uint32_t seed = 0;
     std::vector<SongEdit> edits;  ///< the edits made to it, in order
+    std::string bandStyle;        ///< the style its band played in; empty: no band named
 };
 
 /// Reads folder/request (the request text with its edit lines) and

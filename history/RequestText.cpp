@@ -1,10 +1,12 @@
 #include "history/RequestText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <locale>
 #include <sstream>
 #include <vector>
 
+#include "base/Printable.h"
 #include "base/VorellaError.h"
 #include "plan/Emotions.h"
 
@@ -55,6 +57,9 @@ std::string KindList(const std::array<bool, kSectionKindCount>& ticks) {
     }
     return list;
 }
+
+/// The longest style name a band line takes, in bytes.
+constexpr std::size_t kMostStyleNameBytes = 100;
 
 /// Reads one text; every fault names the line.
 class Reader {
@@ -226,15 +231,24 @@ SongRequest ParseRequestText(std::string_view text, const std::string& source) {
     return request;
 }
 
-std::string RequestText(const SongRequest& request, std::span<const SongEdit> edits) {
+std::string RequestText(const SongRequest& request, std::span<const SongEdit> edits, std::string_view bandStyle) {
     std::string text = RequestText(request);
+    if (!bandStyle.empty()) text += "band " + std::string(bandStyle) + "\n";
     for (const SongEdit& edit : edits) text += "edit " + EditLine(edit) + "\n";
     return text;
 }
 
 EditedRequest ParseEditedRequestText(std::string_view text, const std::string& source) {
-    EditedRequest edited{ParseRequestText(text, source), {}};
+    EditedRequest edited{ParseRequestText(text, source), {}, {}};
     ForEachLine(text, [&](std::string_view line, int lineNumber) {
+        if (line.starts_with("band ") || line == "band") {
+            // A style's name is one line of printable text (base/Printable.h).
+            const std::string_view style = line.substr(std::min<std::size_t>(line.size(), 5));
+            if (style.empty() || style.size() > kMostStyleNameBytes || Printable(style) != style)
+                Reader(source, lineNumber).Fail("names no style the band can play");
+            edited.bandStyle = std::string(style);
+            return;
+        }
         if (!line.starts_with("edit ")) return;
         try {
             edited.edits.push_back(ParseEditLine(line.substr(5), "line " + std::to_string(lineNumber)));

@@ -29,6 +29,7 @@ namespace vorella {
 ///     keep-melody
 ///     activity 35 40 35 35 32 34  melodic activity Intro .. Outro, each 25 .. 50
 ///     composer classic          classic | songwriter; a text without it reads as classic
+///     band Bossa Nova           the style the band played it in, when it had a band
 ///     edit transpose -2         the edits made to the song, in order, after
 ///     edit again melody section 3 seed 7   every other line (EditLine's forms)
 ///
@@ -38,14 +39,17 @@ namespace vorella {
 /// so a later version may add fields.
 std::string RequestText(const SongRequest& request);
 
-/// RequestText of the request, then one line "edit " + EditLine per edit, in
-/// order. With no edits the text is RequestText(request).
-std::string RequestText(const SongRequest& request, std::span<const SongEdit> edits);
+/// RequestText of the request, then "band " + bandStyle when the song had a
+/// band, then one line "edit " + EditLine per edit, in order. With no band
+/// and no edits the text is RequestText(request).
+/// @param bandStyle the style's name ("Bossa Nova"); empty: no band
+std::string RequestText(const SongRequest& request, std::span<const SongEdit> edits, std::string_view bandStyle = {});
 
 /// A request and the edits made to the song made from it.
 struct EditedRequest {
     SongRequest request;
     std::vector<SongEdit> edits;  ///< in the order they were made
+    std::string bandStyle;        ///< the band's style when the song had one; empty: none named
 };
 
 /// The request a RequestText holds. Throws VorellaError naming the line and
@@ -54,8 +58,9 @@ struct EditedRequest {
 /// @param source names the text in the message, e.g. the file it came from
 SongRequest ParseRequestText(std::string_view text, const std::string& source);
 
-/// ParseRequestText, and the text's "edit" lines in order. Throws VorellaError
-/// as ParseRequestText, and naming the line of an edit that cannot be read.
+/// ParseRequestText, the text's "edit" lines in order and its "band" line.
+/// Throws VorellaError as ParseRequestText, and naming the line of an edit
+/// that cannot be read or of a band line that names no style.
 EditedRequest ParseEditedRequestText(std::string_view text, const std::string& source);
 
 }  // namespace vorella

@@ -206,10 +206,12 @@ std::string EntryName(const std::tm& when, std::string_view mood, int sequence) 
     return name;
 }
 
-KeptSong KeptSongOf(const Song& song, std::uint32_t seed, const std::optional<Bytes>& bandFile) {
+KeptSong KeptSongOf(const Song& song, std::uint32_t seed, const std::optional<Bytes>& bandFile,
+                    const std::string& bandStyle) {
     KeptSong kept;
     kept.songFile = song.songFile;
     kept.bandFile = bandFile;
+    if (bandFile) kept.bandStyle = bandStyle;
     kept.report = song.report;
     kept.request = song.madeFrom;
     kept.seed = seed;
@@ -256,7 +258,7 @@ HistoryEntry SongHistory::Add(const KeptSong& song, std::vector<HistoryEntry>& l
     std::vector<std::pair<std::string, Bytes>> files = {
         {kKeptSongName, song.songFile},
         {kKeptReportName, BytesOf(song.report)},
-        {kKeptRequestName, BytesOf(RequestText(song.request, song.edits))},
+        {kKeptRequestName, BytesOf(RequestText(song.request, song.edits, song.bandStyle))},
         {kKeptSeedName, BytesOf(std::to_string(song.seed) + "\n")},
     };
     if (song.bandFile) files.emplace_back(kKeptBandName, *song.bandFile);
@@ -336,6 +338,7 @@ KeptSong SongHistory::Read(const HistoryEntry& entry) const {
         ParseEditedRequestText(Text(required(kKeptRequestName, kMaxKeptRequestBytes)), requestFile.string());
     song.request = std::move(edited.request);
     song.edits = std::move(edited.edits);
+    song.bandStyle = std::move(edited.bandStyle);
     for (const SectionKind kind : kSectionKinds) {
         const auto at = static_cast<std::size_t>(KindIndex(kind));
         const auto keep = [&](bool ticked, std::string_view name, std::size_t maxBytes) {

@@ -37,6 +37,7 @@ struct KeptSong {
     SongRequest request;  ///< the request as the song was first made (Song::madeFrom)
     std::uint32_t seed = 0;
     std::vector<SongEdit> edits;  ///< the edits made to it, in order; kept in the request file
+    std::string bandStyle;        ///< the style its band played in, with a band; kept in the request file
     /// The ticked keep files the song started from, by their names
     /// ("prev-verse.dat", "m_prev-chorus.dat"), kept in the entry's folder so
     /// the entry can be made again from them. Only ticked kinds' files that
@@ -46,7 +47,9 @@ struct KeptSong {
 
 /// What the history keeps of a made (and maybe edited) song: its files, its
 /// first request, seed and edits, and the ticked keep files it started from.
-KeptSong KeptSongOf(const Song& song, std::uint32_t seed, const std::optional<Bytes>& bandFile);
+/// @param bandStyle the band's style when bandFile holds its band
+KeptSong KeptSongOf(const Song& song, std::uint32_t seed, const std::optional<Bytes>& bandFile,
+                    const std::string& bandStyle = {});
 
 /// One kept song as the history lists it.
 struct HistoryEntry {

@@ -2,6 +2,8 @@
 // come into the window, whether the highlight moves by a click or by keys,
 // no song is made on the way, and Make Again then makes the kept bytes.
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +22,8 @@
 #include "app/HistoryPanel.h"
 #include "app/RequestFromControls.h"
 #include "app/SongView.h"
+#include "band/MakeBand.h"
+#include "band/Style.h"
 #include "history/RequestText.h"
 #include "history/SongHistory.h"
 #include "plan/Emotions.h"
@@ -228,6 +232,33 @@ TEST_F(HistoryLoadTest, AChangedControlMakesAPlainSongOfTheControls) {
     ExpectNoErrors();
     EXPECT_EQ(ControlsRequest(*window), changed) << "Make Again changed the controls";
     EXPECT_NE(folder.Read(kOutFileName), kept[0].songFile);
+}
+
+TEST_F(HistoryLoadTest, ABandSongLoadsItsStyleAndMakeAgainPlaysTheSameBand) {
+    SongRequest request;
+    request.emotions = {10, 90};
+    Song made;
+    SongState state;
+    MersenneSource random(31);
+    CreateSong(request, state, random, {earlier.Path(), {VORELLA_SOURCE_PATTERNS_DIR}}, made);
+    ASSERT_TRUE(made.complete);
+    const std::vector<Style> styles = LoadStyles(ShippedStyleFolders({}), {});
+    const Bytes band = MakeBand(made, *FindStyle(styles, "blues"), 31).file;
+    SongHistory(HistoryFolder()).Add(KeptSongOf(made, 31, band, "Blues"));
+
+    auto window = Window();
+    auto& genre = Find<QComboBox>(*window, "GenreSelect");
+    ASSERT_NE(genre.currentText(), QStringLiteral("Blues"));
+    QListWidget& list = List(*window);
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_Home);
+    ExpectNoErrors();
+    EXPECT_EQ(genre.currentText(), QStringLiteral("Blues"));
+    EXPECT_TRUE(window->Controls().band->isChecked());
+    Find<QPushButton>(*window, "MakeAgain").click();
+    ExpectNoErrors();
+    EXPECT_EQ(folder.Read(kOutFileName), made.songFile);
+    EXPECT_EQ(folder.Read(kBandFileName), band);
 }
 
 /// How many kept songs MakeAgainEqualsTheKeptSong remakes: 20, or

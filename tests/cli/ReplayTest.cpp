@@ -25,9 +25,9 @@ namespace {
 using testing::RunCli;
 using testing::TempFolder;
 
-const Style& Rock() {
+const std::vector<Style>& ShippedStyles() {
     static const std::vector<Style> styles = LoadStyles(ShippedStyleFolders({}), {});
-    return *FindStyle(styles, "rock");
+    return styles;
 }
 
 /// A request drawn from draws: moods, key, mode, tempo, range, composer,
@@ -105,7 +105,8 @@ class ReplayTest : public ::testing::TestWithParam<int> {};
 
 // Each shard makes 25 varied songs with edits in a working folder whose keep
 // files an earlier song left, keeps them in a history as the window does,
-// and replays every entry into a fresh folder.
+// and replays every entry into a fresh folder; every fifth song has a band,
+// in styles taken in turn, which the replay makes from its request alone.
 TEST_P(ReplayTest, AKeptSongIsMadeAgainByteForByte) {
     const TempFolder work;
     const TempFolder kept;
@@ -120,9 +121,10 @@ TEST_P(ReplayTest, AKeptSongIsMadeAgainByteForByte) {
         const bool band = i % 5 == 0;
         SongFolders these = folders;
         std::optional<Bytes> bandFile;
+        const Style& style = ShippedStyles()[static_cast<std::size_t>(GetParam() * 5 + i / 5) % ShippedStyles().size()];
         if (band)
             these.alsoWrite = [&](const Song& song) {
-                bandFile = MakeBand(song, Rock(), seed).file;
+                bandFile = MakeBand(song, style, seed).file;
                 return std::vector<SongFileBytes>{{kBandFileName, *bandFile}};
             };
         MersenneSource random(seed);
@@ -131,16 +133,17 @@ TEST_P(ReplayTest, AKeptSongIsMadeAgainByteForByte) {
         const std::string what = "shard " + std::to_string(GetParam()) + " song " + std::to_string(i) + "\n" +
                                  RequestText(request, edits) + "seed " + std::to_string(seed);
         if (!song.complete) continue;  // nothing selected
-        const HistoryEntry entry = history.Add(KeptSongOf(song, seed, bandFile));
+        const HistoryEntry entry = history.Add(KeptSongOf(song, seed, bandFile, band ? style.name : ""));
 
         const TempFolder again;
-        std::vector<std::string> words = {"--replay", entry.folder.string(), "--dir", again.Path().string(), "--quiet"};
-        if (band) words.insert(words.end(), {"--band", "--genre", "rock"});
-        const testing::CliResult result = RunCli(words);
+        const testing::CliResult result =
+            RunCli({"--replay", entry.folder.string(), "--dir", again.Path().string(), "--quiet"});
         ASSERT_EQ(result.status, 0) << result.err << what;
         ASSERT_EQ(again.Read("out.mid"), song.songFile) << what;
         if (band) {
-            ASSERT_EQ(again.Read(kBandFileName), *bandFile) << what;
+            ASSERT_EQ(again.Read(kBandFileName), *bandFile) << what << "\nstyle " << style.name;
+        } else {
+            ASSERT_FALSE(again.Exists(kBandFileName)) << what;
         }
     }
 }

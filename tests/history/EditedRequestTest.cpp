@@ -11,6 +11,7 @@
 #include "history/RequestText.h"
 #include "history/SongHistory.h"
 #include "song/Song.h"
+#include "support/CaseName.h"
 #include "support/TempFolder.h"
 
 namespace vorella {
@@ -55,6 +56,41 @@ TEST(EditedRequestText, ADamagedEditNamesTheFileAndLine) {
     }
 }
 
+TEST(EditedRequestText, TheBandsStyleIsALineBeforeTheEdits) {
+    const SongRequest request;
+    const std::string text = RequestText(request, kEdits, "Bossa Nova");
+    EXPECT_TRUE(text.starts_with(RequestText(request) + "band Bossa Nova\nedit again melody")) << text;
+    const EditedRequest read = ParseEditedRequestText(text, "request");
+    EXPECT_EQ(read.bandStyle, "Bossa Nova");
+    EXPECT_EQ(read.edits, kEdits);
+    EXPECT_EQ(RequestText(ParseRequestText(text, "request")), RequestText(request));
+    EXPECT_TRUE(ParseEditedRequestText(RequestText(request, kEdits), "request").bandStyle.empty());
+}
+
+struct BadBandLineCase {
+    const char* name;
+    std::string line;
+};
+
+class BadBandLineTest : public ::testing::TestWithParam<BadBandLineCase> {};
+
+TEST_P(BadBandLineTest, NamesTheFileAndLine) {
+    const std::string text = RequestText(SongRequest{}) + GetParam().line + "\n";
+    try {
+        ParseEditedRequestText(text, "/kept/request");
+        FAIL() << "read";
+    } catch (const VorellaError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("'/kept/request' cannot be read: line 39 names no style"), std::string::npos) << message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, BadBandLineTest,
+                         ::testing::Values(BadBandLineCase{"Empty", "band "}, BadBandLineCase{"Bare", "band"},
+                                           BadBandLineCase{"ControlCharacter", "band Ro\x1b[2Jck"},
+                                           BadBandLineCase{"TooLong", "band " + std::string(101, 'x')}),
+                         testing::CaseName{});
+
 TEST(KeptSongOf, KeepsTheFirstRequestTheEditsAndOnlyTheTickedKeepFiles) {
     Song song;
     song.songFile = {'M', 'T', 'h', 'd'};
@@ -74,6 +110,9 @@ TEST(KeptSongOf, KeepsTheFirstRequestTheEditsAndOnlyTheTickedKeepFiles) {
     ASSERT_EQ(kept.keepFiles.size(), 1u);
     EXPECT_EQ(kept.keepFiles[0].name, "prev-verse.dat");
     EXPECT_EQ(kept.keepFiles[0].bytes, (Bytes{1, 1, 2, 32}));
+    // A style is kept only with a band to go with it.
+    EXPECT_TRUE(KeptSongOf(song, 42, std::nullopt, "Blues").bandStyle.empty());
+    EXPECT_EQ(KeptSongOf(song, 42, Bytes{'M'}, "Blues").bandStyle, "Blues");
 }
 
 TEST(SongHistory, AnEntryKeepsItsEditsAndKeepFiles) {
@@ -85,6 +124,8 @@ TEST(SongHistory, AnEntryKeepsItsEditsAndKeepFiles) {
     song.request.keepChords[1] = true;
     song.request.keepMelody[5] = true;
     song.edits = kEdits;
+    song.bandFile = Bytes{'M', 'T', 'h', 'd'};
+    song.bandStyle = "Reggae";
     song.keepFiles = {{"prev-verse.dat", {1, 1, 2, 32}},
                       {"m_prev-outro.dat", {1, 60, 32}},
                       // Never a path out of the entry.
@@ -94,6 +135,7 @@ TEST(SongHistory, AnEntryKeepsItsEditsAndKeepFiles) {
     EXPECT_FALSE(std::filesystem::exists(entry.folder / "../escape.dat"));
     const KeptSong read = history.Read(entry);
     EXPECT_EQ(read.edits, kEdits);
+    EXPECT_EQ(read.bandStyle, "Reggae");
     ASSERT_EQ(read.keepFiles.size(), 2u);
     EXPECT_EQ(read.keepFiles[0].name, "prev-verse.dat");
     EXPECT_EQ(read.keepFiles[0].bytes, (Bytes{1, 1, 2, 32}));
