@@ -348,7 +348,8 @@ void MainWindow::MakeAgainClick() {
     });
 }
 
-void MainWindow::MakeSong(std::uint32_t seed, const std::optional<SongRequest>& given) {
+void MainWindow::MakeSong(std::uint32_t seed, const std::optional<SongRequest>& given, std::span<const SongEdit> edits,
+                          const std::filesystem::path& keepFrom) {
     FinishStart();
     m_controls.spareNote->clear();
     m_transport.RunStarts();
@@ -359,6 +360,7 @@ void MainWindow::MakeSong(std::uint32_t seed, const std::optional<SongRequest>& 
 
     const SongRequest request = given ? *given : ReadRequest(m_controls, Console().Activity());
     SongFolders folders{m_setup.workFolder, m_setup.patternFolders};
+    folders.keepFrom = keepFrom;
     // With the band on, its arrangement is made from the finished song and
     // written with the song's files, from the song's own seed.
     std::optional<BandSong> band;
@@ -382,7 +384,7 @@ void MainWindow::MakeSong(std::uint32_t seed, const std::optional<SongRequest>& 
     MersenneSource random(seed);
     Song output;
     try {
-        CreateSong(request, m_state, random, folders, output, observer);
+        CreateSong(request, edits, m_state, random, folders, output, observer);
     } catch (...) {
         ShowOutput(output);
         throw;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,6 +129,9 @@ public:
     void ListStyles();
     /// "Band" was ticked or unticked: the genre selector follows it.
     void BandClick();
+    /// Sets Band without making a song and, when style names one of the
+    /// band's styles (any case), the genre selector to it.
+    void ShowBand(bool on, const std::string& style);
     /// "Match the mood": tempo, Minor and Harmonic from the selected emotions;
     /// nothing else changes, and the song is then made from the controls.
     void MatchMoodClick();
@@ -210,8 +214,11 @@ private:
     /// Runs a handler; an error it throws goes to the error box and the window goes on.
     void Guarded(const std::function<void()>& handler);
     void ShowOutput(const Song& output);
-    /// One song creation from seed with the controls' request, or with request when given.
-    void MakeSong(std::uint32_t seed, const std::optional<SongRequest>& request = std::nullopt);
+    /// One song creation from seed with the controls' request, or with request
+    /// when given, then the edits; with keepFrom, a ticked keep box reads its
+    /// file there instead of in the working folder.
+    void MakeSong(std::uint32_t seed, const std::optional<SongRequest>& request = std::nullopt,
+                  std::span<const SongEdit> edits = {}, const std::filesystem::path& keepFrom = {});
     /// The listed history entry of row; std::nullopt for no row.
     std::optional<HistoryEntry> HistoryRow(int row) const;
     /// Adds a song file saved or opened to the desktop's recently used files.

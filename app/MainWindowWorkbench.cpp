@@ -115,7 +115,13 @@ void MainWindow::OpenPath(const std::filesystem::path& path) {
                 seed = m_seeds.Next();
             }
             AddRecent(path);
-            MakeSong(*seed, opened.request);
+            // The controls show the request, so Make Again makes its song again.
+            ShowRequest(m_controls, Console(), opened.request);
+            if (!opened.bandStyle.empty()) ShowBand(true, opened.bandStyle);
+            // With its seed beside it the request is a song's own record: the
+            // keep files beside it are those its song started from, as for
+            // vorella-cli --replay.
+            MakeSong(*seed, opened.request, opened.edits, opened.seed ? path.parent_path() : std::filesystem::path());
             return;
         }
         m_transport.ShowSong(opened.played);

@@ -82,7 +82,10 @@ OpenedSong OpenRequest(const std::filesystem::path& file) {
     song.kind = OpenedKind::Request;
     song.path = file;
     const Bytes bytes = ReadNamed(file, kMaxRequestBytes, "is larger than any song's request");
-    song.request = ParseRequestText(std::string(bytes.begin(), bytes.end()), file.string());
+    EditedRequest edited = ParseEditedRequestText(std::string(bytes.begin(), bytes.end()), file.string());
+    song.request = std::move(edited.request);
+    song.edits = std::move(edited.edits);
+    song.bandStyle = std::move(edited.bandStyle);
     song.seed = SeedBeside(file);
     return song;
 }
@@ -144,7 +147,12 @@ OpenedSong OpenSongPath(const std::filesystem::path& chosen) {
             throw VorellaError("'" + path.string() + "' is " + std::string(KindText(KindOf(path))) + ", not a song." +
                                kChooseAnother);
     }
-    if (!IsMidiName(path)) return OpenRequest(path);
+    if (!IsMidiName(path)) {
+        // A kept song's own request opens the kept song, as exactly as it was.
+        if (path.filename() == kKeptRequestName && IsKeptFolder(path.parent_path()))
+            return OpenKept(path.parent_path());
+        return OpenRequest(path);
+    }
     const std::string name = path.filename().string();
     if ((name == kKeptSongName || name == kKeptBandName) && IsKeptFolder(path.parent_path()))
         return OpenKept(path.parent_path());

@@ -3,11 +3,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/SongSketch.h"
 #include "base/ByteFile.h"
 #include "history/SongHistory.h"
 #include "plan/SongRequest.h"
+#include "song/SongEdit.h"
 
 namespace vorella {
 
@@ -27,6 +30,8 @@ struct OpenedSong {
     std::optional<HistoryEntry> entry;  ///< KeptSong: the folder as an entry
     std::optional<KeptSong> kept;       ///< KeptSong: every kept file
     SongRequest request;                ///< KeptSong and Request
+    std::vector<SongEdit> edits;        ///< Request: the edits its song was given, in order
+    std::string bandStyle;              ///< Request: the style of the band it was made with; empty: none named
     std::optional<std::uint32_t> seed;  ///< KeptSong; Request when a seed lies beside it
     Bytes songFile;                     ///< all but Request
     std::optional<Bytes> bandFile;      ///< KeptSong and SongFile when the band's file is kept beside

@@ -21,6 +21,21 @@
 
 namespace vorella {
 
+void MainWindow::ShowBand(bool on, const std::string& style) {
+    {
+        const QSignalBlocker blocker(m_controls.band);
+        m_controls.band->setChecked(on);
+    }
+    if (on && !style.empty()) {
+        const int index = m_controls.genre->findText(QString::fromStdString(style), Qt::MatchFixedString);
+        if (index >= 0) {
+            const QSignalBlocker blocker(m_controls.genre);
+            m_controls.genre->setCurrentIndex(index);
+        }
+    }
+    BandClick();
+}
+
 void MainWindow::HistoryEntryCurrent(int row) {
     try {
         LoadEntry(row);
@@ -60,18 +75,7 @@ bool MainWindow::LoadEntry(int row) {
     ShowRequest(m_controls, Console(), kept.request);
     // Make Again plays the band again when the song had one, in the style it
     // played (an entry kept before styles were noted keeps the chosen one).
-    {
-        const QSignalBlocker blocker(m_controls.band);
-        m_controls.band->setChecked(kept.bandFile.has_value());
-    }
-    if (kept.bandFile && !kept.bandStyle.empty()) {
-        const int index = m_controls.genre->findText(QString::fromStdString(kept.bandStyle), Qt::MatchFixedString);
-        if (index >= 0) {
-            const QSignalBlocker blocker(m_controls.genre);
-            m_controls.genre->setCurrentIndex(index);
-        }
-    }
-    BandClick();
+    ShowBand(kept.bandFile.has_value(), kept.bandFile ? kept.bandStyle : std::string());
     // A song kept with its band plays the band, as it did when it was made.
     const std::filesystem::path played = kept.bandFile ? entry.BandFile() : entry.SongFile();
     m_transport.ShowSong(played);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -209,6 +211,46 @@ TEST_F(WorkbenchTest, ARequestIsMadeAgainFromTheSeedBesideIt) {
     ASSERT_TRUE(window->InView());
     EXPECT_EQ(window->InView()->seed, 77u);
     EXPECT_NE(Recent().find("/request\""), std::string::npos) << Recent();
+}
+
+TEST_F(WorkbenchTest, AKeptSongsOwnRequestOpensTheKeptSong) {
+    const HistoryEntry kept = KeptSong(77);
+    auto window = QuietWindow(5);
+    const std::size_t listed = window->Controls().history->Entries().size();
+    window->OpenPath(kept.folder / kKeptRequestName);
+    ExpectNoErrors();
+    ASSERT_TRUE(window->InView() && window->InView()->entry);
+    EXPECT_EQ(window->InView()->entry->folder, kept.folder);
+    EXPECT_EQ(window->Controls().history->Entries().size(), listed) << "no song was made";
+}
+
+TEST_F(WorkbenchTest, ARequestWithEditsIsMadeWithThemAndTheKeepFilesBesideIt) {
+    // The edited song, kept with a ticked keep box and a transposition.
+    HistoryEntry edited;
+    {
+        auto window = QuietWindow(77);
+        window->Controls().keepChords[1]->setChecked(true);
+        window->Button1Click();
+        window->Button1Click();
+        ASSERT_TRUE(window->InView());
+        Find<QAction>(*window, "TransposeUpAction").trigger();
+        ExpectNoErrors();
+        ASSERT_TRUE(window->InView() && window->InView()->entry);
+        edited = *window->InView()->entry;
+    }
+    const std::string request = Text(FileBytes(edited.folder / kKeptRequestName));
+    ASSERT_NE(request.find("edit transpose 1\n"), std::string::npos) << request;
+    ASSERT_TRUE(std::filesystem::exists(edited.folder / "prev-verse.dat"));
+    // Copied out of the history, without its song file, and opened in a
+    // window whose working folder holds other keep files.
+    std::filesystem::create_directories(folder / "copy");
+    for (const char* name : {kKeptRequestName, kKeptSeedName, "prev-verse.dat"})
+        folder.Write(std::string("copy/") + name, FileBytes(edited.folder / name));
+    auto window = QuietWindow(5);
+    window->Button1Click();
+    window->OpenPath(folder / "copy" / kKeptRequestName);
+    ExpectNoErrors();
+    EXPECT_EQ(folder.Read("out.mid"), FileBytes(edited.SongFile())) << "byte for byte";
 }
 
 TEST_F(WorkbenchTest, ARequestWithoutASeedIsMadeWithANewOneOnlyWhenTheUserAgrees) {
