@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/Loudness.h"
+#include "audio/Pieces.h"
 #include "audio/TruePeakLimiter.h"
 #include "base/VorellaError.h"
 
@@ -44,13 +45,11 @@ MeterState NewMeter(unsigned channels, unsigned long sampleRate, int mode) {
 double Db(double linear) { return linear > 0.0 ? 20.0 * std::log10(linear) : -HUGE_VAL; }
 double Linear(double db) { return std::pow(10.0, db / 20.0); }
 
-unsigned Workers() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
-
 /// OversampledPeaks on several threads, each on a piece with a little of its neighbours.
-std::vector<float> ParallelPeaks(std::span<const float> mix, unsigned channels) {
+SampleBuffer<float> ParallelPeaks(std::span<const float> mix, unsigned channels) {
     const std::size_t frames = mix.size() / channels;
-    const unsigned workers = frames < 65536 ? 1u : Workers();
-    std::vector<float> peaks(frames, 0.0f);
+    const unsigned workers = frames < 65536 ? 1u : PieceWorkers();
+    SampleBuffer<float> peaks(frames);  // every piece sets its frames
     std::vector<std::thread> threads;
     const std::size_t share = (frames + workers - 1) / workers;
     for (unsigned w = 0; w < workers; ++w) {
@@ -59,7 +58,7 @@ std::vector<float> ParallelPeaks(std::span<const float> mix, unsigned channels) 
         threads.emplace_back([&, first, last] {
             const std::size_t from = first >= kPeakOverlapFrames ? first - kPeakOverlapFrames : 0;
             const std::size_t to = std::min(frames, last + kPeakOverlapFrames);
-            const std::vector<float> piece =
+            const SampleBuffer<float> piece =
                 OversampledPeaks(mix.subspan(from * channels, (to - from) * channels), channels);
             std::copy(piece.begin() + static_cast<std::ptrdiff_t>(first - from),
                       piece.begin() + static_cast<std::ptrdiff_t>(last - from),
@@ -70,13 +69,14 @@ std::vector<float> ParallelPeaks(std::span<const float> mix, unsigned channels) 
     return peaks;
 }
 
-void Apply(std::span<const float> mix, unsigned channels, const Mastering& mastering, std::vector<float>& out) {
-    out.resize(mix.size());
-    const std::size_t frames = mix.size() / channels;
-    for (std::size_t n = 0; n < frames; ++n) {
-        const auto factor = static_cast<float>(mastering.Factor(n));
-        for (unsigned c = 0; c < channels; ++c) out[n * channels + c] = mix[n * channels + c] * factor;
-    }
+void Apply(std::span<const float> mix, unsigned channels, const Mastering& mastering, SampleBuffer<float>& out) {
+    out.resize(mix.size());  // every frame is set below
+    ForEachPiece(mix.size() / channels, 65536, [&](std::size_t first, std::size_t last) {
+        for (std::size_t n = first; n < last; ++n) {
+            const auto factor = static_cast<float>(mastering.Factor(n));
+            for (unsigned c = 0; c < channels; ++c) out[n * channels + c] = mix[n * channels + c] * factor;
+        }
+    });
 }
 
 }  // namespace
@@ -89,7 +89,7 @@ double IntegratedLoudness(std::span<const float> samples, unsigned channels, uns
     const std::size_t frames = samples.size() / channels;
     const std::size_t step = sampleRate / 10;
     const std::size_t steps = step == 0 ? 0 : frames / step;
-    const unsigned workers = steps < 600 ? 1u : Workers();
+    const unsigned workers = steps < 600 ? 1u : PieceWorkers();
     const std::size_t share = (steps + workers - 1) / std::max(1u, workers) * step;
     std::vector<MeterState> meters;
     for (unsigned w = 0; w < workers; ++w) meters.push_back(NewMeter(channels, sampleRate, EBUR128_MODE_I));
@@ -116,7 +116,7 @@ double IntegratedLoudness(std::span<const float> samples, unsigned channels, uns
 
 double TruePeakDbtp(std::span<const float> samples, unsigned channels, unsigned long sampleRate) {
     const std::size_t frames = samples.size() / channels;
-    const unsigned workers = frames < 65536 ? 1u : Workers();
+    const unsigned workers = frames < 65536 ? 1u : PieceWorkers();
     const std::size_t share = (frames + workers - 1) / workers;
     std::vector<double> peaks(workers, 0.0);
     std::vector<std::thread> threads;
@@ -151,14 +151,14 @@ Mastering MasterMix(std::span<const float> mix, unsigned channels, unsigned long
         mastering.truePeakDbtp = TruePeakDbtp(mix, channels, sampleRate);
         return mastering;
     }
-    const std::vector<float> peaks = ParallelPeaks(mix, channels);
+    const SampleBuffer<float> peaks = ParallelPeaks(mix, channels);
     const double plainGainDb = targetLufs - plainLoudness;
     double gainDb = plainGainDb;
     double limitDb = ceilingDbtp - kLimiterMarginDb;
     double lastGainDb = 0.0;
     double lastLoudness = 0.0;
     bool haveLast = false;
-    std::vector<float> out;
+    SampleBuffer<float> out;
     for (int round = 0; round < kMostRounds; ++round) {
         mastering.gain = Linear(gainDb);
         mastering.curve = LimiterGainCurve(peaks, mastering.gain, Linear(limitDb), sampleRate);

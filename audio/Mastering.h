@@ -4,6 +4,8 @@
 #include <span>
 #include <vector>
 
+#include "audio/SampleBuffer.h"
+
 namespace vorella {
 
 /// How a mix is brought to its loudness: one gain, then the true-peak
@@ -11,7 +13,7 @@ namespace vorella {
 /// the mix keeps their sum equal to the mastered mix.
 struct Mastering {
     double gain = 1.0;          ///< linear, applied to every sample
-    std::vector<float> curve;   ///< the limiter's factor per frame, 0 < f <= 1; empty: 1 throughout
+    SampleBuffer<float> curve;  ///< the limiter's factor per frame, 0 < f <= 1; empty: 1 throughout
     double loudnessLufs = 0.0;  ///< integrated loudness of the mastered mix; -HUGE_VAL for silence
     double truePeakDbtp = 0.0;  ///< true peak of the mastered mix; -HUGE_VAL for silence
 

@@ -17,6 +17,7 @@
 #include "audio/FluidSupport.h"
 #include "audio/Loudness.h"
 #include "audio/Mastering.h"
+#include "audio/Pieces.h"
 #include "audio/SongFileCheck.h"
 #include "audio/SongPlayer.h"
 #include "audio/WavExport.h"
@@ -307,19 +308,40 @@ void AddFrames(const std::vector<std::unique_ptr<ChannelJob>>& jobs, std::uint16
 }
 
 /// Writes frames of audio, mastered, to file; piece fills its span with the
-/// frames from its first argument on.
+/// frames from its first argument on (it may be called from several threads
+/// at once when inParallel).
+/// @param inParallel the pieces are mastered on threads of their own into
+///        one buffer of the whole file, written at the end
 void WriteMastered(ReplacingFile& file, std::size_t frames, const Mastering& mastering,
-                   const std::function<void(std::size_t, std::span<float>)>& piece) {
+                   const std::function<void(std::size_t, std::span<float>)>& piece, bool inParallel) {
     file.Write(PcmWavHeader(kChannels, kSampleRate, frames, file.Target()));
-    std::vector<float> samples(kFramesPerPiece * kChannels);
-    std::vector<std::uint8_t> pcm(kFramesPerPiece * kChannels * 2);
-    for (std::size_t done = 0; done < frames;) {
-        const std::size_t count = std::min(kFramesPerPiece, frames - done);
+    const auto master = [&](std::size_t done, std::size_t count, std::vector<float>& samples,
+                            std::span<std::uint8_t> pcm) {
         const std::span<float> part(samples.data(), count * kChannels);
         std::fill(part.begin(), part.end(), 0.0f);
         piece(done, part);
         MasteredSixteenBits(part, kChannels, done, mastering, pcm);
-        file.Write(std::span<const std::uint8_t>(pcm.data(), 2 * part.size()));
+    };
+    if (inParallel) {
+        SampleBuffer<std::uint8_t> pcm(frames * kChannels * 2);
+        const std::size_t pieces = (frames + kFramesPerPiece - 1) / kFramesPerPiece;
+        ForEachPiece(pieces, 4, [&](std::size_t firstPiece, std::size_t lastPiece) {
+            std::vector<float> samples(kFramesPerPiece * kChannels);
+            for (std::size_t p = firstPiece; p < lastPiece; ++p) {
+                const std::size_t done = p * kFramesPerPiece;
+                const std::size_t count = std::min(kFramesPerPiece, frames - done);
+                master(done, count, samples, std::span<std::uint8_t>(pcm).subspan(done * kChannels * 2));
+            }
+        });
+        file.Write(pcm);
+        return;
+    }
+    std::vector<float> samples(kFramesPerPiece * kChannels);
+    std::vector<std::uint8_t> pcm(kFramesPerPiece * kChannels * 2);
+    for (std::size_t done = 0; done < frames;) {
+        const std::size_t count = std::min(kFramesPerPiece, frames - done);
+        master(done, count, samples, pcm);
+        file.Write(std::span<const std::uint8_t>(pcm.data(), count * kChannels * 2));
         done += count;
     }
 }
@@ -361,24 +383,51 @@ WavExportResult ExportWavFiles(std::span<const std::uint8_t> song, const std::fi
     // other; a shorter one is padded with silence all the same.
     std::size_t frames = 0;
     for (const auto& job : jobs) frames = std::max(frames, FramesOf(*job));
-    std::vector<float> mix(frames * kChannels, 0.0f);
-    std::vector<float> scratch;
-    for (std::size_t done = 0; done < frames; done += kFramesPerPiece) {
-        const std::size_t count = std::min(kFramesPerPiece, frames - done);
-        AddFrames(jobs, kEveryChannel, done, count, std::span<float>(mix).subspan(done * kChannels), scratch);
-    }
+    // The renders are summed piece by piece on threads of their own, each
+    // clearing its piece of the mix first.
+    SampleBuffer<float> mix(frames * kChannels);
+    const std::size_t pieces = (frames + kFramesPerPiece - 1) / kFramesPerPiece;
+    ForEachPiece(pieces, 4, [&](std::size_t firstPiece, std::size_t lastPiece) {
+        std::vector<float> scratch;
+        for (std::size_t done = firstPiece * kFramesPerPiece; done < std::min(frames, lastPiece * kFramesPerPiece);
+             done += kFramesPerPiece) {
+            const std::size_t count = std::min(kFramesPerPiece, frames - done);
+            const std::span<float> part = std::span<float>(mix).subspan(done * kChannels, count * kChannels);
+            std::fill(part.begin(), part.end(), 0.0f);
+            AddFrames(jobs, kEveryChannel, done, count, part, scratch);
+        }
+    });
 
     const Mastering mastering = MasterMix(mix, kChannels, kSampleRate, options.loudnessLufs, kTruePeakCeilingDbtp);
     if (options.progress) options.progress(kRenderPercent + 5);
-    std::size_t next = 0;
-    if (!mixFile.empty())
-        WriteMastered(*files[next++], frames, mastering, [&](std::size_t first, std::span<float> part) {
-            std::copy_n(mix.begin() + static_cast<std::ptrdiff_t>(first * kChannels), part.size(), part.begin());
-        });
-    for (const StemWav& stem : stems)
-        WriteMastered(*files[next++], frames, mastering, [&](std::size_t first, std::span<float> part) {
-            AddFrames(jobs, stem.channels, first, part.size() / kChannels, part, scratch);
-        });
+    // The mix and every stem are written on threads of their own; a file
+    // alone is mastered piece by piece on threads of their own.
+    const std::size_t firstStem = mixFile.empty() ? 0 : 1;
+    const bool alone = files.size() == 1;
+    ForEachPiece(files.size(), 2, [&](std::size_t firstFile, std::size_t lastFile) {
+        std::vector<float> scratch;
+        for (std::size_t f = firstFile; f < lastFile; ++f) {
+            if (f < firstStem) {
+                WriteMastered(
+                    *files[f], frames, mastering,
+                    [&](std::size_t first, std::span<float> part) {
+                        std::copy_n(mix.begin() + static_cast<std::ptrdiff_t>(first * kChannels), part.size(),
+                                    part.begin());
+                    },
+                    alone);
+            } else {
+                const StemWav& stem = stems[f - firstStem];
+                WriteMastered(
+                    *files[f], frames, mastering,
+                    [&](std::size_t first, std::span<float> part) {
+                        // Each call has a scratch of its own: a stem alone is written from several threads.
+                        std::vector<float> own;
+                        AddFrames(jobs, stem.channels, first, part.size() / kChannels, part, alone ? own : scratch);
+                    },
+                    alone);
+            }
+        }
+    });
     if (options.progress) options.progress(99);
     for (auto& file : files) file->Commit();
     if (options.progress) options.progress(100);

@@ -4,8 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <deque>
 #include <numbers>
+
+#include "audio/Pieces.h"
 
 namespace vorella {
 namespace {
@@ -40,10 +41,10 @@ std::array<Phase, kOversampling - 1> InterpolationPhases() {
 
 }  // namespace
 
-std::vector<float> OversampledPeaks(std::span<const float> samples, unsigned channels) {
+SampleBuffer<float> OversampledPeaks(std::span<const float> samples, unsigned channels) {
     static const auto kPhases = InterpolationPhases();
     const std::size_t frames = channels == 0 ? 0 : samples.size() / channels;
-    std::vector<float> peaks(frames, 0.0f);
+    SampleBuffer<float> peaks(frames);
     auto at = [&](std::ptrdiff_t frame, unsigned channel) -> double {
         if (frame < 0 || frame >= static_cast<std::ptrdiff_t>(frames)) return 0.0;
         return samples[static_cast<std::size_t>(frame) * channels + channel];
@@ -70,8 +71,8 @@ std::vector<float> OversampledPeaks(std::span<const float> samples, unsigned cha
     return peaks;
 }
 
-std::vector<float> LimiterGainCurve(std::span<const float> peaks, double gain, double ceiling,
-                                    unsigned long sampleRate) {
+SampleBuffer<float> LimiterGainCurve(std::span<const float> peaks, double gain, double ceiling,
+                                     unsigned long sampleRate) {
     const std::size_t frames = peaks.size();
     const std::size_t lookAhead =
         std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(kLimiterLookAheadSeconds * sampleRate)));
@@ -80,20 +81,34 @@ std::vector<float> LimiterGainCurve(std::span<const float> peaks, double gain, d
         const double peak = peaks[n] * gain;
         return peak > ceiling ? ceiling / peak : 1.0;
     };
-    // The least need of the look-ahead window starting at each frame
-    // (a running minimum over a queue of frames of rising need).
-    std::vector<double> least(frames, 1.0);
-    std::deque<std::size_t> window;
-    for (std::size_t i = 0; i < frames + lookAhead; ++i) {
-        if (i < frames) {
-            while (!window.empty() && need(window.back()) >= need(i)) window.pop_back();
-            window.push_back(i);
+    // The least need of the look-ahead window starting at each frame: a
+    // running minimum over a queue of frames of rising need, which never holds
+    // more than the window. Pieces of the song are done on threads of their
+    // own, each with a queue of its own from its first frame on.
+    SampleBuffer<double> least(frames);  // every frame is set below
+    ForEachPiece(frames, 65536, [&](std::size_t firstStart, std::size_t lastStart) {
+        struct Queued {
+            std::size_t frame;
+            double need;
+        };
+        std::vector<Queued> ring(lookAhead + 1);
+        std::size_t head = 0;
+        std::size_t size = 0;
+        const auto at = [&](std::size_t k) -> Queued& { return ring[(head + k) % ring.size()]; };
+        std::size_t next = firstStart;  // the next frame to queue
+        for (std::size_t start = firstStart; start < lastStart; ++start) {
+            for (const std::size_t windowEnd = std::min(frames, start + lookAhead); next < windowEnd; ++next) {
+                const double own = need(next);
+                while (size > 0 && at(size - 1).need >= own) --size;
+                at(size++) = Queued{next, own};
+            }
+            while (size > 0 && at(0).frame < start) {
+                head = (head + 1) % ring.size();
+                --size;
+            }
+            least[start] = size == 0 ? 1.0 : at(0).need;
         }
-        if (i + 1 < lookAhead) continue;
-        const std::size_t start = i + 1 - lookAhead;
-        while (!window.empty() && window.front() < start) window.pop_front();
-        if (start < frames) least[start] = window.empty() ? 1.0 : need(window.front());
-    }
+    });
     // The release lets the gain rise slowly; never above the window's least,
     // so every frame the average below covers keeps its peak under the ceiling.
     const double release = 1.0 - std::exp(-1.0 / (kLimiterReleaseSeconds * static_cast<double>(sampleRate)));
@@ -104,7 +119,12 @@ std::vector<float> LimiterGainCurve(std::span<const float> peaks, double gain, d
     }
     // A moving average over the look-ahead turns the steps into ramps; each
     // frame averages windows that all contain it, so it stays at or below its need.
-    std::vector<float> curve(frames, 1.0f);
+    // Its pages are first touched on threads of their own; the pass below is sequential.
+    SampleBuffer<float> curve(frames);
+    ForEachPiece(frames, 65536, [&curve](std::size_t first, std::size_t last) {
+        std::fill(curve.begin() + static_cast<std::ptrdiff_t>(first), curve.begin() + static_cast<std::ptrdiff_t>(last),
+                  1.0f);
+    });
     double sum = 0.0;
     for (std::size_t n = 0; n < frames; ++n) {
         sum += least[n];

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <span>
-#include <vector>
+
+#include "audio/SampleBuffer.h"
 
 namespace vorella {
 
@@ -19,7 +20,7 @@ inline constexpr double kLimiterReleaseSeconds = 0.08;
 /// @param samples  interleaved, whole frames, full scale 1.0
 /// @param channels 1 .. 8
 /// @return one peak per frame, 0.0 .. (full scale 1.0)
-std::vector<float> OversampledPeaks(std::span<const float> samples, unsigned channels);
+SampleBuffer<float> OversampledPeaks(std::span<const float> samples, unsigned channels);
 
 /// The gain of a look-ahead limiter for audio of the given peaks brought by
 /// gain: one factor per frame, 0 < factor <= 1, such that every frame's peak
@@ -30,7 +31,7 @@ std::vector<float> OversampledPeaks(std::span<const float> samples, unsigned cha
 /// @param gain       the linear gain applied before the limiter (> 0)
 /// @param ceiling    the linear peak not to be exceeded (> 0)
 /// @param sampleRate in Hz
-std::vector<float> LimiterGainCurve(std::span<const float> peaks, double gain, double ceiling,
-                                    unsigned long sampleRate);
+SampleBuffer<float> LimiterGainCurve(std::span<const float> peaks, double gain, double ceiling,
+                                     unsigned long sampleRate);
 
 }  // namespace vorella

@@ -11,9 +11,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <numbers>
+#include <random>
+#include <stdexcept>
 #include <vector>
 
 #include "audio/Loudness.h"
+#include "audio/Pieces.h"
 #include "audio/TruePeakLimiter.h"
 #include "support/CaseName.h"
 
@@ -180,7 +183,7 @@ class OversampledPeaksTest : public ::testing::TestWithParam<PeakCase> {};
 
 TEST_P(OversampledPeaksTest, FindsThePeakOfTheWaveNotOfItsSamples) {
     const std::vector<float> samples = Sine(0.1, 0.5, GetParam().hertz, GetParam().phase);
-    const std::vector<float> peaks = OversampledPeaks(samples, kStereo);
+    const SampleBuffer<float> peaks = OversampledPeaks(samples, kStereo);
     ASSERT_EQ(peaks.size(), samples.size() / kStereo);
     // Away from the edges, where the wave starts and stops.
     const float highest = *std::max_element(peaks.begin() + 100, peaks.end() - 100);
@@ -198,7 +201,7 @@ TEST(LimiterGainCurveTest, RampsDownBeforeAPeakAndBackUpWithoutASteps) {
     // One frame over the ceiling by 6 dB in the middle of a second.
     std::vector<float> peaks(kRate, 0.25f);
     peaks[kRate / 2] = 1.0f;
-    const std::vector<float> curve = LimiterGainCurve(peaks, 1.0, 0.5, kRate);
+    const SampleBuffer<float> curve = LimiterGainCurve(peaks, 1.0, 0.5, kRate);
     ASSERT_EQ(curve.size(), peaks.size());
     EXPECT_LE(curve[kRate / 2], 0.5f + 1e-6f) << "the peak itself is brought to the ceiling";
     const auto lookAhead = static_cast<std::size_t>(kLimiterLookAheadSeconds * kRate);
@@ -209,6 +212,70 @@ TEST(LimiterGainCurveTest, RampsDownBeforeAPeakAndBackUpWithoutASteps) {
     for (std::size_t n = 1; n < curve.size(); ++n) steepest = std::max(steepest, std::abs(curve[n] - curve[n - 1]));
     EXPECT_LE(steepest, 1.0f / static_cast<float>(lookAhead) + 1e-5f) << "a step in the gain clicks";
     for (std::size_t n = 0; n < curve.size(); ++n) ASSERT_LE(peaks[n] * curve[n], 0.5f + 1e-6f) << "frame " << n;
+}
+
+// The song's peaks are limited in pieces on threads of their own: across
+// every piece's edges the curve keeps each frame under the ceiling without a
+// step, and its start is the curve of that start alone, short enough to be
+// done in one piece.
+TEST(LimiterGainCurveTest, PiecesOfALongSongJoinWithoutASeam) {
+    std::mt19937 random(5);
+    std::vector<float> peaks(200000, 0.2f);
+    // Bursts over the ceiling, some right on or across the pieces' edges.
+    const std::size_t share = (peaks.size() + PieceWorkers() - 1) / PieceWorkers();
+    std::vector<std::size_t> bursts;
+    for (unsigned w = 1; w < PieceWorkers(); ++w) bursts.push_back(w * share - 3);
+    for (int i = 0; i < 200; ++i) bursts.push_back(random() % peaks.size());
+    for (const std::size_t at : bursts)
+        for (std::size_t n = at; n < std::min(peaks.size(), at + 1 + random() % 400); ++n)
+            peaks[n] = 0.5f + static_cast<float>(random() % 1000) / 1000.0f;
+    const SampleBuffer<float> curve = LimiterGainCurve(peaks, 1.0, 0.5, kRate);
+    ASSERT_EQ(curve.size(), peaks.size());
+    const auto lookAhead = static_cast<std::size_t>(kLimiterLookAheadSeconds * kRate);
+    for (std::size_t n = 0; n < curve.size(); ++n) {
+        ASSERT_LE(peaks[n] * curve[n], 0.5f + 1e-6f) << "frame " << n;
+        ASSERT_GT(curve[n], 0.0f) << "frame " << n;
+        if (n > 0) {
+            ASSERT_LE(std::abs(curve[n] - curve[n - 1]), 1.0f / static_cast<float>(lookAhead) + 1e-5f) << n;
+        }
+    }
+    // Up to where its look-ahead sees past its end.
+    const std::vector<float> first(peaks.begin(), peaks.begin() + 65535);
+    const SampleBuffer<float> alone = LimiterGainCurve(first, 1.0, 0.5, kRate);
+    for (std::size_t n = 0; n + 2 * lookAhead < first.size(); ++n) ASSERT_EQ(alone[n], curve[n]) << "frame " << n;
+}
+
+struct PiecesCase {
+    const char* name;
+    std::size_t count;
+    std::size_t minCount;
+};
+
+class ForEachPieceTest : public ::testing::TestWithParam<PiecesCase> {};
+
+TEST_P(ForEachPieceTest, CoversEveryIndexOnce) {
+    std::vector<int> seen(GetParam().count, 0);
+    ForEachPiece(GetParam().count, GetParam().minCount, [&seen](std::size_t first, std::size_t last) {
+        ASSERT_LT(first, last);
+        for (std::size_t i = first; i < last; ++i) ++seen[i];
+    });
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<std::ptrdiff_t>(seen.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ForEachPieceTest,
+                         ::testing::Values(PiecesCase{"None", 0, 1}, PiecesCase{"BelowTheLeast", 10, 100},
+                                           PiecesCase{"FewerThanWorkers", 3, 1}, PiecesCase{"Uneven", 100003, 1}),
+                         testing::CaseName{});
+
+TEST(ForEachPieceTest, APiecesExceptionComesBackAfterEveryPieceIsDone) {
+    std::vector<int> seen(1000, 0);
+    EXPECT_THROW(ForEachPiece(seen.size(), 1,
+                              [&seen](std::size_t first, std::size_t last) {
+                                  for (std::size_t i = first; i < last; ++i) ++seen[i];
+                                  if (first == 0) throw std::runtime_error("first piece");
+                              }),
+                 std::runtime_error);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 1000) << "the other pieces ran to their end";
 }
 
 }  // namespace
