@@ -138,14 +138,19 @@ void RenderChannels(std::span<const std::uint8_t> song, const std::filesystem::p
                                                            piece.size() * sizeof(float)));
         piece.clear();
     };
-    auto renderBlock = [&] {
+    // FluidSynth renders blocks of framesPerBlock however many a call asks
+    // for: its player steps at every block, and a block whose events are due
+    // ends the call's rendering there before it goes on. A call of several
+    // blocks sounds as they do one by one (to within a step of the 16 bits),
+    // and saves the cost of the calls.
+    auto renderBlocks = [&](int count) {
         if (cancel.load(std::memory_order_relaxed)) throw VorellaError("The export was cancelled.");
         ClearFluidLog();
+        const int frames = count * framesPerBlock;
         const std::size_t at = piece.size();
-        piece.resize(at + static_cast<std::size_t>(framesPerBlock) * kChannels);
+        piece.resize(at + static_cast<std::size_t>(frames) * kChannels);
         float* out = piece.data() + at;
-        if (fluid.fluid_synth_write_float(synth.get(), framesPerBlock, out, 0, kChannels, out, 1, kChannels) !=
-            FLUID_OK)
+        if (fluid.fluid_synth_write_float(synth.get(), frames, out, 0, kChannels, out, 1, kChannels) != FLUID_OK)
             throw VorellaError("The song " + Quoted(songName) + " could not be rendered (" +
                                (LastFluidMessage().empty() ? std::string("FluidSynth failed") : LastFluidMessage()) +
                                "). Create a new song and try again.");
@@ -153,6 +158,13 @@ void RenderChannels(std::span<const std::uint8_t> song, const std::filesystem::p
     };
     const long long maxBlocks = static_cast<long long>(kMaxSongSeconds * kSampleRate) / framesPerBlock;
     long long blocks = 0;
+    // Far from the end, kBlocksPerCall blocks a call; from kCallsBeforeTheEnd
+    // calls' worth of ticks before it, one at a time, so that the render ends
+    // on the very block it ends on block by block.
+    constexpr int kBlocksPerCall = 16;
+    constexpr long long kCallsBeforeTheEnd = 4;
+    long long lastTick = 0;
+    long long ticksPerCall = 0;  ///< at the tempo now playing
     // Known once the first block has loaded the song; asking for it costs
     // a walk over every event, so it is asked until then, not per block.
     int totalTicks = 0;
@@ -161,14 +173,20 @@ void RenderChannels(std::span<const std::uint8_t> song, const std::filesystem::p
     // which takes seconds and differs between SoundFonts, so the tail is
     // cut to a fixed length here instead.
     while (fluid.fluid_player_get_status(player.get()) == FLUID_PLAYER_PLAYING) {
-        renderBlock();
-        if (++blocks > maxBlocks)
+        const bool farFromTheEnd =
+            totalTicks > 0 && ticksPerCall > 0 && lastTick + kCallsBeforeTheEnd * ticksPerCall < totalTicks;
+        const int count = farFromTheEnd ? kBlocksPerCall : 1;
+        renderBlocks(count);
+        blocks += count;
+        if (blocks > maxBlocks)
             throw VorellaError("The song " + Quoted(songName) +
                                " plays for more than an hour, so it was not exported. "
                                "Create a new song and try again.");
         if (totalTicks <= 0) totalTicks = fluid.fluid_player_get_total_ticks(player.get());
         if (totalTicks <= 0) continue;
         const long long tick = fluid.fluid_player_get_current_tick(player.get());
+        if (lastTick > 0) ticksPerCall = (tick - lastTick) * kBlocksPerCall / count;
+        lastTick = tick;
         const int percent = static_cast<int>(std::min<long long>(99, tick * 100 / totalTicks));
         if (percent > job.percent.load()) {
             job.percent.store(percent);
@@ -183,7 +201,9 @@ void RenderChannels(std::span<const std::uint8_t> song, const std::filesystem::p
                            "). Create a new song and try again.");
     const long long tailBlocks =
         static_cast<long long>(kTailSeconds * kSampleRate + framesPerBlock - 1) / framesPerBlock;
-    for (long long i = 0; i < tailBlocks; ++i) renderBlock();
+    // The tail has no events left to end on.
+    for (long long left = tailBlocks; left > 0; left -= kBlocksPerCall)
+        renderBlocks(static_cast<int>(std::min<long long>(left, kBlocksPerCall)));
     if (!piece.empty()) keepPiece();
     job.percent.store(100);
 }
