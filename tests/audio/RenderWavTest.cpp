@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -63,6 +65,26 @@ TEST_F(RenderWavTest, WritesTheWholeSongAndATailAsCdQualityWav) {
     EXPECT_GT(percents.size(), 10u) << "progress came in too few steps";
     EXPECT_EQ(Listing(m_folder.Path()), (std::vector<std::string>{"song.mid", "song.wav"}));
 }
+
+// The render goes many blocks a call but ends on the block the song's last
+// event falls in, then renders the tail: a song of 120 beats per minute is
+// its beats' half seconds and the tail long, to within a block or two of 64
+// frames, whatever the length.
+class RenderLengthTest : public RenderWavTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RenderLengthTest, EndsOnTheBlockOfTheSongsEnd) {
+    const int beats = GetParam();
+    m_folder.Write("song.mid", SmallSong(beats));
+    RenderWav(m_folder.Read("song.mid"), "song.mid", m_folder / "song.wav", testing::kTestSoundFont);
+    const std::optional<testing::WavContent> wav = testing::ReadWav(m_folder.Read("song.wav"));
+    ASSERT_TRUE(wav);
+    const auto blocks = [](double seconds) { return static_cast<long>(std::ceil(seconds * 44100 / 64)); };
+    const long expected = 64 * (blocks(beats * 0.5) + blocks(kTailSeconds));
+    const auto frames = static_cast<long>(wav->samples.size() / 2);
+    EXPECT_LE(std::abs(frames - expected), 2 * 64) << frames << " frames, " << expected << " expected";
+}
+
+INSTANTIATE_TEST_SUITE_P(Beats, RenderLengthTest, ::testing::Values(5, 7, 13, 22));
 
 TEST_F(RenderWavTest, TheSoundStartsWithTheSongAndDiesAwayInTheTail) {
     m_folder.Write("song.mid", SmallSong(4));  // two seconds
