@@ -44,6 +44,7 @@
 #include "app/WavExport.h"
 #include "app/WindowHistory.h"
 #include "app/WindowSettings.h"
+#include "app/WorkFolder.h"
 #include "band/BandFile.h"
 #include "band/MakeBand.h"
 #include "band/MoodMatch.h"
@@ -531,7 +532,7 @@ void MainWindow::ExportWavClick() {
         const Bytes song = MakePlayBytes(inView, m_playing->WavClicks()).bytes;
         const std::filesystem::path written =
             ExportWav(this, m_dialogs, song, m_inView->midiFile.filename(),
-                      m_setup.workFolder / (m_inView->name + ".wav"), SoundOfExports());
+                      m_setup.workFolder / (m_inView->name + ".wav"), m_setup.workFolder, SoundOfExports());
         if (!written.empty()) m_songPath->setText(StatusText("WAV written to " + written.string()));
     });
 }
@@ -559,6 +560,7 @@ void MainWindow::ExportLeadSheetClick() {
         const QString chosen = m_dialogs.AskLeadSheetFile(this, PathText(m_setup.workFolder / (name + ".musicxml")));
         if (chosen.isEmpty()) return;
         const std::filesystem::path target = chosen.toStdString();
+        RefuseTheSongsOwnFile(target, m_setup.workFolder);
         // A song in memory has its chords' degrees (and its band's symbols
         // while the band in view is the one made with it); a kept one is
         // read from its song file and request.
@@ -580,6 +582,7 @@ void MainWindow::SaveSongAsClick() {
         const QString chosen = m_dialogs.AskSongFile(this, suggested);
         if (chosen.isEmpty()) return;
         const std::filesystem::path target = WithMidiExtension(chosen.toStdString());
+        RefuseTheSongsOwnFile(target, m_setup.workFolder);
         SaveSongFiles(target, m_inView->songFile, m_inView->bandFile);
         m_songPath->setText(StatusText("Song saved to " + target.string()));
         AddRecent(target);

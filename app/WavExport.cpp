@@ -7,6 +7,7 @@
 
 #include "app/Dialogs.h"
 #include "app/SoundFontCheck.h"
+#include "app/WorkFolder.h"
 #include "base/VorellaError.h"
 
 #ifdef VORELLA_HAVE_AUDIO
@@ -52,7 +53,7 @@ private:
 
 std::filesystem::path ExportWav(QWidget* parent, Dialogs& dialogs, const Bytes& song,
                                 const std::filesystem::path& songName, const std::filesystem::path& suggested,
-                                const ExportSound& sound) {
+                                const std::filesystem::path& workFolder, const ExportSound& sound) {
 #ifdef VORELLA_HAVE_AUDIO
     // Before the file is asked for: a SoundFont that cannot play is mended first.
     RequirePlayableSoundFont(sound.soundFont);
@@ -60,6 +61,7 @@ std::filesystem::path ExportWav(QWidget* parent, Dialogs& dialogs, const Bytes& 
     const QString chosen = dialogs.AskWavFile(parent, QString::fromStdString(suggested.string()));
     if (chosen.isEmpty()) return {};
     const std::filesystem::path wavFile = chosen.toStdString();
+    RefuseTheSongsOwnFile(wavFile, workFolder);
 #ifdef VORELLA_HAVE_AUDIO
     RenderProgress progress(parent, QStringLiteral("Export WAV"), QStringLiteral("Rendering %1 ...").arg(chosen),
                             sound);

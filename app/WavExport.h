@@ -23,9 +23,10 @@ struct ExportSound {
 /// sound, showing the progress. Does nothing when the user cancels.
 /// Throws VorellaError when rendering fails or the build has no audio.
 /// @return the WAV file written, or an empty path when cancelled
+/// @param workFolder whose song's own files are refused as the target
 std::filesystem::path ExportWav(QWidget* parent, Dialogs& dialogs, const Bytes& song,
                                 const std::filesystem::path& songName, const std::filesystem::path& suggested,
-                                const ExportSound& sound);
+                                const std::filesystem::path& workFolder, const ExportSound& sound);
 
 /// "Export Stems...": asks for a folder (suggesting workFolder) and writes
 /// into it one WAV and one MIDI file per role of song, "NAME-bass.wav" and

@@ -2,11 +2,17 @@
 
 #include <QString>
 
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "app/Dialogs.h"
+#include "band/BandSong.h"
 #include "base/Printable.h"
 #include "base/VorellaError.h"
+#include "song/SongFiles.h"
 
 namespace vorella {
 
@@ -27,6 +33,13 @@ std::filesystem::path MakeWorkFolder(const std::filesystem::path& asked, Dialogs
             "Vorella needs a working folder for its songs, and none was chosen. Start it again and choose a "
             "folder you may write to.");
     return chosen.toStdString();
+}
+
+void RefuseTheSongsOwnFile(const std::filesystem::path& target, const std::filesystem::path& workFolder) {
+    const std::string_view band = kBandFileName;
+    if (const std::optional<std::string> own = SongsOwnFileAt(target, workFolder, std::span(&band, 1)))
+        throw VorellaError("'" + Printable(target.string()) + "' is the song's own " + *own +
+                           " in the working folder: writing there would replace it. Choose another name.");
 }
 
 }  // namespace vorella

@@ -14,4 +14,9 @@ class Dialogs;
 std::filesystem::path MakeWorkFolder(const std::filesystem::path& asked, Dialogs& dialogs,
                                      const std::filesystem::path& fallback);
 
+/// Throws VorellaError naming target when it is one of the song's own files
+/// in workFolder (out.mid, out-band.mid, the scratch and keep files), which a
+/// Save As or an export there would replace.
+void RefuseTheSongsOwnFile(const std::filesystem::path& target, const std::filesystem::path& workFolder);
+
 }  // namespace vorella

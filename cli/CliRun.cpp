@@ -32,6 +32,7 @@
 #include "song/PatternFolders.h"
 #include "song/Song.h"
 #include "song/SongEdit.h"
+#include "song/SongFiles.h"
 
 #ifdef VORELLA_HAVE_AUDIO
 #include "audio/Mastering.h"
@@ -250,21 +251,10 @@ void CheckReplay(const CLI::App& app) {
 /// them, it would replace the song just made.
 void RefuseTheSongsOwnFile(const std::filesystem::path& file, const std::filesystem::path& work,
                            std::string_view option) {
-    std::vector<std::string_view> names = {vorella::kOutFileName, vorella::kBandFileName, "drum.dat", "chords.dat",
-                                           "melody.dat"};
-    for (int kind = 0; kind < vorella::kSectionKindCount; ++kind) {
-        names.push_back(vorella::ChordKeepFileName(static_cast<vorella::SectionKind>(kind)));
-        names.push_back(vorella::MelodyKeepFileName(static_cast<vorella::SectionKind>(kind)));
-    }
-    std::error_code error;
-    const std::filesystem::path target = std::filesystem::weakly_canonical(std::filesystem::absolute(file), error);
-    for (const std::string_view name : names) {
-        const std::filesystem::path own =
-            std::filesystem::weakly_canonical(std::filesystem::absolute(work / name), error);
-        if (!error && target == own)
-            throw UsageError(std::string(option) + ": '" + vorella::Printable(file.string()) + "' is the song's own " +
-                             std::string(name) + " in the working folder. Name another file.");
-    }
+    const std::string_view band = vorella::kBandFileName;
+    if (const std::optional<std::string> own = vorella::SongsOwnFileAt(file, work, std::span(&band, 1)))
+        throw UsageError(std::string(option) + ": '" + vorella::Printable(file.string()) + "' is the song's own " +
+                         *own + " in the working folder. Name another file.");
 }
 
 /// Reads every option into what it asks for. Throws UsageError.

@@ -1,6 +1,7 @@
 #include "song/SongFiles.h"
 
 #include <system_error>
+#include <vector>
 
 #include "base/ByteFile.h"
 #include "base/FolderFiles.h"
@@ -69,6 +70,25 @@ std::filesystem::path WriteSongFiles(const std::filesystem::path& folder, const 
     const std::filesystem::path outFile = folder / kOutFileName;
     std::filesystem::path written = std::filesystem::absolute(outFile, error);
     return error ? outFile : written;
+}
+
+std::optional<std::string> SongsOwnFileAt(const std::filesystem::path& file, const std::filesystem::path& work,
+                                          std::span<const std::string_view> alsoNames) {
+    std::vector<std::string_view> names = {kOutFileName, kDrumScratchName, kChordScratchName, kMelodyScratchName};
+    for (const SectionKind kind : kSectionKinds) {
+        names.push_back(ChordKeepFileName(kind));
+        names.push_back(MelodyKeepFileName(kind));
+    }
+    names.insert(names.end(), alsoNames.begin(), alsoNames.end());
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(std::filesystem::absolute(file), error);
+    if (error) return std::nullopt;
+    for (const std::string_view name : names) {
+        const std::filesystem::path own =
+            std::filesystem::weakly_canonical(std::filesystem::absolute(work / name), error);
+        if (!error && target == own) return std::string(name);
+    }
+    return std::nullopt;
 }
 
 }  // namespace vorella

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "plan/KeptFiles.h"
@@ -43,5 +45,13 @@ KeptFiles ReadMelodyKeepFiles(const std::filesystem::path& folder, const std::ar
 ///        writing an earlier song again (an undo) then restores them
 std::filesystem::path WriteSongFiles(const std::filesystem::path& folder, const Song& song,
                                      std::span<const SongFileBytes> more = {}, bool keepFilesAsRead = false);
+
+/// The name of the song's own file in the working folder work that file is
+/// (out.mid, drum.dat, chords.dat, melody.dat, a keep file, or one of
+/// alsoNames), so that an export or a copy is never written over one;
+/// std::nullopt for any other file. Paths are compared made absolute, with
+/// links and "." and ".." resolved as far as they exist.
+std::optional<std::string> SongsOwnFileAt(const std::filesystem::path& file, const std::filesystem::path& work,
+                                          std::span<const std::string_view> alsoNames = {});
 
 }  // namespace vorella

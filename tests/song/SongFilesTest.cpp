@@ -11,7 +11,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -239,6 +242,29 @@ TEST(SongFilesTest, AnInstalledProgramLooksInItsOwnPrefixFirst) {
     const std::vector<fs::path> fallback = ShippedPatternFolders(bare / "bin/vorella-cli");
     ASSERT_EQ(fallback.size(), 1u);
     EXPECT_EQ(fallback.front(), fs::path(VORELLA_SOURCE_PATTERNS_DIR));
+}
+
+// The song's own files are found however their path is written: through
+// "..", through a link to the working folder, and the extra names asked for;
+// any other file, or one in another folder, is none of them.
+TEST(SongsOwnFileAtTest, FindsTheOwnFilesHoweverTheirPathIsWritten) {
+    const TempFolder work;
+    const TempFolder other;
+    fs::create_directories(work / "sub");
+    fs::create_directory_symlink(work.Path(), other / "link");
+    const std::string_view band = "out-band.mid";
+    const std::vector<std::pair<fs::path, std::optional<std::string>>> cases = {
+        {work / "out.mid", "out.mid"},
+        {work / "sub" / ".." / "m_prev-bridge.dat", "m_prev-bridge.dat"},
+        {other / "link" / "drum.dat", "drum.dat"},
+        {work / "out-band.mid", "out-band.mid"},
+        {work / "mysong.mid", std::nullopt},
+        {other / "out.mid", std::nullopt},
+        {work / "sub" / "out.mid", std::nullopt},
+    };
+    for (const auto& [file, own] : cases)
+        EXPECT_EQ(SongsOwnFileAt(file, work.Path(), std::span(&band, 1)), own) << file;
+    EXPECT_EQ(SongsOwnFileAt(work / "out-band.mid", work.Path()), std::nullopt) << "not asked for";
 }
 
 }  // namespace
