@@ -1,9 +1,11 @@
 #pragma once
 
+#include <ebur128.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -271,6 +273,31 @@ inline bool WaitFor(const std::function<bool()>& condition,
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+/// The integrated loudness (LUFS) and true peak (dBTP) libebur128 measures;
+/// -HUGE_VAL for silence.
+struct Measured {
+    double loudness = -HUGE_VAL;
+    double truePeak = -HUGE_VAL;
+};
+
+/// What libebur128 measures of a WAV file's 16-bit samples.
+inline Measured MeasureLoudness(const WavContent& wav) {
+    ebur128_state* state = ebur128_init(static_cast<unsigned>(wav.channels), static_cast<unsigned long>(wav.sampleRate),
+                                        EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
+    ebur128_add_frames_short(state, wav.samples.data(), wav.samples.size() / static_cast<std::size_t>(wav.channels));
+    Measured measured;
+    ebur128_loudness_global(state, &measured.loudness);
+    double peak = 0.0;
+    for (int c = 0; c < wav.channels; ++c) {
+        double value = 0.0;
+        ebur128_true_peak(state, static_cast<unsigned>(c), &value);
+        peak = std::max(peak, value);
+    }
+    ebur128_destroy(&state);
+    measured.truePeak = 20.0 * std::log10(peak);
+    return measured;
 }
 
 }  // namespace vorella::testing

@@ -84,36 +84,13 @@ TEST(PcmWavHeaderTest, ASongTooLongForAWavFileNamesTheFile) {
         << message;
 }
 
-struct Measured {
-    double loudness = 0.0;
-    double truePeak = 0.0;
-};
-
-/// Integrated loudness and true peak of 16-bit stereo samples.
-Measured Measure(const std::vector<std::int16_t>& samples, int channels, int rate) {
-    ebur128_state* state = ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(rate),
-                                        EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
-    ebur128_add_frames_short(state, samples.data(), samples.size() / static_cast<std::size_t>(channels));
-    Measured measured;
-    ebur128_loudness_global(state, &measured.loudness);
-    double peak = 0.0;
-    for (int channel = 0; channel < channels; ++channel) {
-        double value = 0.0;
-        ebur128_true_peak(state, static_cast<unsigned>(channel), &value);
-        peak = std::max(peak, value);
-    }
-    measured.truePeak = 20.0 * std::log10(peak);
-    ebur128_destroy(&state);
-    return measured;
-}
-
 TEST(RenderWavLoudnessTest, AnExportedSongIsAtMinusSixteenLufsAndBelowMinusOneDbtp) {
     testing::TempFolder folder;
     folder.Write("song.mid", testing::SmallSong(8));
     RenderWav(folder.Read("song.mid"), "song.mid", folder / "song.wav", testing::kTestSoundFont);
     const std::optional<testing::WavContent> wav = testing::ReadWav(folder.Read("song.wav"));
     ASSERT_TRUE(wav);
-    const Measured measured = Measure(wav->samples, wav->channels, wav->sampleRate);
+    const testing::Measured measured = testing::MeasureLoudness(*wav);
     EXPECT_LE(measured.truePeak, kTruePeakCeilingDbtp);
     EXPECT_NEAR(measured.loudness, kTargetLoudnessLufs, 0.5);
 }

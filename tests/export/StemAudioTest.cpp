@@ -29,28 +29,6 @@ namespace {
 
 constexpr int kRate = 44100;
 
-struct Measured {
-    double loudness = -HUGE_VAL;
-    double truePeak = -HUGE_VAL;
-};
-
-Measured Measure(const testing::WavContent& wav) {
-    ebur128_state* state = ebur128_init(static_cast<unsigned>(wav.channels), static_cast<unsigned long>(wav.sampleRate),
-                                        EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
-    ebur128_add_frames_short(state, wav.samples.data(), wav.samples.size() / static_cast<std::size_t>(wav.channels));
-    Measured measured;
-    ebur128_loudness_global(state, &measured.loudness);
-    double peak = 0.0;
-    for (int c = 0; c < wav.channels; ++c) {
-        double value = 0.0;
-        ebur128_true_peak(state, static_cast<unsigned>(c), &value);
-        peak = std::max(peak, value);
-    }
-    ebur128_destroy(&state);
-    measured.truePeak = 20.0 * std::log10(peak);
-    return measured;
-}
-
 testing::WavContent ReadWavFile(const std::filesystem::path& file) {
     const std::optional<testing::WavContent> wav = testing::ReadWav(ReadBytes(file).value());
     if (!wav) throw std::runtime_error(file.string() + " is no WAV file");
@@ -79,7 +57,7 @@ TEST_P(StemAudioTest, TheStemsLineUpAndSumToTheMasteredMix) {
     ASSERT_EQ(written.size(), 2 * GetParam().stems) << "a WAV and a MIDI file per role";
 
     const testing::WavContent mix = ReadWavFile(folder / "mix.wav");
-    const Measured measured = Measure(mix);
+    const testing::Measured measured = testing::MeasureLoudness(mix);
     EXPECT_NEAR(measured.loudness, GetParam().loudness, 0.5);
     EXPECT_LE(measured.truePeak, kTruePeakCeilingDbtp);
     std::vector<double> sum(mix.samples.size(), 0.0);
