@@ -10,9 +10,6 @@
 namespace vorella {
 namespace {
 
-constexpr std::uint8_t kNoteOn = 0x90;
-constexpr std::uint8_t kControl = 0xB0;
-constexpr std::uint8_t kProgram = 0xC0;
 constexpr std::uint8_t kVolume = 7;
 constexpr std::uint8_t kPan = 10;
 constexpr std::uint8_t kReverb = 91;
@@ -131,21 +128,23 @@ Bytes BandFileBytes(const BandSong& band) {
                                static_cast<std::uint8_t>(second)},
                               size});
         };
-        setUp(kProgram, part.program, 0, 2);
-        setUp(kControl, kVolume, part.volume, 3);
-        setUp(kControl, kPan, part.pan, 3);
-        setUp(kControl, kReverb, part.reverb, 3);
-        setUp(kControl, kChorus, part.chorus, 3);
+        setUp(kProgramChangeStatus, part.program, 0, 2);
+        setUp(kControlChangeStatus, kVolume, part.volume, 3);
+        setUp(kControlChangeStatus, kPan, part.pan, 3);
+        setUp(kControlChangeStatus, kReverb, part.reverb, 3);
+        setUp(kControlChangeStatus, kChorus, part.chorus, 3);
         for (const BandNote& note : part.notes) {
             const auto pitch = static_cast<std::uint8_t>(note.pitch);
             events.push_back(
                 {note.startTick,
                  2,
-                 {static_cast<std::uint8_t>(kNoteOn | channel), pitch, static_cast<std::uint8_t>(note.velocity)},
+                 {static_cast<std::uint8_t>(kNoteOnStatus | channel), pitch, static_cast<std::uint8_t>(note.velocity)},
                  3});
             // A note-on of velocity 0 switches the note off.
-            events.push_back(
-                {note.startTick + note.lengthTicks, 1, {static_cast<std::uint8_t>(kNoteOn | channel), pitch, 0}, 3});
+            events.push_back({note.startTick + note.lengthTicks,
+                              1,
+                              {static_cast<std::uint8_t>(kNoteOnStatus | channel), pitch, 0},
+                              3});
         }
         AppendEvents(track, events, endTick);
         AppendChunk(file, track);

@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "midi/MidiFile.h"
+
 namespace vorella {
 namespace {
 
-constexpr std::uint8_t kNoteOff = 0x80;
-constexpr std::uint8_t kNoteOn = 0x90;
-constexpr std::uint8_t kControlChange = 0xB0;
-constexpr std::uint8_t kProgramChange = 0xC0;
-constexpr std::uint8_t kPitchBend = 0xE0;
 constexpr std::uint8_t kAllNotesOff = 123;
 constexpr std::uint8_t kBankSelect = 0;
 constexpr std::uint8_t kBankSelectFine = 32;
@@ -138,10 +135,10 @@ void MidiSequencer::Silence(Microseconds now) {
         if (!m_sounding.test(slot)) continue;
         const auto channel = static_cast<std::uint8_t>(slot / 128);
         const auto key = static_cast<std::uint8_t>(slot % 128);
-        Send(Message(kNoteOff | channel, key, 0, 3), now);
+        Send(Message(kNoteOffStatus | channel, key, 0, 3), now);
     }
     for (std::uint8_t channel = 0; channel < kChannels; ++channel)
-        Send(Message(kControlChange | channel, kAllNotesOff, 0, 3), now);
+        Send(Message(kControlChangeStatus | channel, kAllNotesOff, 0, 3), now);
 }
 
 void MidiSequencer::Chase(Microseconds due) {
@@ -150,9 +147,9 @@ void MidiSequencer::Chase(Microseconds due) {
         const MidiTimedEvent& event = m_events[i].event;
         ChannelState& state = channels[event.message[0] & 0x0F];
         switch (event.message[0] & 0xF0) {
-            case kControlChange: state.controllers[event.message[1]] = event.message[2]; break;
-            case kProgramChange: state.program = event.message[1]; break;
-            case kPitchBend: state.bend = event.message[1] | (event.message[2] << 7); break;
+            case kControlChangeStatus: state.controllers[event.message[1]] = event.message[2]; break;
+            case kProgramChangeStatus: state.program = event.message[1]; break;
+            case kPitchBendStatus: state.bend = event.message[1] | (event.message[2] << 7); break;
             default: break;
         }
     }
@@ -161,7 +158,7 @@ void MidiSequencer::Chase(Microseconds due) {
         const auto control = [&](int controller) {
             const int value = state.controllers[static_cast<std::size_t>(controller)];
             if (value >= 0)
-                Send(Message(kControlChange | channel, static_cast<std::uint8_t>(controller),
+                Send(Message(kControlChangeStatus | channel, static_cast<std::uint8_t>(controller),
                              static_cast<std::uint8_t>(value), 3),
                      due);
         };
@@ -169,11 +166,11 @@ void MidiSequencer::Chase(Microseconds due) {
         control(kBankSelect);
         control(kBankSelectFine);
         if (state.program >= 0)
-            Send(Message(kProgramChange | channel, static_cast<std::uint8_t>(state.program), 0, 2), due);
+            Send(Message(kProgramChangeStatus | channel, static_cast<std::uint8_t>(state.program), 0, 2), due);
         for (int controller = 1; controller < 128; ++controller)
             if (controller != kBankSelectFine && IsChased(controller)) control(controller);
         if (state.bend >= 0)
-            Send(Message(kPitchBend | channel, static_cast<std::uint8_t>(state.bend & 0x7F),
+            Send(Message(kPitchBendStatus | channel, static_cast<std::uint8_t>(state.bend & 0x7F),
                          static_cast<std::uint8_t>(state.bend >> 7), 3),
                  due);
     }
@@ -182,9 +179,9 @@ void MidiSequencer::Chase(Microseconds due) {
 void MidiSequencer::Send(const MidiTimedEvent& event, Microseconds due) {
     const std::uint8_t kind = event.message[0] & 0xF0;
     const std::size_t slot = static_cast<std::size_t>((event.message[0] & 0x0F) * 128 + event.message[1]);
-    if (kind == kNoteOn && event.message[2] > 0)
+    if (kind == kNoteOnStatus && event.message[2] > 0)
         m_sounding.set(slot);
-    else if (kind == kNoteOff || kind == kNoteOn)
+    else if (kind == kNoteOffStatus || kind == kNoteOnStatus)
         m_sounding.reset(slot);
     m_sink.Send(std::span<const std::uint8_t>(event.message.data(), event.size), due);
 }

@@ -19,6 +19,13 @@ inline constexpr int kTicksPerBar = 4 * kTicksPerQuarter;        ///< 3840, one 
 inline constexpr int kTicksPerBlock = 2 * kTicksPerBar;          ///< 7680, one block of two measures
 inline constexpr int kMaxDeltaSixteenths = 68;                   ///< the largest length a two-byte delta holds
 
+/// Status bytes of the channel messages, channel 0 (the channel is the low nibble).
+inline constexpr std::uint8_t kNoteOffStatus = 0x80;
+inline constexpr std::uint8_t kNoteOnStatus = 0x90;
+inline constexpr std::uint8_t kControlChangeStatus = 0xB0;
+inline constexpr std::uint8_t kProgramChangeStatus = 0xC0;
+inline constexpr std::uint8_t kPitchBendStatus = 0xE0;
+
 /// The scratch files of the three instrument tracks, in the working folder.
 inline constexpr const char* kDrumScratchName = "drum.dat";
 inline constexpr const char* kChordScratchName = "chords.dat";
