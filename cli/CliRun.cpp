@@ -15,11 +15,9 @@
 #include <vector>
 
 #include "band/BandFile.h"
-#include "band/MakeBand.h"
 #include "band/MoodMatch.h"
 #include "band/Style.h"
 #include "base/Printable.h"
-#include "base/RandomSource.h"
 #include "base/VorellaError.h"
 #include "cli/CliMidiOut.h"
 #include "cli/CliOptions.h"
@@ -28,6 +26,8 @@
 #include "history/SongHistory.h"
 #include "midi/PlayBytes.h"
 #include "plan/SectionKind.h"
+#include "session/Session.h"
+#include "session/SessionExports.h"
 #include "song/CreateSong.h"
 #include "song/PatternFolders.h"
 #include "song/Song.h"
@@ -36,9 +36,6 @@
 
 #ifdef VORELLA_HAVE_AUDIO
 #include "audio/Mastering.h"
-#include "audio/SongPlayer.h"
-#include "audio/WavExport.h"
-#include "export/StemExport.h"
 #endif
 
 namespace vorella::cli {
@@ -95,15 +92,6 @@ struct Order {
     vorella::PlayOptions clicks;                 ///< what the WAV adds to the song: --count-in, --metronome
     std::optional<std::string> midiOut;          ///< the MIDI port to play the song to
     std::optional<std::filesystem::path> leadSheet;
-};
-
-/// What was written: the song and, when asked for, its band, as files and
-/// in memory (for an export that renders what the user made, not a file).
-struct Written {
-    std::filesystem::path song;                 ///< out.mid
-    std::optional<std::filesystem::path> band;  ///< out-band.mid
-    vorella::Song made;
-    std::optional<vorella::BandSong> bandMade;
 };
 
 void AddOptions(CLI::App& app, Options& options) {
@@ -356,104 +344,83 @@ void ReadStyles(const Options& options, const char* argv0, Order& order) {
     }
 }
 
-/// Makes the song of order with its files (and the band's, when asked for)
-/// in the working folder; prints the summary and report on out and progress,
-/// warnings and what was written on err. std::nullopt when no emotion is
-/// selected (nothing written). Throws VorellaError.
-std::optional<Written> MakeTheSong(Order& order, bool withBand, std::uint32_t seed, const Options& options,
-                                   const char* argv0, std::ostream& out, std::ostream& err) {
+/// The session of a run: the working folder, the pattern folders
+/// (--patterns, then the shipped ones), the styles read and the clock as the
+/// seed source; vorella-cli keeps no history.
+vorella::Session SessionOf(Order& order, const char* argv0) {
     vorella::SongFolders& folders = order.folders;
-    std::error_code error;
-    std::filesystem::create_directories(folders.work, error);
-    if (error)
-        throw vorella::VorellaError("Could not create the folder '" + vorella::Printable(folders.work.string()) +
-                                    "': " + error.message() + ".");
     for (const auto& folder : vorella::ShippedPatternFolders(ProgramPath(argv0))) folders.patterns.push_back(folder);
+    return vorella::Session({folders.work, folders.patterns, {}, order.styles, {}});
+}
 
+/// Creates the working folder when it is missing. Throws VorellaError.
+void CreateWorkFolder(const std::filesystem::path& work) {
+    std::error_code error;
+    std::filesystem::create_directories(work, error);
+    if (error)
+        throw vorella::VorellaError("Could not create the folder '" + vorella::Printable(work.string()) +
+                                    "': " + error.message() + ".");
+}
+
+/// Sets the tempo and mode of the request from its emotions when
+/// --match-mood asks for it, saying so on err unless quiet.
+void MatchTheMood(Order& order, const Options& options, std::ostream& err) {
     vorella::SongRequest& request = order.request;
-    if (options.matchMood && !request.emotions.empty()) {
-        const vorella::MoodSettings mood = vorella::MatchMood(request.emotions, folders.patterns);
-        vorella::ApplyMood(mood, request);
-        if (!options.quiet)
-            err << "Mood matched: tempo " << mood.tempo << ", "
-                << (mood.minor ? (mood.harmonic ? "harmonic minor" : "minor") : "major") << "\n";
-    }
+    if (!options.matchMood || request.emotions.empty()) return;
+    const vorella::MoodSettings mood = vorella::MatchMood(request.emotions, order.folders.patterns);
+    vorella::ApplyMood(mood, request);
+    if (!options.quiet)
+        err << "Mood matched: tempo " << mood.tempo << ", "
+            << (mood.minor ? (mood.harmonic ? "harmonic minor" : "minor") : "major") << "\n";
+}
 
-    vorella::SongState state;
-    vorella::Song output;
+/// Makes the song of order from seed with its files (and the band's, when
+/// asked for) in the working folder; prints the summary and report on out
+/// and progress, warnings and what was written on err. std::nullopt when no
+/// emotion is selected (nothing written). Throws VorellaError.
+std::optional<vorella::SessionSong> MakeTheSong(vorella::Session& session, const Order& order, std::uint32_t seed,
+                                                const Options& options, std::ostream& out, std::ostream& err) {
+    const vorella::SongOrder songOrder{order.request, order.edits, options.band ? order.style->name : std::string(),
+                                       order.folders.keepFrom};
     vorella::SongObserver observer;
     const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO);
     if (showProgress) observer.progress = [&err](int percent) { err << "\r" << percent << " %" << std::flush; };
-    // The band is made from the finished song and written with it, so
-    // out-band.mid always belongs to the out.mid beside it.
-    const vorella::Style* style = order.style;
-    std::optional<vorella::BandSong> band;
-    if (withBand)
-        folders.alsoWrite = [&band, style, seed](const vorella::Song& song) {
-            band = vorella::MakeBand(song, *style, seed);
-            return std::vector<vorella::SongFileBytes>{{vorella::kBandFileName, band->file}};
-        };
-    vorella::MersenneSource random(seed);
-    vorella::CreateSong(request, order.edits, state, random, folders, output, observer);
-    output.seed = seed;
+    vorella::Song output;
+    std::optional<vorella::SessionSong> made = session.Make(songOrder, seed, output, observer);
     if (showProgress) err << "\r";
     // A skipped pattern or keep file is worth a word even when the song is
     // quiet: the user's own file was not used.
     for (const std::string& warning : output.warnings) err << "vorella-cli: " << vorella::Printable(warning) << "\n";
     if (!options.quiet) out << output.summary << "\n\n" << output.report << std::flush;
-    if (!output.complete) return std::nullopt;
+    if (!made) return std::nullopt;
 
-    Written written{output.outFile, std::nullopt, std::move(output), std::move(band)};
-    if (!options.quiet) err << "Song written to " << vorella::Printable(written.song.string()) << "\n";
-    if (withBand) {
-        written.band = vorella::BandFilePath(written.song);
-        if (!options.quiet)
-            err << "Band (" << vorella::Printable(style->name) << ") written to "
-                << vorella::Printable(written.band->string()) << "\n";
-    }
-    return written;
+    if (!options.quiet) err << "Song written to " << vorella::Printable(made->song->outFile.string()) << "\n";
+    if (made->bandFile && !options.quiet)
+        err << "Band (" << vorella::Printable(made->style) << ") written to "
+            << vorella::Printable(vorella::BandFilePath(made->song->outFile).string()) << "\n";
+    return made;
 }
 
 /// Renders what was written (the band when it plays, else the song) to the
 /// WAV file and the stems the order asks for, in one render. Throws VorellaError.
-void ExportAudio(const Written& written, const Order& order, bool showProgress, std::ostream& err) {
-#ifdef VORELLA_HAVE_AUDIO
-    vorella::WavExportOptions options;
-    options.soundFont = vorella::FindSoundFont();
-    if (order.loudness) options.loudnessLufs = *order.loudness;
-    options.progress = [&](int percent) {
+void ExportAudio(const vorella::SessionSong& written, const Order& order, bool showProgress, std::ostream& err) {
+    vorella::AudioOrder audio{order.wav, order.stems, order.loudness, {}, order.clicks, {}};
+    audio.progress = [&](int percent) {
         if (showProgress) err << "\rrendering " << percent << " %" << std::flush;
     };
-    const vorella::BandSong* band = written.bandMade ? &*written.bandMade : nullptr;
-    if (order.stems) {
-        const vorella::StemRequest request{*order.stems, written.song.stem().string(),
-                                           order.wav.value_or(std::filesystem::path())};
-        vorella::ExportStems(written.made, band, request, options);
-    } else {
-        // The song just made, from memory: the folder's files may already
-        // be another run's once its lock is let go.
-        const vorella::Bytes& made = band ? band->file : written.made.songFile;
-        // The clicks go into the sound only; the song's own files stay as written.
-        const vorella::Bytes song = vorella::MakePlayBytes(made, order.clicks).bytes;
-        vorella::ExportWavFiles(song, written.band.value_or(written.song).filename(), *order.wav, {}, options);
-    }
+    vorella::ExportAudio(written, audio);
     if (showProgress) err << "\r";
-#else
-    (void)written;
-    (void)order;
-    (void)showProgress;
-    (void)err;
-    throw vorella::VorellaError("This build of Vorella has no audio export.");
-#endif
 }
 
 /// Which files are in place after a failure: none of the song's when it
 /// stopped before them, else the song's (and its band's), the lead sheet when
 /// it was written, and neither the WAV nor the stems, which are written last.
-std::string WhatWasWritten(const std::optional<Written>& written, const Order& order, bool leadSheetWritten) {
+std::string WhatWasWritten(const std::optional<vorella::SessionSong>& written, const Order& order,
+                           bool leadSheetWritten) {
     if (!written) return "No song was written.";
-    std::string text = "The song was written to " + vorella::Printable(written->song.string());
-    if (written->band) text += " and its band to " + vorella::Printable(written->band->string());
+    const std::filesystem::path& song = written->song->outFile;
+    std::string text = "The song was written to " + vorella::Printable(song.string());
+    if (written->bandFile) text += " and its band to " + vorella::Printable(vorella::BandFilePath(song).string());
     if (order.leadSheet)
         text += "; the lead sheet " + vorella::Printable(order.leadSheet->string()) +
                 (leadSheetWritten ? " was written" : " was not written");
@@ -506,28 +473,28 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return kExitSong;
     }
 
-    const std::uint32_t seed = order.seed.value_or(vorella::ClockSeed());
-    err << "seed " << seed << "\n";
-    // A request kept before it named the band's style does not say which style the band played in.
-    std::error_code bandError;
-    if (!order.folders.keepFrom.empty() && !options.band && !options.quiet &&
-        std::filesystem::exists(order.folders.keepFrom / vorella::kKeptBandName, bandError))
-        err << "vorella-cli: the kept song also has a band; add --band and its --genre to make the band too.\n";
-
-    std::optional<Written> written;
+    std::optional<vorella::SessionSong> written;
     bool leadSheetWritten = false;
     try {
+        vorella::Session session = SessionOf(order, argv[0]);
+        const std::uint32_t seed = order.seed ? *order.seed : session.NextSeed();
+        err << "seed " << seed << "\n";
+        // A request kept before it named the band's style does not say which style the band played in.
+        std::error_code bandError;
+        if (!order.folders.keepFrom.empty() && !options.band && !options.quiet &&
+            std::filesystem::exists(order.folders.keepFrom / vorella::kKeptBandName, bandError))
+            err << "vorella-cli: the kept song also has a band; add --band and its --genre to make the band too.\n";
         std::unique_ptr<vorella::MidiSink> midiOut;
         if (order.midiOut) midiOut = OpenMidiOut(*order.midiOut);
-        written = MakeTheSong(order, options.band, seed, options, argv[0], out, err);
+        CreateWorkFolder(order.folders.work);
+        MatchTheMood(order, options, err);
+        written = MakeTheSong(session, order, seed, options, out, err);
         if (!written) {
             err << "vorella-cli: no emotion is selected; pass --emotions with at least one index or word.\n";
             return kExitNoSong;
         }
         if (order.leadSheet) {
-            vorella::WriteLeadSheet(*order.leadSheet,
-                                    vorella::LeadSheetXml(written->made,
-                                                          written->bandMade ? &*written->bandMade : nullptr));
+            vorella::WriteLeadSheet(*order.leadSheet, vorella::LeadSheetOf(*written, {}, session.History()));
             leadSheetWritten = true;
             if (!options.quiet)
                 err << "Lead sheet written to " << vorella::Printable(order.leadSheet->string()) << "\n";
@@ -541,9 +508,11 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
                 err << "Stems written to " << vorella::Printable(order.stems->string()) << "\n";
         }
         if (midiOut) {
-            const vorella::Bytes& song = written->bandMade ? written->bandMade->file : written->made.songFile;
+            const vorella::Bytes& song = written->bandFile ? *written->bandFile : written->song->songFile;
+            const std::filesystem::path& file = written->song->outFile;
             if (!options.quiet) err << "Playing to " << vorella::Printable(*order.midiOut) << "\n";
-            if (!PlayToMidiOut(std::move(midiOut), song, written->band.value_or(written->song).filename()))
+            if (!PlayToMidiOut(std::move(midiOut), song,
+                               (written->bandFile ? vorella::BandFilePath(file) : file).filename()))
                 err << "Stopped.\n";
         }
     } catch (const vorella::VorellaError& e) {

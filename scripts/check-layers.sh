@@ -17,9 +17,10 @@ declare -A allowed=(
   [band]="base plan midi harmony melody compose song"
   [history]="base plan midi harmony melody compose song band"
   [export]="base plan midi harmony audio song band"
-  [cli]="base plan midi harmony melody compose song band history audio export"
-  [app]="base plan midi harmony melody compose song band history audio export"
-  [tools]="base plan midi harmony melody compose song band history audio export app"
+  [session]="base plan midi harmony melody compose song band history audio export"
+  [cli]="base plan midi harmony melody compose song band history audio export session"
+  [app]="base plan midi harmony melody compose song band history audio export session"
+  [tools]="base plan midi harmony melody compose song band history audio export session app"
 )
 
 status=0
