@@ -125,9 +125,10 @@ QString NoMoodStatus(bool songInView) {
 }  // namespace
 
 MainWindow::MainWindow(std::uint32_t firstSeed, Dialogs& dialogs, WindowSetup setup)
-    : m_seeds(firstSeed, setup.freshSeed),
-      m_dialogs(dialogs),
+    : m_dialogs(dialogs),
       m_setup(std::move(setup)),
+      m_session({m_setup.workFolder, m_setup.patternFolders, m_setup.historyFolder, m_setup.styles,
+                 [seeds = SongSeeds(firstSeed, m_setup.freshSeed)]() mutable { return seeds.Next(); }}),
       m_controls(BuildInto(this)),
       m_actions(BuildMenus(*this)),
       m_settings(OpenSettings(m_setup.settingsFile, this)),
@@ -145,7 +146,7 @@ MainWindow::MainWindow(std::uint32_t firstSeed, Dialogs& dialogs, WindowSetup se
     // readers read the status bar on their own.
     m_songPath->setFocusPolicy(Qt::NoFocus);
     statusBar()->addWidget(m_songPath, 1);
-    m_history = std::make_unique<WindowHistory>(m_setup.historyFolder, *m_controls.history, m_dialogs, this);
+    m_history = std::make_unique<WindowHistory>(m_session.History(), *m_controls.history, m_dialogs, this);
     m_history->SetTrashFolder(m_setup.trashFolder);
     m_transport.SetSound(LoadSoundChoice(*m_settings));
     m_playing = new PlayingControls(
@@ -336,7 +337,7 @@ void MainWindow::ShowOutput(const Song& output) {
 }
 
 void MainWindow::Button1Click() {
-    Guarded([this] { MakeSong(m_seeds.Next()); });
+    Guarded([this] { MakeSong(m_session.NextSeed()); });
 }
 
 void MainWindow::MakeAgainClick() {
@@ -360,32 +361,19 @@ void MainWindow::MakeSong(std::uint32_t seed, const std::optional<SongRequest>& 
     m_songPath->clear();
 
     const SongRequest request = given ? *given : ReadRequest(m_controls, Console().Activity());
-    SongFolders folders{m_setup.workFolder, m_setup.patternFolders};
-    folders.keepFrom = keepFrom;
-    // With the band on, its arrangement is made from the finished song and
-    // written with the song's files, from the song's own seed.
-    std::optional<BandSong> band;
-    std::string bandStyle;
-    if (m_controls.band->isChecked()) {
-        const Style* chosen = FindStyle(m_setup.styles, m_controls.genre->currentText().toStdString());
-        if (!chosen) throw VorellaError("The band has no style to play: no style file was found. Reinstall Vorella.");
-        bandStyle = chosen->name;
-        folders.alsoWrite = [&band, style = *chosen, seed](const Song& made) {
-            band = vorella::MakeBand(made, style, seed);
-            return std::vector<SongFileBytes>{{kBandFileName, band->file}};
-        };
-    }
+    SongOrder order{request, {edits.begin(), edits.end()}, {}, keepFrom};
+    if (m_controls.band->isChecked())
+        order.style = m_session.StyleNamed(m_controls.genre->currentText().toStdString()).name;
     RunProgress progress(*m_controls.progress);
     SongObserver observer;
     observer.progress = [&progress](int percent) { progress.Show(percent); };
 
-    // Every song starts a generator of its own, so that its seed alone makes
-    // it again. The caller's output still holds the cleared report and the
-    // summary when the run stops with an error; show those before the error box.
-    MersenneSource random(seed);
+    // output still holds the cleared report and the summary when the run
+    // stops with an error; show those before the error box.
     Song output;
+    std::optional<SessionSong> made;
     try {
-        CreateSong(request, edits, m_state, random, folders, output, observer);
+        made = m_session.Make(order, seed, output, observer);
     } catch (...) {
         ShowOutput(output);
         throw;
@@ -409,23 +397,22 @@ void MainWindow::MakeSong(std::uint32_t seed, const std::optional<SongRequest>& 
     SongInView song;
     song.songFile = output.songFile;
     SongSketch sketch = SketchOfSong(output);
-    if (band) {
+    if (made->band) {
         // Play, Pause, Stop and export take the band's file.
-        song.bandFile = band->file;
+        song.bandFile = made->bandFile;
         m_transport.ShowSong(BandFilePath(written));
-        AddBandLanes(sketch, *band);
+        AddBandLanes(sketch, *made->band);
     }
     song.midiFile = m_transport.SongFile();
     song.seed = seed;
-    output.seed = seed;
-    song.style = bandStyle;
-    song.entry = m_history->Keep(output, seed, song.bandFile, bandStyle);
+    song.style = made->style;
+    song.entry = m_history->ShowKept(made->kept);
     song.name = song.entry ? song.entry->name : MoodWords(request);
     if (const QString pruned = m_history->PrunedNote(); !pruned.isEmpty())
         m_songPath->setText(m_songPath->text() + QStringLiteral(" ") + pruned);
-    song.recipe = RecipeOf(output);
-    if (band) song.band = std::make_shared<const BandSong>(std::move(*band));
-    song.song = std::make_shared<const Song>(std::move(output));
+    song.recipe = RecipeOf(*made->song);
+    song.band = made->band;
+    song.song = made->song;
     ShowInView(std::move(song), std::move(sketch));
 }
 
@@ -439,6 +426,7 @@ void MainWindow::ListStyles() {
     }
     if (m_setup.styles.empty()) return;
     m_controls.genre->clear();
+    m_session.SetStyles(m_setup.styles);
     for (const std::string& name : StyleNames(m_setup.styles)) m_controls.genre->addItem(QString::fromStdString(name));
     const int rock = m_controls.genre->findText(QStringLiteral("Rock"));
     m_controls.genre->setCurrentIndex(rock >= 0 ? rock : 0);

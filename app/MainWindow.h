@@ -25,6 +25,7 @@
 #include "base/ByteFile.h"
 #include "base/RandomSource.h"
 #include "history/SongHistory.h"
+#include "session/Session.h"
 #include "song/CreateSong.h"
 
 class QLabel;
@@ -38,7 +39,6 @@ class SongUndo;
 class PlayingControls;
 class SoundPanel;
 class WindowHistory;
-struct EditedSong;
 struct SongEdit;
 
 /// Where the window works, keeps its songs and settings, and how it plays.
@@ -51,19 +51,8 @@ struct WindowSetup {
     std::vector<Style> styles;               ///< the band's styles for the Genre selector; empty: the shipped ones
     std::filesystem::path trashFolder;       ///< where Delete moves kept songs; empty: no trash, deleting asks first
     std::filesystem::path recentlyUsedFile;  ///< the desktop's recently used list; empty: songs are not added
-    std::function<std::uint32_t()> freshSeed = &ClockSeed;  ///< the seeds of the songs after the first
+    SeedSource freshSeed = &ClockSeed;       ///< the seeds of the songs after the first
     PlayerFactory makePlayer = DefaultPlayerFactory();
-};
-
-/// What a song is made again from: while the controls still hold its
-/// request and the seed field its seed, Make Again makes this song again,
-/// its edits included.
-struct SongRecipe {
-    SongRequest request;  ///< as first made, before any edit
-    std::uint32_t seed = 0;
-    std::vector<SongEdit> edits;
-    /// The chord and melody keep files it started from.
-    std::pair<KeptFiles, KeptFiles> startKeepFiles;
 };
 
 /// The song the song view shows, and what Play, Save As, Export WAV and a
@@ -82,7 +71,9 @@ struct SongInView {
     std::shared_ptr<const Song> song;
     std::string style;  ///< the band's style name, when it has a band
     /// How it is made again, when this window knows: a song it made, or a
-    /// kept one; none for a song opened from elsewhere.
+    /// kept one; none for a song opened from elsewhere. While the controls
+    /// still hold its request and the seed field its seed, Make Again makes
+    /// this song again, its edits included.
     std::optional<SongRecipe> recipe;
     std::string name;  ///< what its files are called when saved, exported or dragged: the entry's name or the mood
     /// The band made with song, for the lead sheet's chord symbols; null
@@ -111,7 +102,7 @@ public:
     SoundPanel& Sound();
     const Transport& Playback() const { return m_transport; }
     const PlayingControls& Playing() const { return *m_playing; }
-    const SongState& State() const { return m_state; }
+    const SongState& State() const { return m_session.State(); }
     /// The song in view; std::nullopt before the first song.
     const std::optional<SongInView>& InView() const { return m_inView; }
     /// The Edit menu's commands.
@@ -247,17 +238,13 @@ private:
     /// @param name the edit's name in the Undo item, e.g. "Transpose +2"
     void ApplyEdit(const SongEdit& edit, const QString& name);
     /// Writes song's files into the working folder and shows it (Undo, Redo).
-    void RestoreSong(const EditedSong& song);
-    /// The song in view as EditedSong, made again in memory when it was
-    /// loaded from the history.
-    EditedSong SongToEdit();
+    void RestoreSong(const SessionSong& song);
+    /// The song in view as the session holds it, made again in memory when
+    /// it was loaded from the history.
+    SessionSong SongToEdit();
     /// Puts a made or restored song in view: the song view, report, summary,
     /// seed and status; written is the out.mid its files went to.
-    void ShowEditedSong(const EditedSong& song, const std::filesystem::path& written, bool editStep);
-    /// The song of recipe made again in memory (not written).
-    Song RemakeSong(const SongRecipe& recipe);
-    /// The recipe of a song made in memory.
-    static SongRecipe RecipeOf(const Song& song);
+    void ShowEditedSong(const SessionSong& song, const std::filesystem::path& written, bool editStep);
     /// The section of the song in view an edit works on: the one under the
     /// mouse (or the context menu), else the one at the playhead; -1: none.
     int EditSection(const Song& song) const;
@@ -271,9 +258,10 @@ private:
     /// The SoundFont and loudness the exports render with.
     ExportSound SoundOfExports() const;
 
-    SongSeeds m_seeds;
     Dialogs& m_dialogs;
     WindowSetup m_setup;
+    /// The songs this window makes, writes, keeps and edits; the seed of each enters here.
+    Session m_session;
     WindowControls m_controls;
     WindowActions m_actions;
     QLabel* m_songPath = nullptr;  ///< "Song written to ..." in the status bar
@@ -288,7 +276,6 @@ private:
     EditActions m_edits;
     std::optional<long> m_menuTick;  ///< where the song view's context menu was opened, while it is open
     QTemporaryDir m_dragFolder;      ///< the song in view named after it, for a drag
-    SongState m_state;
     bool m_startQueued = false;
     bool m_startFinished = false;
 };

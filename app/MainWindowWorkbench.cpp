@@ -112,7 +112,7 @@ void MainWindow::OpenPath(const std::filesystem::path& path) {
                         "as it was.\n\nMake a song of this request with a new seed?")
                         .arg(StatusText(path.string()));
                 if (!m_dialogs.AskYesNo(this, question, QStringLiteral("Make It"))) return;
-                seed = m_seeds.Next();
+                seed = m_session.NextSeed();
             }
             AddRecent(path);
             // The controls show the request, so Make Again makes its song again.

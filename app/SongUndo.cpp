@@ -14,14 +14,14 @@ namespace vorella {
 /// cannot be written back leaves the stack where it was.
 class SongStep final : public QUndoCommand {
 public:
-    SongStep(const QString& name, EditedSong before, EditedSong after)
+    SongStep(const QString& name, SessionSong before, SessionSong after)
         : QUndoCommand(name), before(std::move(before)), after(std::move(after)) {}
 
     void undo() override {}
     void redo() override {}
 
-    const EditedSong before;
-    const EditedSong after;
+    const SessionSong before;
+    const SessionSong after;
 };
 
 namespace {
@@ -37,7 +37,7 @@ SongUndo::SongUndo(Restore restore, QObject* parent)
 
 SongUndo::~SongUndo() = default;
 
-void SongUndo::Push(const QString& name, EditedSong before, EditedSong after) {
+void SongUndo::Push(const QString& name, SessionSong before, SessionSong after) {
     m_stack->push(new SongStep(name, std::move(before), std::move(after)));
 }
 
@@ -58,7 +58,7 @@ void SongUndo::Redo() {
     m_stack->redo();
 }
 
-bool SongUndo::Put(const EditedSong& song) {
+bool SongUndo::Put(const SessionSong& song) {
     try {
         m_restore(song);
         return true;

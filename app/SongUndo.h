@@ -10,33 +10,22 @@
 #include <string>
 
 #include "base/ByteFile.h"
-#include "history/SongHistory.h"
-#include "song/Song.h"
+#include "session/Session.h"
 
 class QAction;
 class QUndoStack;
 
 namespace vorella {
 
-/// One song the window shows and edits: the song in memory, the band's file
-/// when it has one (and the style it was played in), and its history entry
-/// when it is kept. Undo and Redo put one of these back.
-struct EditedSong {
-    std::shared_ptr<const Song> song;
-    std::optional<Bytes> bandFile;
-    std::string style;                  ///< the band's style name; empty without a band
-    std::optional<HistoryEntry> entry;  ///< its kept folder, when it is kept
-};
-
 /// The edits of the song in view, to walk back and forth: a QUndoStack of
-/// steps, each from one EditedSong to the next. Undo and Redo hand the song
+/// steps, each from one SessionSong to the next. Undo and Redo hand the song
 /// to put back to the restore function, which writes its files and shows it;
 /// a restore that throws leaves the stack where it was and emits Failed.
 class SongUndo final : public QObject {
     Q_OBJECT
 
 public:
-    using Restore = std::function<void(const EditedSong& song)>;
+    using Restore = std::function<void(const SessionSong& song)>;
 
     /// @param restore writes a song's files and shows it; may throw VorellaError
     SongUndo(Restore restore, QObject* parent);
@@ -45,7 +34,7 @@ public:
     /// Records an edit already done and shown: Undo then restores before,
     /// Redo after. Every step after the current one goes.
     /// @param name the edit's name for the menu, e.g. "Transpose +2"
-    void Push(const QString& name, EditedSong before, EditedSong after);
+    void Push(const QString& name, SessionSong before, SessionSong after);
     /// Forgets every step: a new song is in view.
     void Clear();
 
@@ -65,7 +54,7 @@ signals:
     void Failed(const QString& message);
 
 private:
-    bool Put(const EditedSong& song);
+    bool Put(const SessionSong& song);
 
     Restore m_restore;
     QUndoStack* m_stack = nullptr;

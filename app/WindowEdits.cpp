@@ -25,7 +25,6 @@
 #include "app/SongView.h"
 #include "app/WindowHistory.h"
 #include "band/BandSong.h"
-#include "band/MakeBand.h"
 #include "base/Printable.h"
 #include "base/VorellaError.h"
 #include "midi/MidiFile.h"
@@ -72,7 +71,7 @@ QString SignedText(int semitones) {
 }  // namespace
 
 void MainWindow::SetUpEdits() {
-    m_undo = std::make_unique<SongUndo>([this](const EditedSong& song) { RestoreSong(song); }, this);
+    m_undo = std::make_unique<SongUndo>([this](const SessionSong& song) { RestoreSong(song); }, this);
     connect(m_undo.get(), &SongUndo::Failed, this, [this](const QString& why) { m_dialogs.ShowError(this, why); });
     m_edits = BuildEditMenu(*this, *m_undo, *m_controls.songView);
     ConnectSectionEdits();
@@ -102,7 +101,7 @@ void MainWindow::ConnectSectionEdits() {
             QAction* action = every ? m_edits.againEvery[part] : m_edits.again[part];
             connect(action, &QAction::triggered, this, [this, part, every] {
                 Guarded([this, part, every] {
-                    const EditedSong before = SongToEdit();
+                    const SessionSong before = SongToEdit();
                     const int section = EditSection(*before.song);
                     if (section < 0)
                         throw VorellaError("Point at a section of the song view first, or move the playhead into one.");
@@ -111,7 +110,7 @@ void MainWindow::ConnectSectionEdits() {
                     const QString where =
                         every ? QStringLiteral("Every %1").arg(kind)
                               : QStringLiteral("%1 at Bar %2").arg(kind).arg(SectionBar(*before.song, section));
-                    ApplyEdit(AgainEdit(kParts[part], section, every, m_seeds.Next()),
+                    ApplyEdit(m_session.WithNewSeed(AgainEdit(kParts[part], section, every, 0)),
                               QStringLiteral("%1 Again: %2").arg(QString::fromLatin1(kPartWords[part]), where));
                 });
             });
@@ -143,7 +142,7 @@ void MainWindow::ConnectBandEdits() {
         connect(m_edits.bandRoleAgain[role], &QAction::triggered, this, [this, role] {
             Guarded([this, role] {
                 const std::string name(kEditBandRoleNames[role]);
-                ApplyEdit(BandRoleAgainEdit(name, m_seeds.Next()),
+                ApplyEdit(m_session.WithNewSeed(BandRoleAgainEdit(name, 0)),
                           QStringLiteral("Band %1 Again").arg(QString::fromStdString(name)));
             });
         });
@@ -164,84 +163,41 @@ int MainWindow::EditSection(const Song& song) const {
     return SectionAtTick(song, m_controls.songView->Playhead());
 }
 
-SongRecipe MainWindow::RecipeOf(const Song& song) {
-    return SongRecipe{song.madeFrom, song.seed, song.edits,
-                      std::make_pair(song.startChordKeepFiles, song.startMelodyKeepFiles)};
-}
-
-Song MainWindow::RemakeSong(const SongRecipe& recipe) {
-    std::vector<std::filesystem::path> folders{m_setup.workFolder};
-    folders.insert(folders.end(), m_setup.patternFolders.begin(), m_setup.patternFolders.end());
-    DrumPatternLibrary patterns(std::move(folders), m_setup.workFolder);
-    MersenneSource random(recipe.seed);
-    SongState state = m_state;
-    Song song;
-    vorella::MakeSong(recipe.request, state, random, patterns, song, [&recipe](Song& started) {
-        started.chordKeepFiles = recipe.startKeepFiles.first;
-        started.melodyKeepFiles = recipe.startKeepFiles.second;
-        started.startChordKeepFiles = started.chordKeepFiles;
-        started.startMelodyKeepFiles = started.melodyKeepFiles;
-    });
-    if (song.plan.BlockCount() == 0 && recipe.request.emotions.empty())
-        throw VorellaError("The kept song has no mood selected, so there is nothing to make again.");
-    song.seed = recipe.seed;
-    song.madeFrom = recipe.request;
-    return recipe.edits.empty() ? song : ApplyEdits(song, recipe.edits, patterns);
-}
-
-EditedSong MainWindow::SongToEdit() {
+SessionSong MainWindow::SongToEdit() {
     if (!m_inView) throw VorellaError("Make a song or choose one in the history first: there is no song to edit.");
     if (!m_inView->song) {
         if (!m_inView->recipe)
             throw VorellaError(
                 "This song cannot be edited: it was not made by Vorella. Make a song, or choose one "
                 "in the history.");
-        m_inView->song = std::make_shared<const Song>(RemakeSong(*m_inView->recipe));
+        m_inView->song = std::make_shared<const Song>(m_session.Remake(*m_inView->recipe));
     }
     std::string style = m_inView->style;
     if (m_inView->bandFile && style.empty()) style = m_controls.genre->currentText().toStdString();
-    return EditedSong{m_inView->song, m_inView->bandFile, style, m_inView->entry};
+    SessionSong song;
+    song.song = m_inView->song;
+    song.bandFile = m_inView->bandFile;
+    song.band = m_inView->band;
+    song.style = style;
+    song.entry = m_inView->entry;
+    return song;
 }
 
 void MainWindow::ApplyEdit(const SongEdit& edit, const QString& name) {
-    const EditedSong before = SongToEdit();
-    std::vector<std::filesystem::path> folders{m_setup.workFolder};
-    folders.insert(folders.end(), m_setup.patternFolders.begin(), m_setup.patternFolders.end());
-    DrumPatternLibrary patterns(std::move(folders), m_setup.workFolder);
-    Song edited = EditSong(*before.song, edit, patterns);
-
-    std::optional<Bytes> bandFile;
-    if (before.bandFile) {
-        const Style* style = FindStyle(m_setup.styles, before.style);
-        if (!style)
-            throw VorellaError("The band's style \"" + before.style +
-                               "\" is gone, so the band cannot play the edit. Reinstall Vorella.");
-        bandFile = vorella::MakeBand(edited, *style, edited.seed).file;
-    } else if (edit.kind == EditKind::BandRoleAgain || edit.kind == EditKind::LastChorusUp) {
-        throw VorellaError("This song has no band: tick \"Band\" and make a song to edit its band.");
-    }
-    SongFolders write{m_setup.workFolder, m_setup.patternFolders};
-    if (bandFile)
-        write.alsoWrite = [&bandFile](const Song&) { return std::vector<SongFileBytes>{{kBandFileName, *bandFile}}; };
-    WriteSongSet(write, edited);
-
-    EditedSong after{std::make_shared<const Song>(edited), bandFile, before.style, std::nullopt};
-    after.entry = m_history->Keep(edited, edited.seed, bandFile, before.style);
-    ShowEditedSong(after, edited.outFile, true);
+    const SessionSong before = SongToEdit();
+    SessionSong after = m_session.Edit(before, edit);
+    after.entry = m_history->ShowKept(after.kept);
+    ShowEditedSong(after, after.song->outFile, true);
     m_undo->Push(name, before, after);
     StabilizeEdits();
 }
 
-void MainWindow::RestoreSong(const EditedSong& song) {
-    Song written = *song.song;
-    SongFolders write{m_setup.workFolder, m_setup.patternFolders};
-    if (song.bandFile)
-        write.alsoWrite = [&song](const Song&) { return std::vector<SongFileBytes>{{kBandFileName, *song.bandFile}}; };
-    WriteSongSet(write, written);
-    ShowEditedSong(song, written.outFile, true);
+void MainWindow::RestoreSong(const SessionSong& song) {
+    const std::filesystem::path written = m_session.Restore(song);
+    ShowEditedSong(song, written, true);
 }
 
-void MainWindow::ShowEditedSong(const EditedSong& edited, const std::filesystem::path& written, bool editStep) {
+void MainWindow::ShowEditedSong(const SessionSong& edited, const std::filesystem::path& written, bool editStep) {
     const Song& song = *edited.song;
     ShowOutput(song);
     if (!song.chords.entries.empty()) m_controls.melodyInterval->setText(QString::number(song.lastInterval));
@@ -278,24 +234,12 @@ bool MainWindow::MakeAgainMakesTheSongInView(std::uint32_t seed) const {
 
 void MainWindow::MakeTheSongInViewAgain() {
     FinishStart();
-    const SongRecipe recipe = *m_inView->recipe;
-    Song song = RemakeSong(recipe);
-    std::optional<Bytes> bandFile;
-    std::string styleName;
-    if (m_controls.band->isChecked()) {
-        const Style* style = FindStyle(m_setup.styles, m_controls.genre->currentText().toStdString());
-        if (!style) throw VorellaError("The band has no style to play: no style file was found. Reinstall Vorella.");
-        styleName = style->name;
-        bandFile = vorella::MakeBand(song, *style, recipe.seed).file;
-    }
-    SongFolders write{m_setup.workFolder, m_setup.patternFolders};
-    if (bandFile)
-        write.alsoWrite = [&bandFile](const Song&) { return std::vector<SongFileBytes>{{kBandFileName, *bandFile}}; };
-    WriteSongSet(write, song);
+    const std::string style =
+        m_controls.band->isChecked() ? m_session.StyleNamed(m_controls.genre->currentText().toStdString()).name : "";
+    SessionSong made = m_session.MakeAgain(*m_inView->recipe, style);
     m_controls.progress->setValue(100);
-    EditedSong made{std::make_shared<const Song>(song), bandFile, styleName, std::nullopt};
-    made.entry = m_history->Keep(song, recipe.seed, bandFile, styleName);
-    ShowEditedSong(made, song.outFile, false);
+    made.entry = m_history->ShowKept(made.kept);
+    ShowEditedSong(made, made.song->outFile, false);
 }
 
 void MainWindow::StabilizeEdits() {

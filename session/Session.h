@@ -28,7 +28,7 @@ using SeedSource = std::function<std::uint32_t()>;
 
 /// Where a session works and what it plays with.
 struct SessionSetup {
-    std::filesystem::path workFolder;                   ///< out.mid, scratch and keep files; searched first for patterns
+    std::filesystem::path workFolder;  ///< out.mid, scratch and keep files; searched first for patterns
     std::vector<std::filesystem::path> patternFolders;  ///< further drum pattern folders, searched after workFolder
     std::filesystem::path historyFolder;                ///< where every song is kept; empty: songs are not kept
     std::vector<Style> styles;                          ///< the band's styles; empty: no band can play
@@ -38,8 +38,8 @@ struct SessionSetup {
 /// What a front asks a session to make.
 struct SongOrder {
     SongRequest request;
-    std::vector<SongEdit> edits;        ///< applied in order before the files are written
-    std::string style;                  ///< the band's style, any case; empty: no band
+    std::vector<SongEdit> edits;  ///< applied in order before the files are written
+    std::string style;            ///< the band's style, any case; empty: no band
     /// Where ticked keep boxes read their files: empty for the working
     /// folder, or a kept song's folder to make it again from the files it started from.
     std::filesystem::path keepFrom;
@@ -63,11 +63,11 @@ SongRecipe RecipeOf(const Song& song);
 /// saves and exports. Undo and Redo put one of these back (Session::Restore).
 struct SessionSong {
     std::shared_ptr<const Song> song;
-    std::optional<Bytes> bandFile;       ///< the band's file, when the song has a band
+    std::optional<Bytes> bandFile;         ///< the band's file, when the song has a band
     std::shared_ptr<const BandSong> band;  ///< the band in memory, when it was made in this session
-    std::string style;                   ///< the band's style name; empty without a band
-    std::optional<HistoryEntry> entry;   ///< its kept folder, when it is kept
-    KeepOutcome kept;                    ///< how keeping it went (why not, when it is not kept)
+    std::string style;                     ///< the band's style name; empty without a band
+    std::optional<HistoryEntry> entry;     ///< its kept folder, when it is kept
+    KeepOutcome kept;                      ///< how keeping it went (why not, when it is not kept)
 };
 
 /// The song a front holds and everything that happens to it: a request, a

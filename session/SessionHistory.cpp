@@ -47,7 +47,9 @@ std::vector<HistoryEntry> SessionHistory::PrunedByNextAdd() const {
 
 int SessionHistory::Capacity() const { return m_history ? m_history->Capacity() : 0; }
 
-std::filesystem::path SessionHistory::Folder() const { return m_history ? m_history->Folder() : std::filesystem::path(); }
+std::filesystem::path SessionHistory::Folder() const {
+    return m_history ? m_history->Folder() : std::filesystem::path();
+}
 
 KeptSong SessionHistory::Read(const HistoryEntry& entry) const {
     if (!m_history) throw VorellaError("This window keeps no songs.");
