@@ -52,6 +52,7 @@
 #include "base/VorellaError.h"
 #include "export/LeadSheet.h"
 #include "plan/Emotions.h"
+#include "session/SessionExports.h"
 
 namespace vorella {
 
@@ -552,13 +553,12 @@ void MainWindow::ExportLeadSheetClick() {
         // A song in memory has its chords' degrees (and its band's symbols
         // while the band in view is the one made with it); a kept one is
         // read from its song file and request.
-        const BandSong* band = m_inView->band && m_inView->bandFile && m_inView->band->file == *m_inView->bandFile
-                                   ? m_inView->band.get()
-                                   : nullptr;
-        const std::string sheet =
-            m_inView->song ? LeadSheetXml(*m_inView->song, band)
-                           : LeadSheetXmlOfSongFile(m_history->Read(*m_inView->entry).request, m_inView->songFile);
-        WriteLeadSheet(target, sheet);
+        SessionSong song;
+        song.song = m_inView->song;
+        if (m_inView->band && m_inView->bandFile && m_inView->band->file == *m_inView->bandFile)
+            song.band = m_inView->band;
+        song.entry = m_inView->entry;
+        WriteLeadSheet(target, LeadSheetOf(song, m_inView->songFile, m_session.History()));
         m_songPath->setText(StatusText("Lead sheet written to " + target.string()));
     });
 }

@@ -62,16 +62,20 @@ HistoryEntry* SessionHistory::Listed(const HistoryEntry& entry) {
     return found == m_entries.end() ? nullptr : &*found;
 }
 
+// A mark changes the listed entry as it is listed, so that an older copy
+// of it (one taken before another mark) cannot undo that mark in the list.
 void SessionHistory::SetPinned(const HistoryEntry& entry, bool pinned) {
-    HistoryEntry changed = entry;
+    HistoryEntry* listed = Listed(entry);
+    HistoryEntry changed = listed ? *listed : entry;
     vorella::SetPinned(changed, pinned);
-    if (HistoryEntry* listed = Listed(entry)) *listed = changed;
+    if (listed) *listed = changed;
 }
 
 void SessionHistory::Rename(const HistoryEntry& entry, const std::string& title) {
-    HistoryEntry changed = entry;
+    HistoryEntry* listed = Listed(entry);
+    HistoryEntry changed = listed ? *listed : entry;
     SetTitle(changed, title);
-    if (HistoryEntry* listed = Listed(entry)) *listed = changed;
+    if (listed) *listed = changed;
 }
 
 TrashOutcome SessionHistory::Trash(const HistoryEntry& entry, const std::filesystem::path& trash) {
