@@ -46,7 +46,6 @@
 #include "app/WindowSettings.h"
 #include "app/WorkFolder.h"
 #include "band/BandFile.h"
-#include "band/MakeBand.h"
 #include "band/MoodMatch.h"
 #include "base/Printable.h"
 #include "base/VorellaError.h"
