@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Times whole processes side by side and prints the ratios the README reports:
+# Times whole processes side by side and prints the ratios docs/figures.md reports:
 #   tools/measure-speed.sh [RELEASE_BUILD_DIR] [WORK_PARENT]
 # RELEASE_BUILD_DIR defaults to build/ (scripts/run.sh makes it); WORK_PARENT is
 # where the working folders go (default /tmp; /dev/shm takes the disk out).

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorella::testing {
@@ -19,7 +20,7 @@ inline std::set<std::string> NamedInHelp(const std::string& help) {
     return names;
 }
 
-/// The text of a manual page.
+/// The text of a manual page or a Markdown document; empty when it cannot be read.
 inline std::string ManPageText(const std::filesystem::path& page) {
     std::ifstream in(page);
     std::ostringstream text;
@@ -37,6 +38,26 @@ inline std::vector<std::string> MissingFromPage(const std::string& help, const s
         if (!std::regex_search(page, mention)) missing.push_back(name);
     }
     return missing;
+}
+
+/// The rows of the Markdown tables (lines that start with '|') in the section
+/// of a page that starts at the line `heading` ("## Options") and runs to the
+/// next heading of its level or above; empty when no line is that heading.
+inline std::string TablesUnder(const std::string& markdown, std::string_view heading) {
+    const std::size_t level = heading.find_first_not_of('#');
+    std::istringstream lines(markdown);
+    std::string rows;
+    bool inside = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with('#')) {
+            const std::size_t lineLevel = line.find_first_not_of('#');
+            if (inside && lineLevel <= level) break;
+            if (line == heading) inside = true;
+        } else if (inside && line.starts_with('|')) {
+            rows += line + "\n";
+        }
+    }
+    return rows;
 }
 
 }  // namespace vorella::testing
