@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "WindowFixture.h"
-#include "app/ForeignSketch.h"
 #include "app/HistoryPanel.h"
-#include "app/OpenedSong.h"
 #include "app/SongView.h"
 #include "base/VorellaError.h"
 #include "history/EntryMarks.h"
 #include "support/CaseName.h"
+#include "view/ForeignSketch.h"
+#include "view/OpenedSong.h"
 
 namespace vorella::testing {
 namespace {

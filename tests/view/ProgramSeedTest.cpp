@@ -3,17 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QByteArray>
-#include <QtGlobal>
-
 #include <cctype>
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "app/ProgramSeed.h"
 #include "base/VorellaError.h"
+#include "view/ProgramSeed.h"
 
 namespace vorella {
 namespace {
@@ -51,9 +49,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, SeedFromTextTest,
 TEST(SeedFromText, UnsetMeansTheClock) { EXPECT_EQ(SeedFromText(nullptr), std::nullopt); }
 
 TEST(ProgramSeed, TakesVorellaSeed) {
-    qputenv("VORELLA_SEED", "31337");
+    ::setenv("VORELLA_SEED", "31337", 1);
     EXPECT_EQ(ProgramSeed(), 31337u);
-    qunsetenv("VORELLA_SEED");
+    ::unsetenv("VORELLA_SEED");
 }
 
 TEST(SongSeeds, TheFirstSongTakesTheProgramsSeedEachLaterOneAFreshOne) {
