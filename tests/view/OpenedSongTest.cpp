@@ -203,7 +203,7 @@ protected:
 
 struct PathCase {
     const char* name;
-    const char* path;    ///< in the working folder; "KEPT" stands for the kept song's folder
+    const char* path;  ///< in the working folder; "KEPT" stands for the kept song's folder
     OpenedKind kind;
     bool seeded;         ///< the opened song has the song's seed
     std::size_t lanes;   ///< the band's lanes in the sketch
@@ -254,8 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"KeptSongFile", "KEPT/song.mid", OpenedKind::KeptSong, true, 4, "KEPT/band.mid"},
                       PathCase{"KeptBandFile", "KEPT/band.mid", OpenedKind::KeptSong, true, 4, "KEPT/band.mid"},
                       PathCase{"KeptRequest", "KEPT/request", OpenedKind::KeptSong, true, 4, "KEPT/band.mid"},
-                      PathCase{"LinkToAKeptFolder", "link to kept", OpenedKind::KeptSong, true, 4,
-                               "KEPT/band.mid"},
+                      PathCase{"LinkToAKeptFolder", "link to kept", OpenedKind::KeptSong, true, 4, "KEPT/band.mid"},
                       PathCase{"RequestWithItsSeed", "copy/request", OpenedKind::Request, true, 0, ""},
                       PathCase{"RequestAlone", "alone/my request", OpenedKind::Request, false, 0, ""},
                       PathCase{"RequestWithAnUnreadableSeed", "badseed/request", OpenedKind::Request, false, 0, ""},
