@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct RefusedCase {
     const char* name;
-    const char* path;  ///< in the working folder, made by the fixture or by MakeIt
+    const char* path;  ///< in the working folder, made by the fixture and the test
     const char* why;   ///< a part of the message
 };
 
