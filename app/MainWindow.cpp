@@ -27,7 +27,6 @@
 
 #include "app/Accessibility.h"
 #include "app/AdjustConsole.h"
-#include "app/BandLanes.h"
 #include "app/Dialogs.h"
 #include "app/HistoryPanel.h"
 #include "app/KeyboardRules.h"
@@ -52,6 +51,7 @@
 #include "export/LeadSheet.h"
 #include "plan/Emotions.h"
 #include "session/SessionExports.h"
+#include "view/BandLanes.h"
 
 namespace vorella {
 

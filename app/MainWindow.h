@@ -14,8 +14,6 @@
 #include <vector>
 
 #include "app/EditActions.h"
-#include "app/ProgramSeed.h"
-#include "app/SongSketch.h"
 #include "app/Transport.h"
 #include "app/WavExport.h"
 #include "app/WindowControls.h"
@@ -27,6 +25,8 @@
 #include "history/SongHistory.h"
 #include "session/Session.h"
 #include "song/CreateSong.h"
+#include "view/ProgramSeed.h"
+#include "view/SongSketch.h"
 
 class QLabel;
 class QSettings;

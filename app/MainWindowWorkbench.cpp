@@ -8,13 +8,13 @@
 #include "app/HistoryLoad.h"
 #include "app/HistoryPanel.h"
 #include "app/MainWindow.h"
-#include "app/OpenedSong.h"
 #include "app/ReportView.h"
 #include "app/SongView.h"
 #include "app/WindowHistory.h"
 #include "base/Printable.h"
 #include "base/VorellaError.h"
 #include "history/RecentlyUsed.h"
+#include "view/OpenedSong.h"
 
 namespace vorella {
 

@@ -5,9 +5,9 @@
 #include <functional>
 #include <optional>
 
-#include "app/TapTempo.h"
 #include "app/Transport.h"
 #include "midi/PlayBytes.h"
+#include "view/TapTempo.h"
 
 class QAction;
 class QMenu;

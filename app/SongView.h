@@ -6,8 +6,8 @@
 #include <optional>
 #include <utility>
 
-#include "app/SongSketch.h"
-#include "app/SongViewModel.h"
+#include "view/SongSketch.h"
+#include "view/SongViewModel.h"
 
 class QLabel;
 class QMimeData;

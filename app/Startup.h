@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "app/MainWindow.h"
-#include "app/ProgramSeed.h"
+#include "view/ProgramSeed.h"
 
 namespace vorella {
 

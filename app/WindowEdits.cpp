@@ -14,7 +14,6 @@
 #include <QStatusBar>
 
 #include "app/AdjustConsole.h"
-#include "app/BandLanes.h"
 #include "app/Dialogs.h"
 #include "app/HistoryLoad.h"
 #include "app/HistoryPanel.h"
@@ -30,6 +29,7 @@
 #include "midi/MidiFile.h"
 #include "song/SongEdit.h"
 #include "song/SongFiles.h"
+#include "view/BandLanes.h"
 
 namespace vorella {
 

@@ -9,7 +9,6 @@
 #include <exception>
 
 #include "app/AdjustConsole.h"
-#include "app/BandLanes.h"
 #include "app/HistoryLoad.h"
 #include "app/HistoryPanel.h"
 #include "app/MainWindow.h"
@@ -18,6 +17,7 @@
 #include "app/SongView.h"
 #include "app/WindowHistory.h"
 #include "base/Printable.h"
+#include "view/BandLanes.h"
 
 namespace vorella {
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a folder includes a folder above it. Each folder is one layer;
 # a layer may include only the layers listed for it (the folders below it).
+# Only the window (app/) and tools/ may include Qt's headers.
 #   scripts/check-layers.sh [SOURCE_ROOT]
 set -euo pipefail
 root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
@@ -19,8 +20,9 @@ declare -A allowed=(
   [export]="base plan midi harmony audio song band"
   [session]="base plan midi harmony melody compose song band history audio export"
   [cli]="base plan midi harmony melody compose song band history audio export session"
-  [app]="base plan midi harmony melody compose song band history audio export session"
-  [tools]="base plan midi harmony melody compose song band history audio export session app"
+  [view]="base plan midi harmony melody compose song band history audio export session"
+  [app]="base plan midi harmony melody compose song band history audio export session view"
+  [tools]="base plan midi harmony melody compose song band history audio export session view app"
 )
 
 status=0
@@ -38,6 +40,16 @@ for layer in "${!allowed[@]}"; do
       status=1
     fi
   done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[^/"]+/' "$root/$layer" --include='*.h' --include='*.cpp' || true)
+done
+for layer in "${!allowed[@]}"; do
+  [ -d "$root/$layer" ] || continue
+  case "$layer" in app | tools) continue ;; esac
+  while IFS= read -r line; do
+    file="${line%%:*}"
+    rest="${line#*:}"
+    echo "${file#"$root"/}:${rest%%:*}: $layer/ includes Qt, which only app/ may"
+    status=1
+  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+<Q' "$root/$layer" --include='*.h' --include='*.cpp' || true)
 done
 if [ "$status" -eq 0 ]; then echo "layers: no include points upward"; fi
 exit "$status"

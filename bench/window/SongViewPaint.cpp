@@ -13,10 +13,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/SongSketch.h"
 #include "app/SongView.h"
 #include "base/RandomSource.h"
 #include "song/CreateSong.h"
+#include "view/SongSketch.h"
 
 namespace {
 

@@ -20,11 +20,11 @@
 #include "WindowFixture.h"
 #include "app/PlayingControls.h"
 #include "app/SongView.h"
-#include "app/SongViewModel.h"
 #include "app/SoundPanel.h"
 #include "base/VorellaError.h"
 #include "midi/MidiReader.h"
 #include "support/CaseName.h"
+#include "view/SongViewModel.h"
 
 namespace vorella::testing {
 namespace {

@@ -2,6 +2,7 @@
 // deleted from the panel, the song a full history removes named first, and
 // a kept folder, a request, a Vorella song file and a foreign MIDI file
 // opened, shown and played, each added to the desktop's recently used files.
+// What OpenSongPath reads from each is view_test's.
 
 #include <gtest/gtest.h>
 
@@ -18,139 +19,16 @@
 #include <vector>
 
 #include "WindowFixture.h"
-#include "app/ForeignSketch.h"
 #include "app/HistoryPanel.h"
-#include "app/OpenedSong.h"
 #include "app/SongView.h"
 #include "base/VorellaError.h"
 #include "history/EntryMarks.h"
-#include "support/CaseName.h"
+#include "support/MidiBytes.h"
 
 namespace vorella::testing {
 namespace {
 
 std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-/// A variable-length quantity of a MIDI event's delta time.
-void AppendDelta(Bytes& into, std::uint32_t ticks) {
-    Bytes groups{static_cast<std::uint8_t>(ticks & 0x7F)};
-    while (ticks >>= 7) groups.insert(groups.begin(), static_cast<std::uint8_t>(0x80 | (ticks & 0x7F)));
-    into.insert(into.end(), groups.begin(), groups.end());
-}
-
-/// One event of a track: its start from the track's start, then its bytes.
-struct Event {
-    std::uint32_t tick;
-    Bytes bytes;
-};
-
-Event On(std::uint32_t tick, int channel, int key) {
-    return {tick, {static_cast<std::uint8_t>(0x90 | channel), static_cast<std::uint8_t>(key), 100}};
-}
-Event Off(std::uint32_t tick, int channel, int key) {
-    return {tick, {static_cast<std::uint8_t>(0x80 | channel), static_cast<std::uint8_t>(key), 0}};
-}
-/// A track name event.
-Event Named(const std::string& name) {
-    Bytes bytes{0xFF, 0x03, static_cast<std::uint8_t>(name.size())};
-    bytes.insert(bytes.end(), name.begin(), name.end());
-    return {0, bytes};
-}
-/// A tempo event of 100 beats per minute (600000 microseconds a quarter).
-Event Tempo100() { return {0, {0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0}}; }
-
-/// A Standard MIDI File another program might write: format 0 or 1, the
-/// given ticks per quarter, one MTrk per track of events in order.
-Bytes ForeignFile(int format, int division, const std::vector<std::vector<Event>>& tracks) {
-    Bytes file{'M',
-               'T',
-               'h',
-               'd',
-               0,
-               0,
-               0,
-               6,
-               0,
-               static_cast<std::uint8_t>(format),
-               0,
-               static_cast<std::uint8_t>(tracks.size()),
-               static_cast<std::uint8_t>(division >> 8),
-               static_cast<std::uint8_t>(division & 0xFF)};
-    for (const std::vector<Event>& events : tracks) {
-        Bytes track;
-        std::uint32_t now = 0;
-        for (const Event& event : events) {
-            AppendDelta(track, event.tick - now);
-            now = event.tick;
-            track.insert(track.end(), event.bytes.begin(), event.bytes.end());
-        }
-        track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
-        file.insert(file.end(), {'M', 'T', 'r', 'k', 0, 0, static_cast<std::uint8_t>(track.size() >> 8),
-                                 static_cast<std::uint8_t>(track.size() & 0xFF)});
-        file.insert(file.end(), track.begin(), track.end());
-    }
-    return file;
-}
-
-struct ForeignCase {
-    const char* name;
-    Bytes file;
-    std::string melodyRole;
-    std::vector<SketchNote> melody;
-    std::string chordRole;
-    std::vector<std::string> bandRoles;
-    std::size_t drumHits;
-    long lengthTicks;
-};
-
-class ForeignFileTest : public WorkFolderTest, public ::testing::WithParamInterface<ForeignCase> {};
-
-TEST_P(ForeignFileTest, IsShownWithItsTracksOnTheSongViewsTicks) {
-    folder.Write("theirs.mid", GetParam().file);
-    const OpenedSong opened = OpenSongPath(folder / "theirs.mid");
-    EXPECT_EQ(opened.kind, OpenedKind::ForeignFile);
-    EXPECT_EQ(opened.division, 480);
-    EXPECT_EQ(opened.played, folder / "theirs.mid");
-    const SongSketch& sketch = opened.sketch;
-    EXPECT_EQ(sketch.tempo, 100);
-    EXPECT_TRUE(sketch.sections.empty());
-    EXPECT_TRUE(sketch.chords.empty());
-    EXPECT_EQ(sketch.melody.role, GetParam().melodyRole);
-    EXPECT_EQ(sketch.melody.notes, GetParam().melody);
-    EXPECT_EQ(sketch.chordNotes.role, GetParam().chordRole);
-    std::vector<std::string> roles;
-    for (const SketchLane& lane : sketch.bandLanes) roles.push_back(lane.role);
-    EXPECT_EQ(roles, GetParam().bandRoles);
-    EXPECT_EQ(sketch.drums.notes.size(), GetParam().drumHits);
-    EXPECT_EQ(sketch.lengthTicks, GetParam().lengthTicks);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, ForeignFileTest,
-    ::testing::Values(
-        // One track of every channel: one lane, drums and all.
-        ForeignCase{"Format0",
-                    ForeignFile(0, 480, {{Tempo100(), On(0, 0, 60), Off(480, 0, 60), On(480, 9, 36), Off(720, 9, 36)}}),
-                    "Track 1",
-                    {{60, 0, 960, 100}, {36, 960, 480, 100}},
-                    "",
-                    {},
-                    0,
-                    1440},
-        ForeignCase{"Format1",
-                    ForeignFile(1, 480,
-                                {{Tempo100()},
-                                 {On(0, 0, 60), Off(240, 0, 60), On(240, 0, 64), Off(480, 0, 64)},
-                                 {On(0, 9, 36), Off(120, 9, 36), On(480, 9, 38), Off(600, 9, 38)},
-                                 {Named("Strings\x1b[2J"), On(0, 1, 67), Off(1920, 1, 67)},
-                                 {Named(std::string(40, 'b')), On(960, 2, 70), Off(1440, 2, 70)}}),
-                    "Track 2",
-                    {{60, 0, 480, 100}, {64, 480, 480, 100}},
-                    "Strings[2J",
-                    {std::string(24, 'b')},
-                    2,
-                    3840}),
-    CaseName{});
 
 class WorkbenchTest : public WorkFolderTest {
 protected:

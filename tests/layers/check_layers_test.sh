@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The layer check passes on the tree as it is and fails on a planted upward include.
+# The layer check passes on the tree as it is and fails on a planted upward
+# include, and on Qt included below the window.
 set -euo pipefail
 source_root="$1"
 check="$source_root/scripts/check-layers.sh"
@@ -8,12 +9,14 @@ trap 'rm -rf "$work"' EXIT
 
 "$check" "$source_root" >/dev/null || { echo "the tree itself has an upward include"; "$check" "$source_root"; exit 1; }
 
-for layer in base plan midi harmony melody song; do cp -r "$source_root/$layer" "$work/$layer"; done
+for layer in base plan midi harmony melody song view; do cp -r "$source_root/$layer" "$work/$layer"; done
 planted=(
   "harmony/ChordLayout.cpp:#include \"song/CreateSong.h\""
   "plan/BlockPlan.h:#include \"melody/ScaleTable.h\""
   "midi/MidiFile.cpp:#include \"plan/SectionKind.h\""
   "base/ByteFile.cpp:#include \"midi/MidiFile.h\""
+  "view/SongSketch.cpp:#include \"app/MainWindow.h\""
+  "view/TapTempo.h:#include <QString>"
 )
 for entry in "${planted[@]}"; do
   file="${entry%%:*}"

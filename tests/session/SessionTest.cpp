@@ -40,8 +40,9 @@ const std::vector<Style>& ShippedStyles() {
 class SessionTest : public ::testing::Test {
 protected:
     SessionTest()
-        : m_session({work.Path(), {VORELLA_SOURCE_PATTERNS_DIR}, history.Path(), ShippedStyles(),
-                     [this] { return m_nextSeed++; }}) {}
+        : m_session({work.Path(), {VORELLA_SOURCE_PATTERNS_DIR}, history.Path(), ShippedStyles(), [this] {
+                         return m_nextSeed++;
+                     }}) {}
 
     /// The default request's song from seed, with the band in style (empty: none).
     SessionSong Make(std::uint32_t seed, const std::string& style = {}) {

@@ -1,4 +1,4 @@
-#include "app/ProgramSeed.h"
+#include "view/ProgramSeed.h"
 
 #include <charconv>
 #include <cstdlib>

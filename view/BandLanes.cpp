@@ -1,4 +1,4 @@
-#include "app/BandLanes.h"
+#include "view/BandLanes.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "app/SongSketch.h"
+#include "view/SongSketch.h"
 
 #include <algorithm>
 #include <array>

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/SongSketch.h"
 #include "base/ByteFile.h"
 #include "history/SongHistory.h"
 #include "plan/SongRequest.h"
 #include "song/SongEdit.h"
+#include "view/SongSketch.h"
 
 namespace vorella {
 

@@ -1,4 +1,4 @@
-#include "app/TapTempo.h"
+#include "view/TapTempo.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/SongViewModel.h"
+#include "view/SongViewModel.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "app/ForeignSketch.h"
+#include "view/ForeignSketch.h"
 
 #include <algorithm>
 #include <array>

@@ -3,17 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QByteArray>
-#include <QtGlobal>
-
 #include <cctype>
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "app/ProgramSeed.h"
 #include "base/VorellaError.h"
+#include "view/ProgramSeed.h"
 
 namespace vorella {
 namespace {
@@ -24,6 +22,13 @@ struct SeedCase {
 };
 
 void PrintTo(const SeedCase& seed, std::ostream* out) { *out << '"' << seed.text << '"'; }
+
+/// A row's name: its place in the table and the text's letters and digits.
+std::string SeedCaseName(const ::testing::TestParamInfo<SeedCase>& info) {
+    std::string name = "Case" + std::to_string(info.index) + "_";
+    for (const char* c = info.param.text; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
 
 class SeedFromTextTest : public ::testing::TestWithParam<SeedCase> {};
 
@@ -41,20 +46,47 @@ INSTANTIATE_TEST_SUITE_P(Texts, SeedFromTextTest,
                                            SeedCase{"12x", {}}, SeedCase{" 7", {}}, SeedCase{"abc", {}},
                                            // Decimal only: a leading zero is no octal prefix, hex is refused.
                                            SeedCase{"0100", 100u}, SeedCase{"0x10", {}}),
-                         [](const ::testing::TestParamInfo<SeedCase>& info) {
-                             std::string name = "Case" + std::to_string(info.index) + "_";
-                             for (const char* c = info.param.text; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
-                         });
+                         SeedCaseName);
 
 TEST(SeedFromText, UnsetMeansTheClock) { EXPECT_EQ(SeedFromText(nullptr), std::nullopt); }
 
-TEST(ProgramSeed, TakesVorellaSeed) {
-    qputenv("VORELLA_SEED", "31337");
-    EXPECT_EQ(ProgramSeed(), 31337u);
-    qunsetenv("VORELLA_SEED");
+/// VORELLA_SEED set for one test, and put back as it was after it.
+class VorellaSeedTest : public ::testing::TestWithParam<SeedCase> {
+protected:
+    void SetUp() override {
+        if (const char* before = std::getenv("VORELLA_SEED")) m_before = before;
+        ::setenv("VORELLA_SEED", GetParam().text, 1);
+    }
+    void TearDown() override {
+        if (m_before)
+            ::setenv("VORELLA_SEED", m_before->c_str(), 1);
+        else
+            ::unsetenv("VORELLA_SEED");
+    }
+
+private:
+    std::optional<std::string> m_before;
+};
+
+TEST_P(VorellaSeedTest, SeedsTheProgramOrIsRefusedByName) {
+    if (GetParam().seed) {
+        EXPECT_EQ(ProgramSeed(), *GetParam().seed);
+        return;
+    }
+    try {
+        ProgramSeed();
+        FAIL() << "took VORELLA_SEED=" << GetParam().text;
+    } catch (const VorellaError& error) {
+        EXPECT_NE(std::string(error.what()).find("VORELLA_SEED is '" + std::string(GetParam().text) + "'"),
+                  std::string::npos)
+            << error.what();
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Variable, VorellaSeedTest,
+                         ::testing::Values(SeedCase{"31337", 31337u}, SeedCase{"0", 0u}, SeedCase{"12x", {}},
+                                           SeedCase{"", {}}),
+                         SeedCaseName);
 
 TEST(SongSeeds, TheFirstSongTakesTheProgramsSeedEachLaterOneAFreshOne) {
     std::vector<std::uint32_t> fresh = {7, 8};

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/SongSketch.h"
+#include "view/SongSketch.h"
 
 namespace vorella {
 

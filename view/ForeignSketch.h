@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "app/SongSketch.h"
+#include "view/SongSketch.h"
 
 namespace vorella {
 

@@ -1,6 +1,6 @@
 // Tap tempo from scripted tap times.
 
-#include "app/TapTempo.h"
+#include "view/TapTempo.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <span>
 
-#include "app/SongSketch.h"
 #include "band/BandSong.h"
+#include "view/SongSketch.h"
 
 namespace vorella {
 

@@ -12,13 +12,13 @@
 #include <set>
 #include <string>
 
-#include "app/SongSketch.h"
-#include "app/SongViewModel.h"
 #include "base/RandomSource.h"
 #include "base/VorellaError.h"
 #include "song/CreateSong.h"
 #include "support/CaseName.h"
 #include "support/TempFolder.h"
+#include "view/SongSketch.h"
+#include "view/SongViewModel.h"
 
 namespace vorella {
 namespace {

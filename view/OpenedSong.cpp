@@ -1,18 +1,18 @@
-#include "app/OpenedSong.h"
+#include "view/OpenedSong.h"
 
 #include <algorithm>
 #include <charconv>
 #include <string>
 #include <string_view>
 
-#include "app/BandLanes.h"
-#include "app/ForeignSketch.h"
 #include "base/AsciiText.h"
 #include "base/SafeFile.h"
 #include "base/VorellaError.h"
 #include "history/EntryMarks.h"
 #include "history/RequestText.h"
 #include "midi/MidiReader.h"
+#include "view/BandLanes.h"
+#include "view/ForeignSketch.h"
 
 namespace vorella {
 namespace {
