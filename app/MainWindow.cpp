@@ -41,6 +41,7 @@
 #include "app/SoundPanel.h"
 #include "app/TransportKeys.h"
 #include "app/WavExport.h"
+#include "app/WindowExports.h"
 #include "app/WindowHistory.h"
 #include "app/WindowSettings.h"
 #include "app/WorkFolder.h"
@@ -48,9 +49,7 @@
 #include "band/MoodMatch.h"
 #include "base/Printable.h"
 #include "base/VorellaError.h"
-#include "export/LeadSheet.h"
 #include "plan/Emotions.h"
-#include "session/SessionExports.h"
 #include "view/BandLanes.h"
 
 namespace vorella {
@@ -69,12 +68,6 @@ WindowControls BuildInto(QMainWindow* window) {
 }
 
 QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
-
-/// The song file a user typed: ".mid" added when the name has no extension.
-std::filesystem::path WithMidiExtension(std::filesystem::path typed) {
-    if (!typed.has_extension()) typed += ".mid";
-    return typed;
-}
 
 /// song written to folder as NAME.mid, a file name that is safe to offer;
 /// an empty path when it cannot be written (a drag then has nothing to take).
@@ -148,6 +141,9 @@ MainWindow::MainWindow(std::uint32_t firstSeed, Dialogs& dialogs, WindowSetup se
     statusBar()->addWidget(m_songPath, 1);
     m_history = std::make_unique<WindowHistory>(m_session.History(), *m_controls.history, m_dialogs, this);
     m_history->SetTrashFolder(m_setup.trashFolder);
+    m_exports = std::make_unique<WindowExports>(this, m_dialogs, m_session.History(), m_transport, *m_songPath,
+                                                m_setup.workFolder,
+                                                [this](const std::filesystem::path& file) { AddRecent(file); });
     m_transport.SetSound(LoadSoundChoice(*m_settings));
     m_playing = new PlayingControls(
         *m_actions.playbackMenu, *m_actions.soundMenu, m_transport, *m_controls.songView, *m_controls.tempo,
@@ -247,8 +243,6 @@ void MainWindow::ConnectHandlers() {
     connect(m_controls.play, &QPushButton::clicked, this, &MainWindow::PlayButClick);
     connect(m_controls.pause, &QPushButton::clicked, this, &MainWindow::PauseButClick);
     connect(m_controls.stop, &QPushButton::clicked, this, &MainWindow::StopButClick);
-    connect(m_controls.exportWav, &QPushButton::clicked, this, &MainWindow::ExportWavClick);
-    connect(m_controls.saveSongAs, &QPushButton::clicked, this, &MainWindow::SaveSongAsClick);
     connect(m_controls.band, &QCheckBox::toggled, this, &MainWindow::BandClick);
     connect(m_controls.matchMood, &QPushButton::clicked, this, &MainWindow::MatchMoodClick);
     connect(m_controls.seed, &SeedField::MakeAgainRequested, this, &MainWindow::MakeAgainClick);
@@ -269,10 +263,7 @@ void MainWindow::ConnectHandlers() {
     connect(m_actions.makeAgain, &QAction::triggered, this, &MainWindow::MakeAgainClick);
     connect(m_actions.open, &QAction::triggered, this, &MainWindow::OpenClick);
     connect(m_actions.openFolder, &QAction::triggered, this, &MainWindow::OpenFolderClick);
-    connect(m_actions.saveAs, &QAction::triggered, this, &MainWindow::SaveSongAsClick);
-    connect(m_actions.exportWav, &QAction::triggered, this, &MainWindow::ExportWavClick);
-    connect(m_actions.exportStems, &QAction::triggered, this, &MainWindow::ExportStemsClick);
-    connect(m_actions.exportLeadSheet, &QAction::triggered, this, &MainWindow::ExportLeadSheetClick);
+    ConnectExports();
     connect(m_actions.quit, &QAction::triggered, this, &QWidget::close);
     connect(m_actions.playPause, &QAction::triggered, this, &MainWindow::PlayOrPause);
     connect(m_actions.stop, &QAction::triggered, this, &MainWindow::StopButClick);
@@ -510,70 +501,24 @@ void MainWindow::SeekTo(long tick) {
     Guarded([this, tick, division] { m_transport.Seek(division == 960 ? tick : tick * division / 960); });
 }
 
-void MainWindow::ExportWavClick() {
-    Guarded([this] {
-        if (!m_inView) return;
-        // The song in view as it plays (the band's, when it has one), from
-        // memory: the working folder may hold another program's song by now.
-        const Bytes& inView = m_inView->bandFile ? *m_inView->bandFile : m_inView->songFile;
-        // The count-in and clicks ticked for the export go into the sound only.
-        const Bytes song = MakePlayBytes(inView, m_playing->WavClicks()).bytes;
-        const std::filesystem::path written =
-            ExportWav(this, m_dialogs, song, m_inView->midiFile.filename(),
-                      m_setup.workFolder / (m_inView->name + ".wav"), m_setup.workFolder, SoundOfExports());
-        if (!written.empty()) m_songPath->setText(StatusText("WAV written to " + written.string()));
-    });
-}
-
-void MainWindow::ExportStemsClick() {
-    Guarded([this] {
-        if (!m_inView) return;
-        const bool band = m_inView->bandFile.has_value();
-        const Bytes& song = band ? *m_inView->bandFile : m_inView->songFile;
-        const std::string name = m_inView->entry ? m_inView->entry->name : std::string("song");
-        const std::filesystem::path folder = ExportStems(this, m_dialogs, song, band, m_inView->midiFile.filename(),
-                                                         name, m_setup.workFolder, SoundOfExports());
-        if (!folder.empty()) m_songPath->setText(StatusText("Stems written to " + folder.string()));
-    });
-}
-
-ExportSound MainWindow::SoundOfExports() const {
-    return {SoundFontInUse(m_transport.Sound()), m_transport.Sound().loudnessLufs};
-}
-
-void MainWindow::ExportLeadSheetClick() {
-    Guarded([this] {
-        if (!m_inView || (!m_inView->song && !m_inView->entry)) return;
-        const std::string name = m_inView->entry ? m_inView->entry->name : std::string("song");
-        const QString chosen = m_dialogs.AskLeadSheetFile(this, PathText(m_setup.workFolder / (name + ".musicxml")));
-        if (chosen.isEmpty()) return;
-        const std::filesystem::path target = chosen.toStdString();
-        RefuseTheSongsOwnFile(target, m_setup.workFolder);
-        // A song in memory has its chords' degrees (and its band's symbols
-        // while the band in view is the one made with it); a kept one is
-        // read from its song file and request.
-        SessionSong song;
-        song.song = m_inView->song;
-        if (m_inView->band && m_inView->bandFile && m_inView->band->file == *m_inView->bandFile)
-            song.band = m_inView->band;
-        song.entry = m_inView->entry;
-        WriteLeadSheet(target, LeadSheetOf(song, m_inView->songFile, m_session.History()));
-        m_songPath->setText(StatusText("Lead sheet written to " + target.string()));
-    });
-}
-
-void MainWindow::SaveSongAsClick() {
-    Guarded([this] {
-        if (!m_inView) return;
-        const QString suggested = PathText(m_setup.workFolder / (m_inView->name + ".mid"));
-        const QString chosen = m_dialogs.AskSongFile(this, suggested);
-        if (chosen.isEmpty()) return;
-        const std::filesystem::path target = WithMidiExtension(chosen.toStdString());
-        RefuseTheSongsOwnFile(target, m_setup.workFolder);
-        SaveSongFiles(target, m_inView->songFile, m_inView->bandFile);
-        m_songPath->setText(StatusText("Song saved to " + target.string()));
-        AddRecent(target);
-    });
+void MainWindow::ConnectExports() {
+    // Each takes the song in view; without one there is nothing to export.
+    const auto on = [this](auto* sender, auto signal, std::function<void(const SongInView&)> exported) {
+        connect(sender, signal, this, [this, exported = std::move(exported)] {
+            Guarded([this, &exported] {
+                if (m_inView) exported(*m_inView);
+            });
+        });
+    };
+    const auto saveAs = [this](const SongInView& song) { m_exports->SaveSongAs(song); };
+    const auto wav = [this](const SongInView& song) { m_exports->ExportWav(song, m_playing->WavClicks()); };
+    on(m_controls.saveSongAs, &QPushButton::clicked, saveAs);
+    on(m_actions.saveAs, &QAction::triggered, saveAs);
+    on(m_controls.exportWav, &QPushButton::clicked, wav);
+    on(m_actions.exportWav, &QAction::triggered, wav);
+    on(m_actions.exportStems, &QAction::triggered, [this](const SongInView& song) { m_exports->ExportStems(song); });
+    on(m_actions.exportLeadSheet, &QAction::triggered,
+       [this](const SongInView& song) { m_exports->ExportLeadSheet(song); });
 }
 
 void MainWindow::Stabilize() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/EditActions.h"
+#include "app/SongInView.h"
 #include "app/Transport.h"
 #include "app/WavExport.h"
 #include "app/WindowControls.h"
@@ -38,6 +39,7 @@ class Dialogs;
 class SongUndo;
 class PlayingControls;
 class SoundPanel;
+class WindowExports;
 class WindowHistory;
 struct SongEdit;
 
@@ -53,32 +55,6 @@ struct WindowSetup {
     std::filesystem::path recentlyUsedFile;  ///< the desktop's recently used list; empty: songs are not added
     SeedSource freshSeed = &ClockSeed;       ///< the seeds of the songs after the first
     PlayerFactory makePlayer = DefaultPlayerFactory();
-};
-
-/// The song the song view shows, and what Play, Save As, Export WAV and a
-/// drag take.
-struct SongInView {
-    Bytes songFile;                     ///< the MIDI file's bytes
-    std::optional<Bytes> bandFile;      ///< the band's file, when the song has one
-    std::filesystem::path midiFile;     ///< where it plays from: out.mid, or a kept song.mid
-    std::optional<HistoryEntry> entry;  ///< its history entry, when it is kept
-    std::uint32_t seed = 0;
-    bool seedKnown = true;  ///< false for an opened song file without its request and seed
-    bool readOnly = false;  ///< a MIDI file of another program: shown and played, never edited
-    int division = 960;     ///< the MIDI file's ticks per quarter note (the song view's are 960)
-    /// The song in memory, when this window made it (or made it again to
-    /// edit it); a song loaded from the history has none until its first edit.
-    std::shared_ptr<const Song> song;
-    std::string style;  ///< the band's style name, when it has a band
-    /// How it is made again, when this window knows: a song it made, or a
-    /// kept one; none for a song opened from elsewhere. While the controls
-    /// still hold its request and the seed field its seed, Make Again makes
-    /// this song again, its edits included.
-    std::optional<SongRecipe> recipe;
-    std::string name;  ///< what its files are called when saved, exported or dragged: the entry's name or the mood
-    /// The band made with song, for the lead sheet's chord symbols; null
-    /// when the song has no band or was not made in this window.
-    std::shared_ptr<const BandSong> band = nullptr;
 };
 
 /// The main window (TForm1, "Vorella"): gathers the request, runs the song
@@ -146,18 +122,6 @@ public:
     void PlayOrPause();
     /// A click in the song view: playback moves to tick.
     void SeekTo(long tick);
-    /// "Export WAV...": asks for a file and renders the song in view into it.
-    void ExportWavClick();
-    /// "Export Stems...": asks for a folder and writes the song in view's
-    /// stems (its band's roles, when it has a band) into it.
-    void ExportStemsClick();
-    /// "Export Lead Sheet...": asks for a file and writes the song in view's
-    /// lead sheet (MusicXML) there: with its band's chords for a song made in
-    /// this window, from its kept files for a song of the history.
-    void ExportLeadSheetClick();
-    /// "Save Song As...": asks for a file and writes the song in view's MIDI
-    /// file there (and its band's file beside it).
-    void SaveSongAsClick();
     /// A song of the history chosen (a click, or Return): loads it as
     /// LoadEntry does and plays it.
     void HistoryEntryClick(int row);
@@ -200,6 +164,8 @@ private:
     void FormCreate();
     void SetDefaultArrangement();
     void ConnectHandlers();
+    /// Save As and the exports, each of the song in view (WindowExports).
+    void ConnectExports();
     /// Which keys controls keep from the window's shortcuts, and the Tab order.
     void SetUpKeyboard();
     /// Runs a handler; an error it throws goes to the error box and the window goes on.
@@ -255,8 +221,6 @@ private:
     void MakeTheSongInViewAgain();
     /// Enables the Edit menu's commands for the song in view.
     void StabilizeEdits();
-    /// The SoundFont and loudness the exports render with.
-    ExportSound SoundOfExports() const;
 
     Dialogs& m_dialogs;
     WindowSetup m_setup;
@@ -271,6 +235,7 @@ private:
     Transport m_transport;
     PlayingControls* m_playing = nullptr;  ///< loop, count-in, metronome, tap tempo
     std::unique_ptr<WindowHistory> m_history;
+    std::unique_ptr<WindowExports> m_exports;
     std::optional<SongInView> m_inView;
     std::unique_ptr<SongUndo> m_undo;
     EditActions m_edits;

@@ -284,7 +284,7 @@ TEST_F(WorkbenchTest, ASavedSongIsAddedToTheRecentFiles) {
     auto window = QuietWindow(2);
     window->Button1Click();
     dialogs.songAnswer = QString::fromStdString((folder / "kept.mid").string());
-    window->SaveSongAsClick();
+    window->Actions().saveAs->trigger();
     ExpectNoErrors();
     EXPECT_NE(Recent().find("kept.mid\""), std::string::npos) << Recent();
 }
