@@ -13,11 +13,13 @@ bash "$here/scripts/format.sh" --check > /dev/null || {
   echo "test.sh: run scripts/format.sh and commit the result" >&2
   exit 1
 }
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORELLA_SANITIZE=ON -DVORELLA_WERROR=ON
+# The two builds are the presets of CMakePresets.json ("test" and "release"),
+# each in the folder VORELLA_TEST_BUILD / VORELLA_RELEASE_BUILD names.
+cmake -S "$here" --preset test -B "$build"
 cmake --build "$build"
 # The optimized build (what scripts/run.sh makes) must be clean under -Werror too.
 release="${VORELLA_RELEASE_BUILD:-$here/build-release}"
-cmake -S "$here" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORELLA_WERROR=ON
+cmake -S "$here" --preset release -B "$release"
 cmake --build "$release"
 # The optimized program writes the same bytes: the song corpus, in seconds.
 ctest --test-dir "$release" --output-on-failure -R '^corpus\.'

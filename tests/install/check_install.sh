@@ -12,6 +12,13 @@ prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "install.tree: $*" >&2; exit 1; }
 
+# The licence: the GPL's own text at the top of the tree, and the metainfo
+# (checked once installed, below) naming it.
+source_tree="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+[ -f "$source_tree/LICENSE" ] || fail "no LICENSE in $source_tree"
+[ "$(head -2 "$source_tree/LICENSE" | tr -s ' ' | sed 's/^ //')" = "GNU GENERAL PUBLIC LICENSE
+Version 3, 29 June 2007" ] || fail "LICENSE does not start with the heading of the GNU GPL version 3"
+
 cmake --install "$build" --prefix "$prefix/usr" > "$prefix/install.log" || { cat "$prefix/install.log"; fail "cmake --install failed"; }
 usr="$prefix/usr"
 id=io.github.vorella.Vorella
@@ -66,6 +73,8 @@ if [ "$window" = "1" ]; then
   metainfo="$usr/share/metainfo/$id.metainfo.xml"
   [ -f "$metainfo" ] || fail "no metainfo"
   appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refused $metainfo"
+  grep -q "<project_license>GPL-3.0-or-later</project_license>" "$metainfo" ||
+    fail "the metainfo does not name the licence GPL-3.0-or-later"
   [ -f "$usr/share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no scalable icon"
   for size in 16 24 32 48 64 128 256 512; do
     png="$usr/share/icons/hicolor/${size}x${size}/apps/$id.png"
