@@ -26,4 +26,12 @@ ctest --test-dir "$release" --output-on-failure -R '^corpus\.'
 # The fuzzers for about 30 seconds each (scripts/fuzz.sh 3600 for a long run).
 bash "$here/scripts/fuzz.sh" "${VORELLA_FUZZ_SECONDS:-30}"
 export QT_QPA_PLATFORM=offscreen
+# Every test carries a label (unit, script or audio): one without would be
+# left out of every labelled run (docs/development-tests.md).
+unlabelled="$(ctest --test-dir "$build" -N -LE '^(unit|script|audio)$' | grep -c '^ *Test *#' || true)"
+if [ "$unlabelled" -ne 0 ]; then
+  ctest --test-dir "$build" -N -LE '^(unit|script|audio)$' | grep '^ *Test *#' | head -5 >&2
+  echo "test.sh: $unlabelled tests have no label; give their CMakeLists a LABELS property" >&2
+  exit 1
+fi
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
