@@ -13,14 +13,14 @@
 #include <thread>
 #include <vector>
 
-#include "audio/FluidLibrary.h"
-#include "audio/FluidSupport.h"
 #include "audio/Loudness.h"
 #include "audio/Mastering.h"
-#include "audio/Pieces.h"
-#include "audio/SongFileCheck.h"
 #include "audio/SongPlayer.h"
 #include "audio/WavExport.h"
+#include "audio/internal/FluidLibrary.h"
+#include "audio/internal/FluidSupport.h"
+#include "audio/internal/Pieces.h"
+#include "audio/internal/SongFileCheck.h"
 #include "base/SafeFile.h"
 #include "base/VorellaError.h"
 #include "midi/MidiReader.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <map>
 
-#include "band/BandContext.h"
+#include "band/internal/BandContext.h"
 #include "midi/MidiFile.h"
 
 namespace vorella::band {

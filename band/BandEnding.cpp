@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "band/BandContext.h"
+#include "band/internal/BandContext.h"
 
 namespace vorella::band {
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <map>
 
-#include "band/BandContext.h"
 #include "band/BandFile.h"
+#include "band/internal/BandContext.h"
 #include "base/VorellaError.h"
 #include "harmony/ChordVoicing.h"
 #include "melody/ScaleTable.h"

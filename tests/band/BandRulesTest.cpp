@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "band/BandContext.h"
 #include "band/BandFile.h"
 #include "band/MakeBand.h"
 #include "band/Style.h"
+#include "band/internal/BandContext.h"
 #include "base/RandomSource.h"
 #include "midi/MidiReader.h"
 #include "song/CreateSong.h"
