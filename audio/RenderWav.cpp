@@ -15,8 +15,8 @@
 
 #include "audio/Loudness.h"
 #include "audio/Mastering.h"
+#include "audio/RenderWav.h"
 #include "audio/SongPlayer.h"
-#include "audio/WavExport.h"
 #include "audio/internal/FluidLibrary.h"
 #include "audio/internal/FluidSupport.h"
 #include "audio/internal/Pieces.h"

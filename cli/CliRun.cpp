@@ -36,8 +36,8 @@
 
 #ifdef VORELLA_HAVE_AUDIO
 #include "audio/Mastering.h"
+#include "audio/RenderWav.h"
 #include "audio/SongPlayer.h"
-#include "audio/WavExport.h"
 #include "export/StemExport.h"
 #endif
 
