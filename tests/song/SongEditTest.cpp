@@ -13,6 +13,7 @@
 #include "midi/MidiFile.h"
 #include "midi/MidiReader.h"
 #include "song/CreateSong.h"
+#include "song/EditSong.h"
 #include "song/Song.h"
 #include "song/SongEdit.h"
 #include "support/CaseName.h"
