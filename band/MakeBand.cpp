@@ -107,7 +107,7 @@ BandContext::BandContext(const Song& madeSong, const Style& chosenStyle) : song(
         ChordSpan span;
         span.startTick = starts[k] * kTicksPerSixteenth;
         span.endTick = (starts[k] + entry.lengthSixteenths) * kTicksPerSixteenth;
-        for (std::size_t i = 0; i < 3; ++i) span.tones[i] = (9 + key + triad[i]) % 12;
+        for (std::size_t i = 0; i < 3; ++i) span.tones[i] = (KeyPitchClass(key) + triad[i]) % 12;
         span.root = span.tones[0];
         span.section = k < song.chordSections.size() ? song.chordSections[k] : -1;
         span.colour = ColourOf(style.colour, span, entry.degree);
@@ -131,7 +131,7 @@ BandContext::BandContext(const Song& madeSong, const Style& chosenStyle) : song(
     }
 
     const std::array<int, 3> tonicTriad = ChordTriadSemitones(0, mode);
-    for (std::size_t i = 0; i < 3; ++i) tonic.tones[i] = (9 + key + tonicTriad[i]) % 12;
+    for (std::size_t i = 0; i < 3; ++i) tonic.tones[i] = (KeyPitchClass(key) + tonicTriad[i]) % 12;
     tonic.root = tonic.tones[0];
     tonic.startTick = std::max(0, lengthTicks - kTicksPerBar);
     tonic.endTick = lengthTicks;
