@@ -10,6 +10,8 @@
 #include "base/VorellaError.h"
 #include "harmony/ChordVoicing.h"
 #include "melody/ScaleTable.h"
+#include "midi/MidiFile.h"
+#include "plan/SongRequest.h"
 
 namespace vorella {
 namespace band {
@@ -266,7 +268,7 @@ struct Mix {
 /// centre, chords and guitar on opposite sides, less reverb low down.
 Mix MixOf(BandRole role) {
     switch (role) {
-        case BandRole::Drums: return {9, 100, 64, 40, 0};
+        case BandRole::Drums: return {kPercussionChannel, 100, 64, 40, 0};
         case BandRole::Chords: return {0, 76, 44, 45, 30};
         case BandRole::Melody: return {1, 110, 64, 40, 0};
         case BandRole::Harmony: return {2, 70, 72, 50, 0};

@@ -19,6 +19,7 @@
 #include "band/Style.h"
 #include "band/internal/BandContext.h"
 #include "base/RandomSource.h"
+#include "midi/MidiFile.h"
 #include "midi/MidiReader.h"
 #include "song/CreateSong.h"
 #include "support/CaseName.h"
@@ -423,9 +424,9 @@ TEST_P(BandKeyTest, TheChordsPlayTheTonesOfTheSongsOwnChords) {
     const BandSong band = MakeBand(song, ShippedStyle("Rock"), 9);
     // out.mid's chord track: the tones sounding at every tick a chord starts.
     const std::vector<std::vector<MidiNote>> tracks = ReadMidiNotes(song.songFile);
-    ASSERT_GE(tracks.size(), 3u);
+    ASSERT_GT(tracks.size(), kChordTrackIndex);
     std::map<std::uint64_t, std::pair<std::uint64_t, std::set<int>>> chords;  // start -> (end, classes)
-    for (const MidiNote& note : tracks[2]) {
+    for (const MidiNote& note : tracks[kChordTrackIndex]) {
         auto& [end, classes] = chords[note.startTick];
         end = std::max(end, note.startTick + note.lengthTicks);
         classes.insert(note.key % 12);
