@@ -19,6 +19,7 @@
 #include "band/Style.h"
 #include "band/internal/BandContext.h"
 #include "base/RandomSource.h"
+#include "midi/DrumNotes.h"
 #include "midi/MidiFile.h"
 #include "midi/MidiReader.h"
 #include "song/CreateSong.h"
@@ -377,7 +378,8 @@ TEST(BandStartTest, TheSongsFirstBeatHasNoCrash) {
         const BandSong band = MakeBand(MakeSong(folder, SongRequest{}, seed), ShippedStyle("Rock"), seed);
         for (const BandNote& note : band.Part(BandRole::Drums).notes) {
             if (note.startTick > 40) break;
-            EXPECT_TRUE(note.pitch != 49 && note.pitch != 57) << "seed " << seed << ": a crash at " << note.startTick;
+            EXPECT_TRUE(note.pitch != gm::kCrashCymbal && note.pitch != gm::kCrashCymbal2)
+                << "seed " << seed << ": a crash at " << note.startTick;
         }
     }
 }
