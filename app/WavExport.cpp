@@ -11,8 +11,8 @@
 #include "base/VorellaError.h"
 
 #ifdef VORELLA_HAVE_AUDIO
+#include "audio/RenderWav.h"
 #include "audio/SongPlayer.h"
-#include "audio/WavExport.h"
 #include "export/StemExport.h"
 #endif
 

@@ -27,6 +27,8 @@
 #include "base/Printable.h"
 #include "base/VorellaError.h"
 #include "midi/MidiFile.h"
+#include "song/CreateSong.h"
+#include "song/EditSong.h"
 #include "song/SongEdit.h"
 #include "song/SongFiles.h"
 #include "view/BandLanes.h"

@@ -63,8 +63,9 @@ void WindowExports::ExportWav(const SongInView& song, const PlayOptions& clicks)
     const Bytes& inView = song.bandFile ? *song.bandFile : song.songFile;
     // The count-in and clicks ticked for the export go into the sound only.
     const Bytes sound = MakePlayBytes(inView, clicks).bytes;
-    const std::filesystem::path written = vorella::ExportWav(m_parent, m_dialogs, sound, song.midiFile.filename(),
-                                                             m_workFolder / (song.name + ".wav"), m_workFolder, Sound());
+    const std::filesystem::path written =
+        vorella::ExportWav(m_parent, m_dialogs, sound, song.midiFile.filename(), m_workFolder / (song.name + ".wav"),
+                           m_workFolder, Sound());
     if (!written.empty()) SayWritten("WAV written to", written);
 }
 
@@ -72,8 +73,8 @@ void WindowExports::ExportStems(const SongInView& song) const {
     const bool band = song.bandFile.has_value();
     const Bytes& file = band ? *song.bandFile : song.songFile;
     const std::string name = song.entry ? song.entry->name : std::string("song");
-    const std::filesystem::path folder = vorella::ExportStems(m_parent, m_dialogs, file, band, song.midiFile.filename(),
-                                                              name, m_workFolder, Sound());
+    const std::filesystem::path folder =
+        vorella::ExportStems(m_parent, m_dialogs, file, band, song.midiFile.filename(), name, m_workFolder, Sound());
     if (!folder.empty()) SayWritten("Stems written to", folder);
 }
 

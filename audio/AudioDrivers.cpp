@@ -1,6 +1,6 @@
 #include "audio/AudioDrivers.h"
 
-#include "audio/FluidSupport.h"
+#include "audio/internal/FluidSupport.h"
 
 namespace vorella {
 namespace {

@@ -1,4 +1,4 @@
-#include "audio/FluidLibrary.h"
+#include "audio/internal/FluidLibrary.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "audio/FluidSupport.h"
+#include "audio/internal/FluidSupport.h"
 
 #include <cstring>
 #include <mutex>

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "audio/Loudness.h"
-#include "audio/Pieces.h"
-#include "audio/TruePeakLimiter.h"
+#include "audio/internal/Pieces.h"
+#include "audio/internal/TruePeakLimiter.h"
 #include "base/VorellaError.h"
 
 namespace vorella {

@@ -1,4 +1,4 @@
-#include "audio/Pieces.h"
+#include "audio/internal/Pieces.h"
 
 #include <algorithm>
 #include <exception>

@@ -13,16 +13,18 @@
 #include <thread>
 #include <vector>
 
-#include "audio/FluidLibrary.h"
-#include "audio/FluidSupport.h"
 #include "audio/Loudness.h"
 #include "audio/Mastering.h"
-#include "audio/Pieces.h"
-#include "audio/SongFileCheck.h"
+#include "audio/RenderWav.h"
 #include "audio/SongPlayer.h"
-#include "audio/WavExport.h"
+#include "audio/internal/FluidLibrary.h"
+#include "audio/internal/FluidSupport.h"
+#include "audio/internal/Pieces.h"
+#include "audio/internal/SongFileCheck.h"
 #include "base/SafeFile.h"
 #include "base/VorellaError.h"
+#include "midi/DrumNotes.h"
+#include "midi/MidiFile.h"
 #include "midi/MidiReader.h"
 
 namespace vorella {
@@ -208,9 +210,6 @@ void RenderChannels(std::span<const std::uint8_t> song, const std::filesystem::p
     job.percent.store(100);
 }
 
-/// The General MIDI percussion channel (10, counted from 1).
-constexpr int kPercussionChannel = 9;
-
 /// The percussion channel's notes in three shares of about equal work: the
 /// drums play most notes, and their cymbals ring longest, so one synthesizer
 /// for them alone would take as long as the rest together. Notes that cut
@@ -218,8 +217,11 @@ constexpr int kPercussionChannel = 9;
 /// an exclusive class) stay in one share, so the sum sounds as one kit.
 std::vector<NoteSet> PercussionShares() {
     NoteSet kicksAndHats, snaresAndToms;
-    for (const int note : {35, 36, 42, 44, 46}) kicksAndHats.set(static_cast<std::size_t>(note));
-    for (const int note : {37, 38, 39, 40, 41, 43, 45, 47, 48, 50}) snaresAndToms.set(static_cast<std::size_t>(note));
+    for (const int note : {gm::kAcousticBassDrum, gm::kBassDrum, gm::kClosedHiHat, gm::kPedalHiHat, gm::kOpenHiHat})
+        kicksAndHats.set(static_cast<std::size_t>(note));
+    for (const int note : {gm::kSideStick, gm::kAcousticSnare, gm::kHandClap, gm::kElectricSnare, gm::kLowFloorTom,
+                           gm::kHighFloorTom, gm::kLowTom, gm::kLowMidTom, gm::kHighMidTom, gm::kHighTom})
+        snaresAndToms.set(static_cast<std::size_t>(note));
     const NoteSet rest = ~(kicksAndHats | snaresAndToms);
     return {kicksAndHats, snaresAndToms, rest};
 }

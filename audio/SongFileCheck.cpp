@@ -1,4 +1,4 @@
-#include "audio/SongFileCheck.h"
+#include "audio/internal/SongFileCheck.h"
 
 #include <fluidsynth.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "audio/FluidSupport.h"
+#include "audio/internal/FluidSupport.h"
 #include "base/FolderFiles.h"
 #include "base/VorellaError.h"
 #include "midi/MidiReader.h"

@@ -13,8 +13,8 @@
 #include <system_error>
 #include <thread>
 
-#include "audio/FluidSupport.h"
-#include "audio/SongFileCheck.h"
+#include "audio/internal/FluidSupport.h"
+#include "audio/internal/SongFileCheck.h"
 #include "base/VorellaError.h"
 
 namespace vorella {

@@ -110,7 +110,7 @@ private:
 /// Renders a song in memory offline into a 16-bit stereo 44.1 kHz WAV file,
 /// up to the last event of the song plus 1.5 seconds for the notes to die
 /// away, mastered to an integrated loudness of -16 LUFS with its true peak
-/// at -1 dBTP or below: ExportWavFiles (audio/WavExport.h) with the mix alone
+/// at -1 dBTP or below: ExportWavFiles (audio/RenderWav.h) with the mix alone
 /// and the default loudness. wavFile is replaced whole (base/SafeFile.h): an
 /// existing wavFile is replaced only by a complete file, never written through
 /// a link, and a folder, FIFO or device in its place is refused. Throws

@@ -1,4 +1,4 @@
-#include "audio/TruePeakLimiter.h"
+#include "audio/internal/TruePeakLimiter.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <numbers>
 
-#include "audio/Pieces.h"
+#include "audio/internal/Pieces.h"
 
 namespace vorella {
 namespace {

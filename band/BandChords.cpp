@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "band/BandContext.h"
+#include "band/internal/BandContext.h"
 
 namespace vorella::band {
 namespace {

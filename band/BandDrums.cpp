@@ -7,25 +7,26 @@
 #include <algorithm>
 #include <map>
 
-#include "band/BandContext.h"
+#include "band/internal/BandContext.h"
+#include "midi/DrumNotes.h"
+#include "midi/DrumUnit.h"
 #include "midi/MidiFile.h"
 
 namespace vorella::band {
 namespace {
 
-constexpr int kKick = 36;
-constexpr int kSideStick = 37;
-constexpr int kSnare = 38;
-constexpr int kSnare2 = 40;
-constexpr int kKick2 = 35;
-constexpr int kCrash = 49;
-constexpr int kCrash2 = 57;
-constexpr int kRide = 51;
-constexpr int kHighTom = 48;
-constexpr int kMidTom = 45;
-constexpr int kLowTom = 43;
-constexpr int kFloorTom = 41;
-constexpr std::uint8_t kDrumStatus = 0x99;
+constexpr int kKick = gm::kBassDrum;
+constexpr int kSideStick = gm::kSideStick;
+constexpr int kSnare = gm::kAcousticSnare;
+constexpr int kSnare2 = gm::kElectricSnare;
+constexpr int kKick2 = gm::kAcousticBassDrum;
+constexpr int kCrash = gm::kCrashCymbal;
+constexpr int kCrash2 = gm::kCrashCymbal2;
+constexpr int kRide = gm::kRideCymbal;
+constexpr int kHighTom = gm::kHighMidTom;
+constexpr int kMidTom = gm::kLowTom;
+constexpr int kLowTom = gm::kHighFloorTom;
+constexpr int kFloorTom = gm::kLowFloorTom;
 /// Strokes are read on a grid of thirty-seconds: the pattern's swing is the
 /// plain song's; the band plays the style's feel instead.
 constexpr int kGrid = 120;
@@ -41,36 +42,20 @@ struct Hit {
 
 int OnGrid(int tick) { return (tick + kGrid / 2) / kGrid * kGrid; }
 
-/// The strokes of a drum unit (note events under running status 0x99, each
-/// followed by its delta): every note-on with the length up to its note-off.
+/// The strokes of a drum unit: every note-on with the length up to its note-off.
 std::vector<Hit> ReadHits(const Bytes& unit) {
-    struct Event {
-        int tick;
-        int note;
-        int velocity;
-    };
-    std::vector<Event> events;
-    int tick = 0;
-    std::size_t i = 0;
-    while (i + 2 <= unit.size()) {
-        if (unit[i] == kDrumStatus) ++i;
-        if (i + 2 > unit.size()) break;
-        events.push_back({tick, unit[i], unit[i + 1]});
-        i += 2;
-        const std::optional<VariableLength> delta = ReadVariableLength(unit, i);
-        if (!delta) break;
-        i += delta->size;
-        tick += static_cast<int>(delta->value);
-    }
+    // Every unit of a song passed DrumUnit, which walks it the same way.
+    const std::vector<DrumUnitEvent> events = DrumUnitEvents(unit).value_or(std::vector<DrumUnitEvent>{});
     std::vector<Hit> hits;
     std::map<int, std::vector<std::size_t>> open;  // note -> hits not yet switched off
-    for (const Event& event : events) {
+    for (const DrumUnitEvent& event : events) {
+        const int tick = static_cast<int>(event.tick);  // 0 .. 7680: the unit is one block
         if (event.velocity > 0) {
             open[event.note].push_back(hits.size());
-            hits.push_back({event.tick, event.note, event.velocity, 0});
+            hits.push_back({tick, event.note, event.velocity, 0});
         } else if (!open[event.note].empty()) {
             Hit& hit = hits[open[event.note].front()];
-            hit.length = event.tick - hit.tick;
+            hit.length = tick - hit.tick;
             open[event.note].erase(open[event.note].begin());
         }
     }

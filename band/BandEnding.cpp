@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "band/BandContext.h"
+#include "band/internal/BandContext.h"
+#include "midi/DrumNotes.h"
 
 namespace vorella::band {
 namespace {
 
-constexpr int kKick = 36;
-constexpr int kCrash = 49;
+constexpr int kKick = gm::kBassDrum;
+constexpr int kCrash = gm::kCrashCymbal;
 constexpr int kGapTicks = 20;                                    // the notes before stop this much before the strike
 constexpr int kRingTicks = kTicksPerBar + kTicksPerQuarter / 2;  // held past the song's end by half a beat
 

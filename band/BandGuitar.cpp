@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "band/BandContext.h"
+#include "band/internal/BandContext.h"
 
 namespace vorella::band {
 namespace {

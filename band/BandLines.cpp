@@ -7,7 +7,7 @@
 #include <numbers>
 #include <set>
 
-#include "band/BandContext.h"
+#include "band/internal/BandContext.h"
 
 namespace vorella::band {
 namespace {

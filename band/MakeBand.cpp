@@ -5,11 +5,13 @@
 #include <cmath>
 #include <map>
 
-#include "band/BandContext.h"
 #include "band/BandFile.h"
+#include "band/internal/BandContext.h"
 #include "base/VorellaError.h"
 #include "harmony/ChordVoicing.h"
 #include "melody/ScaleTable.h"
+#include "midi/MidiFile.h"
+#include "plan/SongRequest.h"
 
 namespace vorella {
 namespace band {
@@ -107,7 +109,7 @@ BandContext::BandContext(const Song& madeSong, const Style& chosenStyle) : song(
         ChordSpan span;
         span.startTick = starts[k] * kTicksPerSixteenth;
         span.endTick = (starts[k] + entry.lengthSixteenths) * kTicksPerSixteenth;
-        for (std::size_t i = 0; i < 3; ++i) span.tones[i] = (9 + key + triad[i]) % 12;
+        for (std::size_t i = 0; i < 3; ++i) span.tones[i] = (KeyPitchClass(key) + triad[i]) % 12;
         span.root = span.tones[0];
         span.section = k < song.chordSections.size() ? song.chordSections[k] : -1;
         span.colour = ColourOf(style.colour, span, entry.degree);
@@ -131,7 +133,7 @@ BandContext::BandContext(const Song& madeSong, const Style& chosenStyle) : song(
     }
 
     const std::array<int, 3> tonicTriad = ChordTriadSemitones(0, mode);
-    for (std::size_t i = 0; i < 3; ++i) tonic.tones[i] = (9 + key + tonicTriad[i]) % 12;
+    for (std::size_t i = 0; i < 3; ++i) tonic.tones[i] = (KeyPitchClass(key) + tonicTriad[i]) % 12;
     tonic.root = tonic.tones[0];
     tonic.startTick = std::max(0, lengthTicks - kTicksPerBar);
     tonic.endTick = lengthTicks;
@@ -266,7 +268,7 @@ struct Mix {
 /// centre, chords and guitar on opposite sides, less reverb low down.
 Mix MixOf(BandRole role) {
     switch (role) {
-        case BandRole::Drums: return {9, 100, 64, 40, 0};
+        case BandRole::Drums: return {kPercussionChannel, 100, 64, 40, 0};
         case BandRole::Chords: return {0, 76, 44, 45, 30};
         case BandRole::Melody: return {1, 110, 64, 40, 0};
         case BandRole::Harmony: return {2, 70, 72, 50, 0};

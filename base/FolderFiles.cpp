@@ -67,17 +67,14 @@ void WriteAll(int descriptor, std::span<const std::uint8_t> bytes, const std::fi
     }
 }
 
-constexpr std::string_view kTemporaryStart = ".vorella-";
-constexpr std::string_view kTemporaryEnd = ".tmp";
-
 std::string TemporaryName(const std::string& name, int counter) {
-    return std::string(kTemporaryStart) + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter) +
-           std::string(kTemporaryEnd);
+    return TemporaryFileName(name, ::getpid(), static_cast<unsigned long>(counter));
 }
 
 bool IsTemporaryName(std::string_view name) {
-    return name.size() > kTemporaryStart.size() + kTemporaryEnd.size() && name.starts_with(kTemporaryStart) &&
-           name.ends_with(kTemporaryEnd) && name.find('/') == std::string_view::npos;
+    return name.size() > kTemporaryFilePrefix.size() + kTemporaryFileSuffix.size() &&
+           name.starts_with(kTemporaryFilePrefix) && name.ends_with(kTemporaryFileSuffix) &&
+           name.find('/') == std::string_view::npos;
 }
 
 // The commit record: its first line, one "temporary<TAB>target" line per

@@ -19,8 +19,6 @@
 namespace vorella {
 namespace {
 
-constexpr std::string_view kTemporaryStart = ".vorella-";
-constexpr std::string_view kTemporaryEnd = ".tmp";
 /// Of the target's name, at most this much goes into a temporary's name, so
 /// that the temporary's name stays within the file system's 255 bytes.
 constexpr std::size_t kNameInTemporary = 160;
@@ -54,18 +52,17 @@ bool WriteAll(int descriptor, std::span<const std::uint8_t> bytes) {
 
 std::string TemporaryName(const std::string& name) {
     static std::atomic<unsigned> counter{0};
-    return std::string(kTemporaryStart) + name.substr(0, kNameInTemporary) + "-" + std::to_string(::getpid()) + "-" +
-           std::to_string(counter++) + std::string(kTemporaryEnd);
+    return TemporaryFileName(std::string_view(name).substr(0, kNameInTemporary), ::getpid(), counter++);
 }
 
 /// The process id in a temporary's name ".vorella-NAME-PID-N.tmp"; 0 for any other name.
 pid_t PidOfTemporary(std::string_view name) {
-    if (!name.starts_with(kTemporaryStart) || !name.ends_with(kTemporaryEnd)) return 0;
-    name.remove_suffix(kTemporaryEnd.size());
+    if (!name.starts_with(kTemporaryFilePrefix) || !name.ends_with(kTemporaryFileSuffix)) return 0;
+    name.remove_suffix(kTemporaryFileSuffix.size());
     const std::size_t counterDash = name.rfind('-');
-    if (counterDash == std::string_view::npos || counterDash < kTemporaryStart.size()) return 0;
+    if (counterDash == std::string_view::npos || counterDash < kTemporaryFilePrefix.size()) return 0;
     const std::size_t pidDash = name.rfind('-', counterDash - 1);
-    if (pidDash == std::string_view::npos || pidDash < kTemporaryStart.size()) return 0;
+    if (pidDash == std::string_view::npos || pidDash < kTemporaryFilePrefix.size()) return 0;
     const std::string_view digits = name.substr(pidDash + 1, counterDash - pidDash - 1);
     pid_t pid = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
@@ -102,6 +99,11 @@ void RemoveDeadTemporaries(int folder) {
 }
 
 }  // namespace
+
+std::string TemporaryFileName(std::string_view name, long pid, unsigned long counter) {
+    return std::string(kTemporaryFilePrefix) + std::string(name) + "-" + std::to_string(pid) + "-" +
+           std::to_string(counter) + std::string(kTemporaryFileSuffix);
+}
 
 FileRead ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes, LinkRule links, bool refuseLonger) {
     struct stat status {};

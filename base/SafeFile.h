@@ -55,6 +55,16 @@ FileRead ReadRegularFile(const std::filesystem::path& file, std::size_t maxBytes
 std::optional<Bytes> ReadUserFile(const std::filesystem::path& file, std::size_t maxBytes,
                                   std::string_view tooLong = {}, LinkRule links = LinkRule::Refuse);
 
+/// The temporaries of ReplacingFile and FolderWriter are named
+/// ".vorella-NAME-PID-N.tmp": this prefix, the target's name, the writing
+/// process's id, the writer's count of its temporaries, and this suffix.
+inline constexpr std::string_view kTemporaryFilePrefix = ".vorella-";
+inline constexpr std::string_view kTemporaryFileSuffix = ".tmp";
+
+/// The temporary's name for a file named name ("out.mid"), written by process
+/// pid (above 0) as its counter-th temporary (0 ..).
+std::string TemporaryFileName(std::string_view name, long pid, unsigned long counter);
+
 /// A new file that takes the place of target whole. It is written into an
 /// unnamed file in target's folder (or, where the file system has none, an
 /// exclusively created ".vorella-NAME-PID-N.tmp" there), flushed to disk on

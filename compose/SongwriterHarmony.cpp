@@ -14,7 +14,6 @@ namespace {
 constexpr int kTonic = 0;
 constexpr int kSubdominant = 3;
 constexpr int kDominant = 4;
-constexpr int kBarSixteenths = 16;
 constexpr int kPhraseBars = 4;
 // A keep file stores its pattern's block count in one signed byte.
 constexpr int kMaxPatternBlocks = 127;
@@ -133,7 +132,7 @@ std::vector<ChordEntry> RunChords(const KindHarmony& harmony, SectionKind kind, 
         throw std::logic_error("a songwriter plays one or two chords a bar");
     const Progression loop = kind == SectionKind::Verse ? StartingOnTonic(harmony.loop) : harmony.loop;
     const int perBar = harmony.chordsPerBar;
-    const std::size_t count = static_cast<std::size_t>(blocks * kSixteenthsPerBlock / kBarSixteenths * perBar);
+    const std::size_t count = static_cast<std::size_t>(blocks * kSixteenthsPerBlock / kSixteenthsPerBar * perBar);
     std::vector<int> slots(count);
     for (std::size_t s = 0; s < count; ++s) slots[s] = loop.degrees[s % loop.degrees.size()];
 
@@ -149,7 +148,7 @@ std::vector<ChordEntry> RunChords(const KindHarmony& harmony, SectionKind kind, 
 
     std::vector<ChordEntry> chords;
     chords.reserve(count);
-    for (const int degree : slots) chords.push_back(ChordEntry{degree, kBarSixteenths / perBar});
+    for (const int degree : slots) chords.push_back(ChordEntry{degree, kSixteenthsPerBar / perBar});
     return chords;
 }
 

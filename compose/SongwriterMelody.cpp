@@ -12,7 +12,6 @@
 namespace vorella {
 namespace {
 
-constexpr int kBar = 16;        // sixteenths
 constexpr int kStrongBeat = 8;  // beats 1 and 3 fall on multiples of this
 constexpr int kDegrees = 7;
 
@@ -200,7 +199,7 @@ public:
     // start at the latest, and leaves a beat's rest before the bar ends; the
     // note before steps into it when it falls on a weak beat.
     void Land(std::vector<UnitNote>& out, int barStart) const {
-        const int barEnd = barStart + kBar;
+        const int barEnd = barStart + kSixteenthsPerBar;
         const int chord = m_clock.DegreeAt(barEnd - 1);
         int chordStart = barEnd - 1;
         while (chordStart > barStart && m_clock.DegreeAt(chordStart - 1) == chord) --chordStart;
@@ -221,7 +220,7 @@ public:
     std::vector<UnitNote> Unit(const Motif& motif, UnitShape shape, int start, bool peakFree) const {
         std::vector<UnitNote> out;
         Bar(motif.head, start, out, peakFree);
-        const int second = start + kBar;
+        const int second = start + kSixteenthsPerBar;
         switch (shape) {
             case UnitShape::Statement: Bar(motif.answer, second, out, peakFree); break;
             case UnitShape::Contrast: Bar(motif.contrast, second, out, peakFree); break;
@@ -233,7 +232,7 @@ public:
             case UnitShape::Last: {
                 // The song ends on the tonic, held for the whole last bar.
                 const int landing = NearestRoot(out.empty() ? m_register.anchor : out.back().position, 0);
-                out.push_back(UnitNote{second, kBar, landing});
+                out.push_back(UnitNote{second, kSixteenthsPerBar, landing});
                 break;
             }
         }
@@ -322,10 +321,11 @@ Motif DrawMotif(SectionKind kind, int activity, int melodyPick, RandomSource& ra
     motif.ending = WithContour(ending, 0, random);
     motif.contrast = WithContour(contrast, 1, random);
     // B leaves a beat before the phrase's ending comes back.
-    while (!motif.contrast.empty() && motif.contrast.back().onsetSixteenths >= kBar - 4) motif.contrast.pop_back();
+    while (!motif.contrast.empty() && motif.contrast.back().onsetSixteenths >= kSixteenthsPerBar - 4)
+        motif.contrast.pop_back();
     if (!motif.contrast.empty()) {
         MotifNote& last = motif.contrast.back();
-        last.lengthSixteenths = std::min(last.lengthSixteenths, kBar - 4 - last.onsetSixteenths);
+        last.lengthSixteenths = std::min(last.lengthSixteenths, kSixteenthsPerBar - 4 - last.onsetSixteenths);
     }
     if (kind == SectionKind::Chorus) {
         // The hook climbs to the top of the chorus's register in its answer.

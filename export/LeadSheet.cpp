@@ -249,21 +249,17 @@ SheetContent ContentOf(const Song& song, const BandSong* band) {
     return content;
 }
 
-/// The song file's tracks: the conductor, then drums, chords and melody.
-constexpr std::size_t kChordTrack = 2;
-constexpr std::size_t kMelodyTrack = 3;
-
 int Sixteenths(std::uint64_t ticks) { return static_cast<int>(ticks / kTicksPerSixteenth); }
 
 SheetContent ContentOfSongFile(const SongRequest& request, const std::vector<std::vector<MidiNote>>& tracks,
                                const SectionTable& sections, int lengthSixteenths) {
     SheetContent content;
-    if (kMelodyTrack < tracks.size())
-        for (const MidiNote& note : tracks[kMelodyTrack])
+    if (kMelodyTrackIndex < tracks.size())
+        for (const MidiNote& note : tracks[kMelodyTrackIndex])
             content.notes.push_back({note.key, Sixteenths(note.startTick), std::max(1, Sixteenths(note.lengthTicks))});
-    if (kChordTrack < tracks.size()) {
+    if (kChordTrackIndex < tracks.size()) {
         // Every chord's notes start together.
-        const std::vector<MidiNote>& notes = tracks[kChordTrack];
+        const std::vector<MidiNote>& notes = tracks[kChordTrackIndex];
         for (std::size_t first = 0; first < notes.size();) {
             std::vector<int> pitches;
             std::size_t last = first;

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 
+#include "plan/BlockPlan.h"
+
 namespace vorella::lead {
 namespace {
 
@@ -54,14 +56,14 @@ std::vector<int> NoteOfEachSixteenth(std::span<const SungNote> voice, int total)
 int TotalSixteenths(std::span<const SungNote> notes, int lengthSixteenths) {
     int total = std::max(lengthSixteenths, 1);
     for (const SungNote& note : notes) total = std::max(total, note.startSixteenths + note.lengthSixteenths);
-    return (total + kMeasureSixteenths - 1) / kMeasureSixteenths * kMeasureSixteenths;
+    return (total + kSixteenthsPerBar - 1) / kSixteenthsPerBar * kSixteenthsPerBar;
 }
 
 /// The pieces of one stretch of a single note of the voice (or of silence, note -1).
 void AddStretch(Measure& measure, int start, int length, int note, std::span<const SungNote> voice, int chord) {
     const SungNote* sung = note < 0 ? nullptr : &voice[static_cast<std::size_t>(note)];
     int at = start;
-    for (const int written : WrittenLengths(start % kMeasureSixteenths, length, sung == nullptr)) {
+    for (const int written : WrittenLengths(start % kSixteenthsPerBar, length, sung == nullptr)) {
         Piece piece;
         piece.startSixteenths = at;
         piece.lengthSixteenths = written;
@@ -82,7 +84,7 @@ std::vector<int> WrittenLengths(int startInMeasure, int lengthSixteenths, bool r
     const std::span<const Written> values = rest ? std::span<const Written>(kRestValues) : kNoteValues;
     std::vector<int> lengths;
     int at = startInMeasure;
-    int left = std::min(lengthSixteenths, kMeasureSixteenths - startInMeasure);
+    int left = std::min(lengthSixteenths, kSixteenthsPerBar - startInMeasure);
     while (left > 0) {
         for (const Written& written : values) {
             if (written.sixteenths > left || at % written.grid != 0) continue;
@@ -106,16 +108,16 @@ std::vector<Measure> LayOutMeasures(std::span<const SungNote> notes, std::span<c
         if (chord.startSixteenths >= 0 && chord.startSixteenths < total)
             chordAt[static_cast<std::size_t>(chord.startSixteenths)] = chord.index;
 
-    std::vector<Measure> measures(static_cast<std::size_t>(total / kMeasureSixteenths));
+    std::vector<Measure> measures(static_cast<std::size_t>(total / kSixteenthsPerBar));
     for (std::size_t m = 0; m < measures.size(); ++m) {
         Measure& measure = measures[m];
         measure.number = static_cast<int>(m) + 1;
-        const int first = static_cast<int>(m) * kMeasureSixteenths;
-        for (int start = first; start < first + kMeasureSixteenths;) {
+        const int first = static_cast<int>(m) * kSixteenthsPerBar;
+        for (int start = first; start < first + kSixteenthsPerBar;) {
             const int note = owner[static_cast<std::size_t>(start)];
             int end = start + 1;
             // A stretch runs on while the same note sounds (or silence lasts) and no chord starts.
-            while (end < first + kMeasureSixteenths && owner[static_cast<std::size_t>(end)] == note &&
+            while (end < first + kSixteenthsPerBar && owner[static_cast<std::size_t>(end)] == note &&
                    chordAt[static_cast<std::size_t>(end)] < 0)
                 ++end;
             AddStretch(measure, start, end - start, note, voice, chordAt[static_cast<std::size_t>(start)]);
@@ -124,8 +126,7 @@ std::vector<Measure> LayOutMeasures(std::span<const SungNote> notes, std::span<c
         if (measure.pieces.size() == 1 && measure.pieces[0].pitch < 0) measure.pieces[0].wholeMeasureRest = true;
     }
     for (const Mark& section : sections) {
-        const int m =
-            std::clamp(section.startSixteenths / kMeasureSixteenths, 0, static_cast<int>(measures.size()) - 1);
+        const int m = std::clamp(section.startSixteenths / kSixteenthsPerBar, 0, static_cast<int>(measures.size()) - 1);
         measures[static_cast<std::size_t>(m)].section = section.index;
         if (m > 0) measures[static_cast<std::size_t>(m) - 1].doubleBar = true;
     }

@@ -6,7 +6,7 @@
 #include "base/Printable.h"
 #include "base/SafeFile.h"
 #include "base/VorellaError.h"
-#include "export/StemFiles.h"
+#include "export/internal/StemFiles.h"
 
 namespace vorella {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/WavExport.h"
+#include "audio/RenderWav.h"
 #include "band/BandSong.h"
 #include "song/Song.h"
 

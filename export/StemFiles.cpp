@@ -1,4 +1,4 @@
-#include "export/StemFiles.h"
+#include "export/internal/StemFiles.h"
 
 #include <cctype>
 #include <cstring>

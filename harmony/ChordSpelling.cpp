@@ -32,7 +32,7 @@ int Modulo12(int value) { return ((value % 12) + 12) % 12; }
 
 int CheckedKey(int key) { return key >= 0 && key <= 11 ? key : kDefaultKey; }
 
-int TonicPitchClass(int key) { return Modulo12(9 + CheckedKey(key)); }  // key 0 is A
+int TonicPitchClass(int key) { return KeyPitchClass(CheckedKey(key)); }
 
 }  // namespace
 

@@ -21,7 +21,7 @@ constexpr std::array<Triad, 8> kNaturalMinorTriads = {
 constexpr std::array<Triad, 8> kHarmonicMinorTriads = {
     {{0, 3, 7}, {2, 5, 8}, {3, 7, 11}, {5, 8, 12}, {7, 11, 14}, {8, 12, 15}, {11, 14, 17}, {12, 15, 19}}};
 
-constexpr int kLowestBaseNote = 57;  // key 0, A
+constexpr int kLowestBaseNote = 4 * 12 + kFirstKeyPitchClass;  // 57, key 0's A
 
 const Triad& TriadOf(int degree, ScaleMode mode) {
     const auto index = static_cast<std::size_t>(degree);

@@ -1,4 +1,4 @@
-#include "history/FileUri.h"
+#include "history/internal/FileUri.h"
 
 #include "base/AsciiText.h"
 

@@ -12,7 +12,7 @@
 
 #include "base/AsciiText.h"
 #include "base/SafeFile.h"
-#include "history/FileUri.h"
+#include "history/internal/FileUri.h"
 
 namespace vorella {
 namespace {

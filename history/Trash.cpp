@@ -13,7 +13,7 @@
 
 #include "base/SafeFile.h"
 #include "base/VorellaError.h"
-#include "history/FileUri.h"
+#include "history/internal/FileUri.h"
 
 namespace vorella {
 namespace {

@@ -40,7 +40,7 @@ int VocalRangeHighest(int vocalRange) {
 void BuildScaleTable(int key, ScaleMode mode, int vocalRange, ScaleTable& scale, RangeTable& range) {
     const int chosenKey = key >= 0 && key <= 11 ? key : kDefaultKey;
     const StepPattern& steps = StepsOf(mode);
-    scale.notes[0] = chosenKey + 9;
+    scale.notes[0] = chosenKey + kFirstKeyPitchClass;
     for (std::size_t p = 0; p + 1 < scale.notes.size(); ++p) scale.notes[p + 1] = scale.notes[p] + steps[p % 7];
 
     const int lowest = VocalRangeLowest(vocalRange);

@@ -10,12 +10,33 @@
 namespace vorella {
 namespace {
 
-constexpr std::uint8_t kDrumStatus = 0x99;  // note on, channel 9 (the percussion channel)
 constexpr std::array<std::uint8_t, 4> kEndMarker{0x00, 0xFF, 0x2F, 0x00};
 constexpr std::size_t kHeaderChunkBytes = 14;  // "MThd", length 6, format, tracks, division
 constexpr std::size_t kChunkHeadBytes = 8;     // "MTrk" and the length
 constexpr std::uint8_t kMetaTempo = 0x51;
 constexpr std::uint8_t kMetaMarker = 0x06;
+
+/// Walks a unit's note events (see DrumUnitTicks), handing each to onEvent;
+/// returns the unit's length in ticks, std::nullopt for a unit that is not
+/// only drum note events (onEvent may have seen some of them then).
+template <class OnEvent>
+std::optional<long> WalkDrumUnit(std::span<const std::uint8_t> unit, OnEvent&& onEvent) {
+    if (unit.empty()) return std::nullopt;
+    long ticks = 0;
+    std::size_t i = 0;
+    while (i < unit.size()) {
+        if (unit[i] == kDrumNoteOnStatus) ++i;  // a repeated status byte is allowed
+        // One note event: note number and velocity, both data bytes.
+        if (i + 2 > unit.size() || unit[i] >= 0x80 || unit[i + 1] >= 0x80) return std::nullopt;
+        onEvent(DrumUnitEvent{ticks, unit[i], unit[i + 1]});
+        i += 2;
+        const std::optional<VariableLength> delta = ReadVariableLength(unit, i);
+        if (!delta) return std::nullopt;
+        i += delta->size;
+        ticks += static_cast<long>(delta->value);
+    }
+    return ticks;
+}
 
 }  // namespace
 
@@ -26,7 +47,7 @@ std::optional<Bytes> DrumUnit(std::span<const std::uint8_t> fileBytes, std::stri
     };
     if (fileBytes.size() > kMaxPatternBytes)
         return refuse("longer than " + std::to_string(kMaxPatternBytes) + " bytes");
-    const auto status = std::find(fileBytes.begin(), fileBytes.end(), kDrumStatus);
+    const auto status = std::find(fileBytes.begin(), fileBytes.end(), kDrumNoteOnStatus);
     if (status == fileBytes.end()) return refuse("no drum event 0x99");
     // The unit ends with the delta 00 that starts the end marker, so the search
     // for the marker begins at the status byte itself.
@@ -35,7 +56,7 @@ std::optional<Bytes> DrumUnit(std::span<const std::uint8_t> fileBytes, std::stri
     Bytes unit(status + 1, marker + 1);
     // The track's prologue ends with the status byte, so a unit starting with
     // it again would put two status bytes in a row: no reader takes that.
-    if (!unit.empty() && unit.front() == kDrumStatus)
+    if (!unit.empty() && unit.front() == kDrumNoteOnStatus)
         return refuse("its first drum event repeats the status byte (99 99)");
     // Anything but drum note events (another status, a meta event, a lone
     // delta) would break the running status of every block behind this one.
@@ -48,7 +69,7 @@ std::optional<Bytes> DrumUnit(std::span<const std::uint8_t> fileBytes, std::stri
 
 DrumPatternHints ReadDrumPatternHints(std::span<const std::uint8_t> fileBytes) {
     DrumPatternHints hints;
-    const auto status = std::find(fileBytes.begin(), fileBytes.end(), kDrumStatus);
+    const auto status = std::find(fileBytes.begin(), fileBytes.end(), kDrumNoteOnStatus);
     const auto end = static_cast<std::size_t>(status - fileBytes.begin());
     std::size_t at = kHeaderChunkBytes + kChunkHeadBytes;
     // Meta events only: delta, FF, type, length, data. Anything else ends the walk.
@@ -83,20 +104,13 @@ DrumPatternHints ReadDrumPatternHints(std::span<const std::uint8_t> fileBytes) {
 }
 
 std::optional<long> DrumUnitTicks(std::span<const std::uint8_t> unit) {
-    if (unit.empty()) return std::nullopt;
-    long ticks = 0;
-    std::size_t i = 0;
-    while (i < unit.size()) {
-        if (unit[i] == kDrumStatus) ++i;  // a repeated status byte is allowed
-        // One note event: note number and velocity, both data bytes.
-        if (i + 2 > unit.size() || unit[i] >= 0x80 || unit[i + 1] >= 0x80) return std::nullopt;
-        i += 2;
-        const std::optional<VariableLength> delta = ReadVariableLength(unit, i);
-        if (!delta) return std::nullopt;
-        i += delta->size;
-        ticks += static_cast<long>(delta->value);
-    }
-    return ticks;
+    return WalkDrumUnit(unit, [](const DrumUnitEvent&) {});
+}
+
+std::optional<std::vector<DrumUnitEvent>> DrumUnitEvents(std::span<const std::uint8_t> unit) {
+    std::vector<DrumUnitEvent> events;
+    if (!WalkDrumUnit(unit, [&](const DrumUnitEvent& event) { events.push_back(event); })) return std::nullopt;
+    return events;
 }
 
 }  // namespace vorella

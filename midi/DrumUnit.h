@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/ByteFile.h"
 
@@ -27,6 +28,19 @@ std::optional<Bytes> DrumUnit(std::span<const std::uint8_t> fileBytes, std::stri
 /// status (running status, the status byte 0x99 optionally repeated), each
 /// followed by its variable-length delta. std::nullopt for anything else.
 std::optional<long> DrumUnitTicks(std::span<const std::uint8_t> unit);
+
+/// One note event of a drum unit.
+struct DrumUnitEvent {
+    long tick = 0;     ///< from the unit's start, 0 .. its length in ticks
+    int note = 0;      ///< the General MIDI drum's note number, 0 .. 127
+    int velocity = 0;  ///< 0 .. 127; 0 ends the note
+
+    bool operator==(const DrumUnitEvent&) const = default;
+};
+
+/// The note events of a unit, in order, read as DrumUnitTicks reads them;
+/// std::nullopt where DrumUnitTicks gives std::nullopt.
+std::optional<std::vector<DrumUnitEvent>> DrumUnitEvents(std::span<const std::uint8_t> unit);
 
 /// The text of a marker meta event in front of a pattern's first drum event
 /// that says where the block's fill starts: "fill " and the tick, counted from

@@ -22,7 +22,7 @@ Bytes Prologue(InstrumentTrack track) {
     switch (track) {
         case InstrumentTrack::Drums: {
             Bytes bytes = named("Drums");
-            bytes.insert(bytes.end(), {0x00, 0x99});
+            bytes.insert(bytes.end(), {0x00, kDrumNoteOnStatus});
             return bytes;
         }
         case InstrumentTrack::Chords: {

@@ -26,6 +26,11 @@ inline constexpr std::uint8_t kControlChangeStatus = 0xB0;
 inline constexpr std::uint8_t kProgramChangeStatus = 0xC0;
 inline constexpr std::uint8_t kPitchBendStatus = 0xE0;
 
+/// The General MIDI percussion channel: 9, counted from 0 (channel 10 counted from 1).
+inline constexpr std::uint8_t kPercussionChannel = 9;
+/// A note-on on the percussion channel, 0x99: the status of every drum event.
+inline constexpr std::uint8_t kDrumNoteOnStatus = kNoteOnStatus | kPercussionChannel;
+
 /// The scratch files of the three instrument tracks, in the working folder.
 inline constexpr const char* kDrumScratchName = "drum.dat";
 inline constexpr const char* kChordScratchName = "chords.dat";
@@ -53,6 +58,12 @@ void AppendVariableLength(Bytes& out, std::uint32_t value);
 
 /// The three instrument tracks, in file order.
 enum class InstrumentTrack { Drums, Chords, Melody };
+
+/// Where the instrument tracks lie among the song file's track chunks, counted
+/// from 0: the conductor track comes first, then Drums, Chords and Melody.
+inline constexpr std::size_t kDrumTrackIndex = 1;
+inline constexpr std::size_t kChordTrackIndex = 2;
+inline constexpr std::size_t kMelodyTrackIndex = 3;
 
 /// The 47 bytes of the file header and the conductor track.
 /// @param tempo beats per minute, 40 .. 320

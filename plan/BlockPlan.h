@@ -8,8 +8,10 @@
 
 namespace vorella {
 
+/// A measure of 4/4 in sixteenths.
+inline constexpr int kSixteenthsPerBar = 16;
 /// A block is two measures of 4/4.
-inline constexpr int kSixteenthsPerBlock = 32;
+inline constexpr int kSixteenthsPerBlock = 2 * kSixteenthsPerBar;
 
 /// The most blocks one song can hold.
 inline constexpr int kMaxBlocks = 1000;

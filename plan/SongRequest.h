@@ -41,6 +41,13 @@ std::optional<Composer> ComposerFromName(std::string_view name);
 inline constexpr std::array<const char*, 12> kKeyNames = {"A",     "A#/Bb", "B", "C",     "C#/Db", "D",
                                                           "D#/Eb", "E",     "F", "F#/Gb", "G",     "G#/Ab"};
 
+/// Key 0 is A: the pitch class of its tonic. Key k's tonic lies k semitones above.
+inline constexpr int kFirstKeyPitchClass = 9;
+
+/// The pitch class of the key's tonic, 0 (C) .. 11 (B).
+/// @param key 0 .. 11 (A .. G#/Ab)
+constexpr int KeyPitchClass(int key) { return (kFirstKeyPitchClass + key) % 12; }
+
 /// The vocal range item texts, index 0 .. 3.
 inline constexpr std::array<const char*, 4> kVocalRangeNames = {"Soprano", "Alto", "Tenor", "Bass"};
 

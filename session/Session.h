@@ -17,6 +17,7 @@
 #include "plan/SongRequest.h"
 #include "session/SessionHistory.h"
 #include "song/CreateSong.h"
+#include "song/EditSong.h"
 #include "song/Song.h"
 #include "song/SongEdit.h"
 

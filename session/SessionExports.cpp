@@ -5,7 +5,7 @@
 #include "export/LeadSheet.h"
 
 #ifdef VORELLA_HAVE_AUDIO
-#include "audio/WavExport.h"
+#include "audio/RenderWav.h"
 #include "export/StemExport.h"
 #endif
 

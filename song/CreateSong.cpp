@@ -20,6 +20,7 @@
 #include "plan/EmotionPicker.h"
 #include "plan/Emotions.h"
 #include "song/DrumPatternSearch.h"
+#include "song/EditSong.h"
 #include "song/SongFiles.h"
 #include "song/internal/BlockReport.h"
 

@@ -70,6 +70,16 @@ void CreateSong(const SongRequest& request, SongState& state, RandomSource& rand
 void CreateSong(const SongRequest& request, std::span<const SongEdit> edits, SongState& state, RandomSource& random,
                 const SongFolders& folders, Song& song, const SongObserver& observer = {});
 
+/// Writes a made song's files into folders.work as one set, under the
+/// folder's lock: drum.dat, chords.dat, melody.dat, the keep files, the files
+/// of folders.alsoWrite (such as out-band.mid) and out.mid, exactly as a new
+/// song's are written; a keep file the song read and left unchanged is put
+/// back as it read it, so writing the song before an edit again (an undo)
+/// gives the folder's files as they were. Sets song.outFile and song.complete. Throws
+/// VorellaError naming the file that could not be written; the folder's
+/// files are then as they were.
+void WriteSongSet(const SongFolders& folders, Song& song);
+
 /// The part of CreateSong that happens in memory: the summary, the plan, the
 /// picks, drums, chords, melody, report and song file, checked by
 /// CheckSongFile. start is called once the request has passed its checks and

@@ -1,3 +1,5 @@
+#include "song/EditSong.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -12,7 +14,6 @@
 #include "midi/MidiFile.h"
 #include "song/CreateSong.h"
 #include "song/Song.h"
-#include "song/SongEdit.h"
 #include "song/internal/BlockReport.h"
 
 namespace vorella {

@@ -31,8 +31,10 @@
 
 #include "base/ByteFile.h"
 #include "base/VorellaError.h"
+#include "midi/DrumNotes.h"
 #include "midi/DrumUnit.h"
 #include "midi/MidiFile.h"
+#include "plan/BlockPlan.h"
 #include "song/DrumPatternSearch.h"
 
 namespace {
@@ -42,26 +44,26 @@ using vorella::Bytes;
 // ---------------------------------------------------------------------------
 // Drums and steps
 
-/// General MIDI percussion keys (channel 10).
+/// The drums of the patterns, by their General MIDI percussion keys (channel 10).
 enum class Drum : std::uint8_t {
-    Kick = 36,
-    SideStick = 37,
-    Snare = 38,
-    Clap = 39,
-    FloorLow = 41,
-    ClosedHat = 42,
-    FloorHigh = 43,
-    PedalHat = 44,
-    LowTom = 45,
-    OpenHat = 46,
-    LowMidTom = 47,
-    HighMidTom = 48,
-    Crash = 49,
-    HighTom = 50,
-    Ride = 51,
-    RideBell = 53,
-    Tambourine = 54,
-    Cowbell = 56,
+    Kick = vorella::gm::kBassDrum,
+    SideStick = vorella::gm::kSideStick,
+    Snare = vorella::gm::kAcousticSnare,
+    Clap = vorella::gm::kHandClap,
+    FloorLow = vorella::gm::kLowFloorTom,
+    ClosedHat = vorella::gm::kClosedHiHat,
+    FloorHigh = vorella::gm::kHighFloorTom,
+    PedalHat = vorella::gm::kPedalHiHat,
+    LowTom = vorella::gm::kLowTom,
+    OpenHat = vorella::gm::kOpenHiHat,
+    LowMidTom = vorella::gm::kLowMidTom,
+    HighMidTom = vorella::gm::kHighMidTom,
+    Crash = vorella::gm::kCrashCymbal,
+    HighTom = vorella::gm::kHighTom,
+    Ride = vorella::gm::kRideCymbal,
+    RideBell = vorella::gm::kRideBell,
+    Tambourine = vorella::gm::kTambourine,
+    Cowbell = vorella::gm::kCowbell,
 };
 
 /// What a drum does in a groove; the section recipes thin out or keep by role.
@@ -83,7 +85,7 @@ Role RoleOf(Drum drum) {
     }
 }
 
-constexpr int kStepsPerMeasure = 16;
+constexpr int kStepsPerMeasure = vorella::kSixteenthsPerBar;
 constexpr int kMeasures = 2;
 constexpr int kSteps = kStepsPerMeasure * kMeasures;
 constexpr int kTicksPerStep = vorella::kTicksPerSixteenth;
@@ -759,8 +761,6 @@ void AppendBigEndian(Bytes& bytes, std::uint32_t value, int size) {
         bytes.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
 }
 
-constexpr std::uint8_t kDrumStatus = 0x99;
-
 /// The drum events under running status, each followed by its delta to the
 /// next; the last delta (0) leads to the end of track.
 Bytes DrumEventBytes(const std::vector<NoteEvent>& events) {
@@ -811,7 +811,7 @@ Bytes PatternFile(std::string name, int tempoBpm, std::optional<int> fillTicks, 
         }
         track.insert(track.end(), {0x00, 0xFF, 0x51, 0x03});
         AppendBigEndian(track, microsPerQuarter, 3);
-        track.insert(track.end(), {0x00, kDrumStatus});
+        track.insert(track.end(), {0x00, vorella::kDrumNoteOnStatus});
         const std::size_t prologueSize = track.size() - 1;
         track.insert(track.end(), drumEvents.begin(), drumEvents.end());
         track.insert(track.end(), {0xFF, 0x2F, 0x00});
@@ -824,7 +824,7 @@ Bytes PatternFile(std::string name, int tempoBpm, std::optional<int> fillTicks, 
         // Readers take the first 0x99 as the first drum event, so none may
         // stand in front of it. Only the chunk length (file offsets 18 .. 21)
         // can produce one by chance, and a longer name moves it on.
-        const auto early = std::find(file.begin(), file.begin() + firstStatus, kDrumStatus);
+        const auto early = std::find(file.begin(), file.begin() + firstStatus, vorella::kDrumNoteOnStatus);
         if (early == file.begin() + firstStatus) return file;
         const auto offset = early - file.begin();
         if (offset < 18 || offset > 21)
@@ -858,7 +858,7 @@ Pattern MakePattern(Kind kind, const Mood& mood, const Variation& variation) {
         throw std::logic_error(pattern.fileName + " does not read back as its own drum events");
     if (vorella::DrumUnitTicks(*unit) != kBlockTicks)
         throw std::logic_error(pattern.fileName + " is not one block long");
-    if (unit->front() == kDrumStatus)
+    if (unit->front() == vorella::kDrumNoteOnStatus)
         throw std::logic_error(pattern.fileName + " repeats the drum status in its first event");
     const vorella::DrumPatternHints hints = vorella::ReadDrumPatternHints(pattern.bytes);
     if (hints.tempoBpm != TempoHintBpm(variation.emotion) || hints.fillStartTicks != fillTicks)

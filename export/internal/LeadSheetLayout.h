@@ -10,9 +10,6 @@
 
 namespace vorella::lead {
 
-/// Sixteenths in a 4/4 measure.
-inline constexpr int kMeasureSixteenths = 16;
-
 /// A melody note in sixteenths from the start of the song.
 struct SungNote {
     int pitch = 60;            ///< MIDI note number 0 .. 127

@@ -28,6 +28,7 @@
 #include "history/SongHistory.h"
 #include "plan/Emotions.h"
 #include "song/CreateSong.h"
+#include "song/EditSong.h"
 #include "song/SongEdit.h"
 #include "support/CaseName.h"
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "audio/Loudness.h"
-#include "audio/Pieces.h"
-#include "audio/TruePeakLimiter.h"
+#include "audio/internal/Pieces.h"
+#include "audio/internal/TruePeakLimiter.h"
 #include "support/CaseName.h"
 
 namespace vorella {

@@ -14,6 +14,7 @@
 #include "AudioTestSupport.h"
 #include "audio/SongPlayer.h"
 #include "base/FolderFiles.h"
+#include "base/SafeFile.h"
 #include "base/VorellaError.h"
 #include "support/CaseName.h"
 #include "support/SmallDisk.h"
@@ -243,9 +244,9 @@ TEST_F(RenderWavTest, AKilledExportsTemporaryIsRemovedByTheNext) {
         ::waitpid(child, nullptr, 0);
         return child;
     }();
-    const std::string dead = ".vorella-song.wav-" + std::to_string(gone) + "-0.tmp";
-    const std::string mine = ".vorella-song.wav-" + std::to_string(::getpid()) + "-99.tmp";
-    const std::string living = ".vorella-song.wav-1-0.tmp";
+    const std::string dead = TemporaryFileName("song.wav", gone, 0);
+    const std::string mine = TemporaryFileName("song.wav", ::getpid(), 99);
+    const std::string living = TemporaryFileName("song.wav", 1, 0);
     for (const std::string& name : {dead, mine, living}) m_folder.Write(name, {'t'});
     RenderWav(m_folder.Read("song.mid"), "song.mid", m_folder / "song.wav", testing::kTestSoundFont);
     EXPECT_FALSE(m_folder.Exists(dead));

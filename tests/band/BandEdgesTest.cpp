@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "band/BandContext.h"
+#include "band/internal/BandContext.h"
 
 namespace vorella {
 namespace {

@@ -12,6 +12,7 @@
 #include "band/Style.h"
 #include "base/RandomSource.h"
 #include "song/CreateSong.h"
+#include "song/EditSong.h"
 #include "song/SongEdit.h"
 #include "support/CaseName.h"
 

@@ -14,11 +14,13 @@
 #include <string_view>
 #include <vector>
 
-#include "band/BandContext.h"
 #include "band/BandFile.h"
 #include "band/MakeBand.h"
 #include "band/Style.h"
+#include "band/internal/BandContext.h"
 #include "base/RandomSource.h"
+#include "midi/DrumNotes.h"
+#include "midi/MidiFile.h"
 #include "midi/MidiReader.h"
 #include "song/CreateSong.h"
 #include "support/CaseName.h"
@@ -376,7 +378,8 @@ TEST(BandStartTest, TheSongsFirstBeatHasNoCrash) {
         const BandSong band = MakeBand(MakeSong(folder, SongRequest{}, seed), ShippedStyle("Rock"), seed);
         for (const BandNote& note : band.Part(BandRole::Drums).notes) {
             if (note.startTick > 40) break;
-            EXPECT_TRUE(note.pitch != 49 && note.pitch != 57) << "seed " << seed << ": a crash at " << note.startTick;
+            EXPECT_TRUE(note.pitch != gm::kCrashCymbal && note.pitch != gm::kCrashCymbal2)
+                << "seed " << seed << ": a crash at " << note.startTick;
         }
     }
 }
@@ -423,9 +426,9 @@ TEST_P(BandKeyTest, TheChordsPlayTheTonesOfTheSongsOwnChords) {
     const BandSong band = MakeBand(song, ShippedStyle("Rock"), 9);
     // out.mid's chord track: the tones sounding at every tick a chord starts.
     const std::vector<std::vector<MidiNote>> tracks = ReadMidiNotes(song.songFile);
-    ASSERT_GE(tracks.size(), 3u);
+    ASSERT_GT(tracks.size(), kChordTrackIndex);
     std::map<std::uint64_t, std::pair<std::uint64_t, std::set<int>>> chords;  // start -> (end, classes)
-    for (const MidiNote& note : tracks[2]) {
+    for (const MidiNote& note : tracks[kChordTrackIndex]) {
         auto& [end, classes] = chords[note.startTick];
         end = std::max(end, note.startTick + note.lengthTicks);
         classes.insert(note.key % 12);

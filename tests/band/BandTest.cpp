@@ -19,6 +19,7 @@
 #include "band/Style.h"
 #include "base/RandomSource.h"
 #include "base/VorellaError.h"
+#include "midi/DrumNotes.h"
 #include "midi/MidiReader.h"
 #include "song/CreateSong.h"
 #include "support/CaseName.h"
@@ -244,7 +245,7 @@ TEST_F(BandOfDefaultSongTest, EverySectionAfterTheFirstStartsWithACrashAndOnlyTh
         const int start = block * kBlockTicks;
         if (sectionStarts.contains(start)) continue;
         for (const BandNote& note : Between(drums, start - 30, start + 31))
-            EXPECT_NE(note.pitch, 49) << "a crash inside a section at " << start;
+            EXPECT_NE(note.pitch, gm::kCrashCymbal) << "a crash inside a section at " << start;
     }
 }
 

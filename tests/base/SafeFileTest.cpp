@@ -171,6 +171,13 @@ TEST(ReplacingFileDropTest, ADeviceIsNeverReplaced) {
     EXPECT_EQ(KindOf("/dev/full"), FileKind::Device);
 }
 
+// A killed run's commit record names its temporaries, and the next run (maybe
+// of a later build) reads those names back: the form must not drift.
+TEST(TemporaryFileNameTest, IsTheFormTheRecordsAndTheCleanUpRead) {
+    EXPECT_EQ(TemporaryFileName("out.mid", 4242, 0), ".vorella-out.mid-4242-0.tmp");
+    EXPECT_EQ(TemporaryFileName("x-y.wav", 7, 31), ".vorella-x-y.wav-7-31.tmp");
+}
+
 TEST(RemoveDeadTemporaryFilesTest, RemovesOnlyThoseOfProcessesThatAreGone) {
     TempFolder folder;
     const pid_t gone = [] {

@@ -440,6 +440,7 @@ struct TicksCase {
     std::string name;
     Bytes unit;
     std::optional<long> ticks;
+    std::vector<DrumUnitEvent> events;  ///< what DrumUnitEvents reads when ticks has a value
 };
 
 class DrumUnitTicksTest : public ::testing::TestWithParam<TicksCase> {};
@@ -448,20 +449,33 @@ TEST_P(DrumUnitTicksTest, AddsTheDeltasOfWellFormedDrumNotes) {
     EXPECT_EQ(DrumUnitTicks(GetParam().unit), GetParam().ticks);
 }
 
+// The band reads its strokes through DrumUnitEvents: it must take exactly the
+// units DrumUnitTicks takes, with each note at the ticks the deltas add up to.
+TEST_P(DrumUnitTicksTest, ReadsTheNotesOfTheUnitsItTakes) {
+    const std::optional<std::vector<DrumUnitEvent>> events = DrumUnitEvents(GetParam().unit);
+    ASSERT_EQ(events.has_value(), GetParam().ticks.has_value());
+    if (events) {
+        EXPECT_EQ(*events, GetParam().events);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Drums, DrumUnitTicksTest,
     ::testing::Values(
-        TicksCase{"OneHit", {0x24, 0x64, 0xBC, 0x00, 0x24, 0x00, 0x00}, 7680},
-        TicksCase{"OneByteAndThreeByteDeltas", {0x24, 0x64, 0x78, 0x24, 0x00, 0x81, 0x80, 0x00}, 120 + 16384},
-        TicksCase{"RepeatedStatus", {0x24, 0x64, 0x00, 0x99, 0x26, 0x64, 0x00}, 0},
-        TicksCase{"Empty", {}, std::nullopt}, TicksCase{"LoneDelta", {0x00}, std::nullopt},
-        TicksCase{"NoteWithoutDelta", {0x24, 0x64}, std::nullopt},
-        TicksCase{"UnfinishedDelta", {0x24, 0x64, 0x9E}, std::nullopt},
-        TicksCase{"OtherStatus", {0x24, 0x64, 0x00, 0x89, 0x24, 0x00, 0x00}, std::nullopt},
-        TicksCase{"MetaEvent", {0x24, 0x64, 0x00, 0xFF, 0x06, 0x00, 0x00}, std::nullopt},
-        TicksCase{"StatusWithoutData", {0x24, 0x64, 0x00, 0x99}, std::nullopt},
-        TicksCase{"VelocityNotBelow128", {0x24, 0x80, 0x00}, std::nullopt},
-        TicksCase{"KeyNotBelow128", {0x80, 0x64, 0x00}, std::nullopt}),
+        TicksCase{"OneHit", {0x24, 0x64, 0xBC, 0x00, 0x24, 0x00, 0x00}, 7680, {{0, 0x24, 0x64}, {7680, 0x24, 0}}},
+        TicksCase{"OneByteAndThreeByteDeltas",
+                  {0x24, 0x64, 0x78, 0x24, 0x00, 0x81, 0x80, 0x00},
+                  120 + 16384,
+                  {{0, 0x24, 0x64}, {120, 0x24, 0}}},
+        TicksCase{"RepeatedStatus", {0x24, 0x64, 0x00, 0x99, 0x26, 0x64, 0x00}, 0, {{0, 0x24, 0x64}, {0, 0x26, 0x64}}},
+        TicksCase{"Empty", {}, std::nullopt, {}}, TicksCase{"LoneDelta", {0x00}, std::nullopt, {}},
+        TicksCase{"NoteWithoutDelta", {0x24, 0x64}, std::nullopt, {}},
+        TicksCase{"UnfinishedDelta", {0x24, 0x64, 0x9E}, std::nullopt, {}},
+        TicksCase{"OtherStatus", {0x24, 0x64, 0x00, 0x89, 0x24, 0x00, 0x00}, std::nullopt, {}},
+        TicksCase{"MetaEvent", {0x24, 0x64, 0x00, 0xFF, 0x06, 0x00, 0x00}, std::nullopt, {}},
+        TicksCase{"StatusWithoutData", {0x24, 0x64, 0x00, 0x99}, std::nullopt, {}},
+        TicksCase{"VelocityNotBelow128", {0x24, 0x80, 0x00}, std::nullopt, {}},
+        TicksCase{"KeyNotBelow128", {0x80, 0x64, 0x00}, std::nullopt, {}}),
     testing::CaseName{});
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "export/internal/LeadSheetLayout.h"
+#include "plan/BlockPlan.h"
 #include "support/CaseName.h"
 
 namespace vorella::lead {
@@ -134,12 +135,12 @@ TEST(LayOutMeasures, EveryMeasureIsFilled) {
     const std::vector<SungNote> notes = {{60, 1, 5}, {62, 7, 13}, {64, 21, 1}, {65, 30, 11}};
     const std::vector<Mark> chords = {{0, 0}, {5, 1}, {19, 2}, {33, 3}};
     for (const Measure& measure : LayOutMeasures(notes, chords, {}, 48)) {
-        int at = (measure.number - 1) * kMeasureSixteenths;
+        int at = (measure.number - 1) * kSixteenthsPerBar;
         for (const Piece& piece : measure.pieces) {
             EXPECT_EQ(piece.startSixteenths, at) << "measure " << measure.number;
             at += piece.lengthSixteenths;
         }
-        EXPECT_EQ(at, measure.number * kMeasureSixteenths);
+        EXPECT_EQ(at, measure.number * kSixteenthsPerBar);
     }
 }
 

@@ -18,7 +18,7 @@
 #include "audio/Loudness.h"
 #include "base/VorellaError.h"
 #include "export/StemExport.h"
-#include "export/StemFiles.h"
+#include "export/internal/StemFiles.h"
 #include "support/CaseName.h"
 #include "support/TempFolder.h"
 

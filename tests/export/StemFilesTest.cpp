@@ -1,6 +1,6 @@
 // The stems' MIDI files: each role's track on its own with the tempo track.
 
-#include "export/StemFiles.h"
+#include "export/internal/StemFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "base/RandomSource.h"
 #include "base/VorellaError.h"
 #include "song/CreateSong.h"
+#include "song/EditSong.h"
 #include "song/SongEdit.h"
 
 namespace {

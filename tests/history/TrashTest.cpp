@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "history/FileUri.h"
 #include "history/Trash.h"
+#include "history/internal/FileUri.h"
 #include "support/CaseName.h"
 #include "support/TempFolder.h"
 

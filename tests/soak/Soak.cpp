@@ -27,6 +27,7 @@
 #include "midi/MidiReader.h"
 #include "plan/SongRequest.h"
 #include "song/CreateSong.h"
+#include "song/EditSong.h"
 #include "song/SongEdit.h"
 
 namespace {

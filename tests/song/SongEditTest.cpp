@@ -13,6 +13,7 @@
 #include "midi/MidiFile.h"
 #include "midi/MidiReader.h"
 #include "song/CreateSong.h"
+#include "song/EditSong.h"
 #include "song/Song.h"
 #include "song/SongEdit.h"
 #include "support/CaseName.h"
@@ -31,9 +32,6 @@ std::string Identifier(std::string text) {
     return text;
 }
 
-constexpr int kDrumTrack = 1;
-constexpr int kChordTrack = 2;
-constexpr int kMelodyTrack = 3;
 constexpr std::uint64_t kTicksPerBlock = kSixteenthsPerBlock * kTicksPerSixteenth;
 
 DrumPatternLibrary Patterns() { return DrumPatternLibrary({VORELLA_SOURCE_PATTERNS_DIR}); }
@@ -150,8 +148,8 @@ TEST_P(TransposeTest, EveryPitchedNoteMovesByTheIntervalAndNothingElse) {
     const Tracks before = NotesOf(song);
     const Tracks after = NotesOf(moved);
     ASSERT_EQ(after.size(), 4u);
-    EXPECT_EQ(after[kDrumTrack], before[kDrumTrack]);
-    for (const int track : {kChordTrack, kMelodyTrack}) {
+    EXPECT_EQ(after[kDrumTrackIndex], before[kDrumTrackIndex]);
+    for (const std::size_t track : {kChordTrackIndex, kMelodyTrackIndex}) {
         ASSERT_EQ(after[track].size(), before[track].size()) << "track " << track;
         for (std::size_t i = 0; i < before[track].size(); ++i) {
             MidiNote expected = before[track][i];
@@ -245,7 +243,7 @@ TEST(TransposeEdit, NotesPastMidisRangeAreRefusedAndTheSongStays) {
         VorellaError);
     EXPECT_GE(steps, 2);
     const Tracks notes = NotesOf(song);
-    for (const MidiNote& note : notes[kMelodyTrack]) EXPECT_LE(note.key, 127);
+    for (const MidiNote& note : notes[kMelodyTrackIndex]) EXPECT_LE(note.key, 127);
 }
 
 // --- Tempo -------------------------------------------------------------------
@@ -308,17 +306,17 @@ TEST_P(AgainTest, OnlyTheChosenSectionsPartChanges) {
     const bool harmony = c.part == EditPart::Chords || c.part == EditPart::Everything;
     const bool melody = c.part != EditPart::Drums;
 
-    EXPECT_EQ(Outside(after[kDrumTrack], blocks), Outside(before[kDrumTrack], blocks));
+    EXPECT_EQ(Outside(after[kDrumTrackIndex], blocks), Outside(before[kDrumTrackIndex], blocks));
     if (!drums) {
-        EXPECT_EQ(after[kDrumTrack], before[kDrumTrack]);
+        EXPECT_EQ(after[kDrumTrackIndex], before[kDrumTrackIndex]);
     }
-    EXPECT_EQ(Outside(after[kChordTrack], chords), Outside(before[kChordTrack], chords));
+    EXPECT_EQ(Outside(after[kChordTrackIndex], chords), Outside(before[kChordTrackIndex], chords));
     if (!harmony) {
-        EXPECT_EQ(after[kChordTrack], before[kChordTrack]);
+        EXPECT_EQ(after[kChordTrackIndex], before[kChordTrackIndex]);
     }
-    EXPECT_EQ(Outside(after[kMelodyTrack], chords), Outside(before[kMelodyTrack], chords));
+    EXPECT_EQ(Outside(after[kMelodyTrackIndex], chords), Outside(before[kMelodyTrackIndex], chords));
     if (!melody) {
-        EXPECT_EQ(after[kMelodyTrack], before[kMelodyTrack]);
+        EXPECT_EQ(after[kMelodyTrackIndex], before[kMelodyTrackIndex]);
     }
     EXPECT_NE(again.songFile, song.songFile);
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/FolderFiles.h"
+#include "base/SafeFile.h"
 #include "base/VorellaError.h"
 #include "harmony/ChordVoicing.h"
 #include "melody/MelodyWriter.h"
@@ -40,13 +41,16 @@ SongFolders FoldersIn(const TempFolder& folder) { return SongFolders{folder.Path
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
+/// The temporary of out.mid that a killed run, process 999999, left.
+const std::string kKilledTemporary = TemporaryFileName("out.mid", 999999, 0);
+
 /// What a run killed between its record and its renames leaves: the new
 /// out.mid under its temporary name and the record that names it.
 void PlantKilledRun(const TempFolder& folder, bool withRecord) {
-    folder.Write(".vorella-out.mid-999999-0.tmp", Text("killed run's song"));
+    folder.Write(kKilledTemporary, Text("killed run's song"));
     if (withRecord)
         folder.Write(FolderWriter::kCommitRecordName,
-                     Text("vorella commit 1\n.vorella-out.mid-999999-0.tmp\tout.mid\nend\n"));
+                     Text("vorella commit 1\n" + kKilledTemporary + "\tout.mid\nend\n"));
 }
 
 TEST(SongFilesTest, ARunTouchesNothingOfTheFolderUntilItHoldsTheLock) {
@@ -60,14 +64,14 @@ TEST(SongFilesTest, ARunTouchesNothingOfTheFolderUntilItHoldsTheLock) {
     std::thread run([&] { CreateSong(SongRequest{}, state, random, FoldersIn(folder), song); });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     // Another run holds the folder: its files are its own, even its temporaries.
-    EXPECT_TRUE(folder.Exists(".vorella-out.mid-999999-0.tmp")) << "removed while another run held the lock";
+    EXPECT_TRUE(folder.Exists(kKilledTemporary)) << "removed while another run held the lock";
     EXPECT_TRUE(folder.Exists(FolderWriter::kCommitRecordName));
     EXPECT_EQ(folder.Read("out.mid"), Text("old"));
     EXPECT_FALSE(song.complete) << "the lock did not keep the second run out";
     holder.reset();
     run.join();
     EXPECT_TRUE(song.complete);
-    EXPECT_FALSE(folder.Exists(".vorella-out.mid-999999-0.tmp"));
+    EXPECT_FALSE(folder.Exists(kKilledTemporary));
     EXPECT_FALSE(folder.Exists(FolderWriter::kCommitRecordName));
 }
 
@@ -89,7 +93,7 @@ TEST_P(KilledRunLeftoverTest, TheNextRunLeavesNoneOfItBehind) {
     MersenneSource random(3);
     // A missing pattern folder stops the run after the lock and before any write.
     EXPECT_THROW(CreateSong(request, state, random, SongFolders{folder.Path(), {}}, song), VorellaError);
-    EXPECT_FALSE(folder.Exists(".vorella-out.mid-999999-0.tmp"));
+    EXPECT_FALSE(folder.Exists(kKilledTemporary));
     EXPECT_FALSE(folder.Exists(FolderWriter::kCommitRecordName));
     // With its record the killed run's song is finished; without, the old one stays.
     EXPECT_EQ(folder.Read("out.mid"), Text(GetParam().withRecord ? "killed run's song" : "old"));

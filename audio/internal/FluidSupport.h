@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "audio/FluidLibrary.h"
+#include "audio/internal/FluidLibrary.h"
 
 namespace vorella::audio {
 
