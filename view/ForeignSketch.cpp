@@ -14,7 +14,6 @@ namespace vorella {
 namespace {
 
 /// The General MIDI drum channel, counted from 0.
-constexpr int kDrumChannel = 9;
 constexpr long kSketchTicksPerQuarter = 960;
 
 /// The first tempo event's beats per minute; 120 (the file format's own
@@ -87,7 +86,7 @@ SongSketch SketchOfForeignFile(std::span<const std::uint8_t> file, int division)
             const long start = scaled(note.startTick);
             const long end = scaled(note.startTick + note.lengthTicks);
             notes.push_back(SketchNote{note.key, start, end - start, note.velocity});
-            drumsOnly = drumsOnly && note.channel == kDrumChannel;
+            drumsOnly = drumsOnly && note.channel == kPercussionChannel;
             sketch.lengthTicks = std::max(sketch.lengthTicks, end);
         }
         const bool named = track < names.size() && !names[track].empty();

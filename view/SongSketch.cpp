@@ -10,17 +10,13 @@
 #include "harmony/ChordSpelling.h"
 #include "harmony/ChordVoicing.h"
 #include "melody/ScaleTable.h"
+#include "midi/DrumUnit.h"
 #include "midi/MidiFile.h"
 #include "midi/MidiReader.h"
 #include "song/Song.h"
 
 namespace vorella {
 namespace {
-
-/// The song file's tracks: the conductor, then drums, chords and melody.
-constexpr std::size_t kDrumTrack = 1;
-constexpr std::size_t kChordTrack = 2;
-constexpr std::size_t kMelodyTrack = 3;
 
 /// General MIDI drum sounds 35 .. 81.
 constexpr std::array<const char*, 47> kDrumNames = {
@@ -67,42 +63,38 @@ void StretchToTheNotes(SongSketch& sketch) {
             sketch.lengthTicks = std::max(sketch.lengthTicks, note.startTick + note.lengthTicks);
 }
 
-/// The drum hits of the drum stream's note events (running status, each
-/// followed by its delta): a hit lasts to its note of velocity 0, or to the
-/// next hit of its sound, or to the end of the stream.
+/// The drum hits of the song's drum units, one after another: a hit lasts
+/// to its note of velocity 0, or to the next hit of its sound, or to the end
+/// of the stream.
 std::vector<SketchNote> DrumHits(const Song& song) {
     std::vector<SketchNote> hits;
     std::array<long, 128> sounding;
     sounding.fill(-1);
-    long tick = 0;
-    const auto end = [&](int pitch) {
+    const auto end = [&](int pitch, long tick) {
         long& open = sounding[static_cast<std::size_t>(pitch)];
         if (open < 0) return;
         hits[static_cast<std::size_t>(open)].lengthTicks = tick - hits[static_cast<std::size_t>(open)].startTick;
         open = -1;
     };
+    long unitStart = 0;
+    long tick = 0;
     for (const auto& pattern : song.drums) {
         if (!pattern) continue;
-        const Bytes& unit = pattern->unit;
-        std::size_t i = 0;
-        while (i < unit.size()) {
-            if (unit[i] == 0x99) ++i;
-            if (i + 2 > unit.size()) break;
-            const int pitch = unit[i] & 0x7F;
-            const int velocity = unit[i + 1] & 0x7F;
-            i += 2;
-            end(pitch);
-            if (velocity > 0) {
-                sounding[static_cast<std::size_t>(pitch)] = static_cast<long>(hits.size());
-                hits.push_back(SketchNote{pitch, tick, 0, velocity});
+        // A song's units passed DrumUnit when they were read, so they walk whole.
+        const std::optional<std::vector<DrumUnitEvent>> events = DrumUnitEvents(pattern->unit);
+        const std::optional<long> length = DrumUnitTicks(pattern->unit);
+        if (!events || !length) break;
+        for (const DrumUnitEvent& event : *events) {
+            end(event.note, unitStart + event.tick);
+            if (event.velocity > 0) {
+                sounding[static_cast<std::size_t>(event.note)] = static_cast<long>(hits.size());
+                hits.push_back(SketchNote{event.note, unitStart + event.tick, 0, event.velocity});
             }
-            const std::optional<VariableLength> delta = ReadVariableLength(unit, i);
-            if (!delta) break;
-            i += delta->size;
-            tick += static_cast<long>(delta->value);
         }
+        unitStart += *length;
+        tick = unitStart;
     }
-    for (int pitch = 0; pitch < 128; ++pitch) end(pitch);
+    for (int pitch = 0; pitch < 128; ++pitch) end(pitch, tick);
     SortByStart(hits);
     return hits;
 }
@@ -185,9 +177,9 @@ SongSketch SketchOfSongFile(const SongRequest& request, std::span<const std::uin
         into.notes.reserve(tracks[track].size());
         for (const MidiNote& note : tracks[track]) into.notes.push_back(FromMidi(note));
     };
-    lane(kDrumTrack, sketch.drums);
-    lane(kChordTrack, sketch.chordNotes);
-    lane(kMelodyTrack, sketch.melody);
+    lane(kDrumTrackIndex, sketch.drums);
+    lane(kChordTrackIndex, sketch.chordNotes);
+    lane(kMelodyTrackIndex, sketch.melody);
 
     // Every chord's notes start together; a chord spans to its notes' end.
     const std::vector<SketchNote>& notes = sketch.chordNotes.notes;
