@@ -12,6 +12,7 @@
 #include "base/RandomSource.h"
 #include "song/CreateSong.h"
 #include "support/CaseName.h"
+#include "support/MadeSong.h"
 #include "support/MidiBytes.h"
 #include "support/TempFolder.h"
 #include "view/BandLanes.h"
@@ -28,11 +29,7 @@ const Style& ShippedStyle(const std::string& name) {
 
 BandSong MakeBandOf(const SongRequest& request, const std::string& style, std::uint32_t seed) {
     TempFolder folder;
-    SongState state;
-    MersenneSource random(seed);
-    Song song;
-    CreateSong(request, state, random, SongFolders{folder.Path(), {VORELLA_SOURCE_PATTERNS_DIR}}, song);
-    return MakeBand(song, ShippedStyle(style), seed);
+    return MakeBand(MadeSong(folder.Path(), request, seed), ShippedStyle(style), seed);
 }
 
 std::vector<std::string> Roles(const SongSketch& sketch) {

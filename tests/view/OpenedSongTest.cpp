@@ -20,6 +20,7 @@
 #include "midi/MidiFile.h"
 #include "song/CreateSong.h"
 #include "support/CaseName.h"
+#include "support/MadeSong.h"
 #include "support/MidiBytes.h"
 #include "support/TempFolder.h"
 #include "view/ForeignSketch.h"
@@ -29,12 +30,7 @@ namespace vorella::testing {
 namespace {
 
 Song MakeSong(const TempFolder& folder, const SongRequest& request, std::uint32_t seed) {
-    SongState state;
-    MersenneSource random(seed);
-    Song song;
-    CreateSong(request, state, random, SongFolders{folder.Path(), {VORELLA_SOURCE_PATTERNS_DIR}}, song);
-    EXPECT_TRUE(song.complete);
-    return song;
+    return MadeSong(folder.Path(), request, seed);
 }
 
 const Style& RockStyle() {

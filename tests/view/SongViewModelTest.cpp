@@ -16,6 +16,7 @@
 #include "base/VorellaError.h"
 #include "song/CreateSong.h"
 #include "support/CaseName.h"
+#include "support/MadeSong.h"
 #include "support/TempFolder.h"
 #include "view/SongSketch.h"
 #include "view/SongViewModel.h"
@@ -27,12 +28,7 @@ using testing::TempFolder;
 
 Song MakeSong(const SongRequest& request, std::uint32_t seed) {
     TempFolder folder;
-    SongState state;
-    MersenneSource random(seed);
-    Song song;
-    CreateSong(request, state, random, SongFolders{folder.Path(), {VORELLA_SOURCE_PATTERNS_DIR}}, song);
-    EXPECT_TRUE(song.complete);
-    return song;
+    return testing::MadeSong(folder.Path(), request, seed);
 }
 
 TEST(SongSketch, TheDefaultSongHas38BlocksAnd14SectionsInOrder) {
