@@ -36,7 +36,7 @@
 #include "app/RunProgress.h"
 #include "app/SeedField.h"
 #include "app/ShortcutsDialog.h"
-#include "app/SongUndo.h"
+#include "app/SongEditor.h"
 #include "app/SongView.h"
 #include "app/SoundPanel.h"
 #include "app/TransportKeys.h"
@@ -152,12 +152,17 @@ MainWindow::MainWindow(std::uint32_t firstSeed, Dialogs& dialogs, WindowSetup se
     ListStyles();
     SetDefaultArrangement();
     ConnectHandlers();
-    SetUpEdits();
+    m_editor =
+        std::make_unique<SongEditor>(*this, m_session, *m_history, m_dialogs, m_controls,
+                                     EditHooks{[this] { return m_inView ? &*m_inView : nullptr; },
+                                               [this](const SessionSong& song, const std::filesystem::path& written,
+                                                      bool editStep) { ShowEditedSong(song, written, editStep); },
+                                               [this](const std::function<void()>& handler) { Guarded(handler); }});
     // The section's context menu loops it too.
-    QAction* loopSection = m_edits.sectionMenu->addAction(QStringLiteral("&Loop This Section"));
+    QAction* loopSection = m_editor->Edits().sectionMenu->addAction(QStringLiteral("&Loop This Section"));
     loopSection->setObjectName(QStringLiteral("LoopSectionAction"));
     connect(loopSection, &QAction::triggered, this,
-            [this] { m_playing->LoopSectionAt(m_menuTick.value_or(m_controls.songView->Playhead())); });
+            [this] { m_playing->LoopSectionAt(m_editor->MenuTick().value_or(m_controls.songView->Playhead())); });
     SetUpKeyboard();
     NameWindowControls(m_controls);
     FormCreate();
@@ -177,6 +182,8 @@ MainWindow::MainWindow(std::uint32_t firstSeed, Dialogs& dialogs, WindowSetup se
 }
 
 MainWindow::~MainWindow() { SaveWindowControls(*m_settings, m_controls, Console(), *this); }
+
+const EditActions& MainWindow::Edits() const { return m_editor->Edits(); }
 
 AdjustConsole& MainWindow::Console() {
     if (!m_console) {
@@ -440,7 +447,7 @@ void MainWindow::MatchMoodClick() {
 }
 
 void MainWindow::ShowInView(SongInView song, SongSketch sketch, bool editStep) {
-    if (!editStep) m_undo->Clear();
+    if (!editStep) m_editor->ClearUndo();
     if (song.seedKnown) m_controls.seed->ShowSeed(song.seed);
     m_controls.history->SetCurrent(song.entry ? song.entry->folder : std::filesystem::path());
     if (song.name.empty())
@@ -530,7 +537,7 @@ void MainWindow::Stabilize() {
     m_actions.exportLeadSheet->setEnabled(song && (m_inView->song || m_inView->entry));
     m_actions.stop->setEnabled(song);
     m_actions.makeAgain->setEnabled(m_controls.seed->HasSeed());
-    StabilizeEdits();
+    m_editor->Stabilize();
 }
 
 }  // namespace vorella

@@ -36,7 +36,7 @@ namespace vorella {
 
 class AdjustConsole;
 class Dialogs;
-class SongUndo;
+class SongEditor;
 class PlayingControls;
 class SoundPanel;
 class WindowExports;
@@ -82,7 +82,7 @@ public:
     /// The song in view; std::nullopt before the first song.
     const std::optional<SongInView>& InView() const { return m_inView; }
     /// The Edit menu's commands.
-    const EditActions& Edits() const { return m_edits; }
+    const EditActions& Edits() const;
 
     /// "Create My New Song": clears the report, the summary and the status,
     /// reads the request from the controls and the console, writes out.mid
@@ -194,33 +194,14 @@ private:
     /// @return false when row is no entry
     bool LoadEntry(int row);
 
-    // The edits of the song in view (WindowEdits.cpp).
-    void SetUpEdits();
-    void ConnectSectionEdits();  ///< a part of a section (or of its kind) again
-    void ConnectSongEdits();     ///< transpose and tempo
-    void ConnectBandEdits();     ///< a band role again, the last chorus up
-    /// Edits the song in view and shows the new song, its files written and
-    /// kept as a new song's; Undo then goes back to the song before.
-    /// @param name the edit's name in the Undo item, e.g. "Transpose +2"
-    void ApplyEdit(const SongEdit& edit, const QString& name);
-    /// Writes song's files into the working folder and shows it (Undo, Redo).
-    void RestoreSong(const SessionSong& song);
-    /// The song in view as the session holds it, made again in memory when
-    /// it was loaded from the history.
-    SessionSong SongToEdit();
     /// Puts a made or restored song in view: the song view, report, summary,
     /// seed and status; written is the out.mid its files went to.
     void ShowEditedSong(const SessionSong& song, const std::filesystem::path& written, bool editStep);
-    /// The section of the song in view an edit works on: the one under the
-    /// mouse (or the context menu), else the one at the playhead; -1: none.
-    int EditSection(const Song& song) const;
     /// Make Again of seed is the song in view with its edits and the keep
     /// files it started from: the controls still hold its request.
     bool MakeAgainMakesTheSongInView(std::uint32_t seed) const;
     /// That song made and written again, kept as a new song.
     void MakeTheSongInViewAgain();
-    /// Enables the Edit menu's commands for the song in view.
-    void StabilizeEdits();
 
     Dialogs& m_dialogs;
     WindowSetup m_setup;
@@ -237,10 +218,8 @@ private:
     std::unique_ptr<WindowHistory> m_history;
     std::unique_ptr<WindowExports> m_exports;
     std::optional<SongInView> m_inView;
-    std::unique_ptr<SongUndo> m_undo;
-    EditActions m_edits;
-    std::optional<long> m_menuTick;  ///< where the song view's context menu was opened, while it is open
-    QTemporaryDir m_dragFolder;      ///< the song in view named after it, for a drag
+    std::unique_ptr<SongEditor> m_editor;
+    QTemporaryDir m_dragFolder;  ///< the song in view named after it, for a drag
     bool m_startQueued = false;
     bool m_startFinished = false;
 };
