@@ -51,5 +51,16 @@ for layer in "${!allowed[@]}"; do
     status=1
   done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+<Q' "$root/$layer" --include='*.h' --include='*.cpp' || true)
 done
+# Every song's random source is made in session/ (and inside the pipeline
+# for the parts an edit draws again), never by a front: the seed enters once.
+for layer in app cli view; do
+  [ -d "$root/$layer" ] || continue
+  while IFS= read -r line; do
+    file="${line%%:*}"
+    rest="${line#*:}"
+    echo "${file#"$root"/}:${rest%%:*}: $layer/ makes a random source, which only session/ may"
+    status=1
+  done < <(grep -rnE '\bMersenneSource\b' "$root/$layer" --include='*.h' --include='*.cpp' || true)
+done
 if [ "$status" -eq 0 ]; then echo "layers: no include points upward"; fi
 exit "$status"
