@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -72,6 +73,19 @@ void HistoryList::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QListWidget::keyPressEvent(event);
+}
+
+void HistoryList::focusInEvent(QFocusEvent* event) {
+    const int before = currentRow();
+    const QSignalBlocker blocker(this);
+    QListWidget::focusInEvent(event);
+    if (currentRow() != before) setCurrentRow(before, QItemSelectionModel::NoUpdate);
+}
+
+QModelIndex HistoryList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if (!currentIndex().isValid() && count() > 0 && (action == MoveEnd || action == MovePageDown))
+        return model()->index(count() - 1, 0);
+    return QListWidget::moveCursor(action, modifiers);
 }
 
 HistoryPanel::HistoryPanel(QWidget* parent) : QWidget(parent) {

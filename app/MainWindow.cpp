@@ -126,10 +126,11 @@ MainWindow::MainWindow(std::uint32_t firstSeed, Dialogs& dialogs, WindowSetup se
       m_actions(BuildMenus(*this)),
       m_settings(OpenSettings(m_setup.settingsFile, this)),
       m_transport(TransportControls{m_controls.play, m_controls.pause, m_controls.stop, m_controls.playbackStatus,
-                                    m_controls.exportWav},
+                                    nullptr},
                   m_setup.workFolder / kOutFileName, m_setup.makePlayer) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Vorella"));
+    setAcceptDrops(true);
     m_songPath = new QLabel(this);
     m_songPath->setObjectName(QStringLiteral("SongPath"));
     m_songPath->setTextFormat(Qt::PlainText);
@@ -254,6 +255,7 @@ void MainWindow::ConnectHandlers() {
     connect(m_controls.matchMood, &QPushButton::clicked, this, &MainWindow::MatchMoodClick);
     connect(m_controls.seed, &SeedField::MakeAgainRequested, this, &MainWindow::MakeAgainClick);
     connect(m_controls.seed->Field(), &QLineEdit::textChanged, this, &MainWindow::Stabilize);
+    connect(&m_transport, &Transport::StateChanged, this, &MainWindow::Stabilize);
     connect(m_controls.history, &HistoryPanel::EntryChosen, this, &MainWindow::HistoryEntryClick);
     connect(m_controls.history, &HistoryPanel::PinRequested, this, &MainWindow::HistoryPinClick);
     connect(m_controls.history, &HistoryPanel::RenameRequested, this, &MainWindow::HistoryRenameClick);
@@ -448,6 +450,7 @@ void MainWindow::MatchMoodClick() {
 
 void MainWindow::ShowInView(SongInView song, SongSketch sketch, bool editStep) {
     if (!editStep) m_editor->ClearUndo();
+    m_inViewDeleted = false;
     if (song.seedKnown) m_controls.seed->ShowSeed(song.seed);
     m_controls.history->SetCurrent(song.entry ? song.entry->folder : std::filesystem::path());
     if (song.name.empty())
@@ -528,16 +531,41 @@ void MainWindow::ConnectExports() {
        [this](const SongInView& song) { m_exports->ExportLeadSheet(song); });
 }
 
+ViewedFacts MainWindow::Facts() const {
+    ViewedFacts facts;
+    facts.seedTyped = m_controls.seed->HasSeed();
+    if (!m_inView) {
+        facts.song = m_inViewDeleted ? ViewedSong::Deleted : ViewedSong::None;
+        return facts;
+    }
+    facts.band = m_inView->bandFile.has_value();
+    if (m_inView->readOnly || (!m_inView->song && !m_inView->recipe))
+        facts.song = ViewedSong::Foreign;
+    else
+        facts.song = m_inView->song ? ViewedSong::Made : ViewedSong::Kept;
+    return facts;
+}
+
 void MainWindow::Stabilize() {
-    const bool song = m_inView.has_value();
-    m_controls.saveSongAs->setEnabled(song);
-    m_actions.saveAs->setEnabled(song);
-    m_actions.exportWav->setEnabled(song);
-    m_actions.exportStems->setEnabled(song);
-    m_actions.exportLeadSheet->setEnabled(song && (m_inView->song || m_inView->entry));
-    m_actions.stop->setEnabled(song);
-    m_actions.makeAgain->setEnabled(m_controls.seed->HasSeed());
-    m_editor->Stabilize();
+    if (!m_editor) return;  // still being built
+    PlaybackState playback = PlaybackState::NoSong;
+    switch (m_transport.CurrentState()) {
+        case Transport::State::NoSong: break;
+        case Transport::State::Ready: playback = PlaybackState::Stopped; break;
+        case Transport::State::Playing: playback = PlaybackState::Playing; break;
+        case Transport::State::Paused: playback = PlaybackState::Paused; break;
+    }
+    const CommandStates states = CommandStatesFor(Facts(), playback);
+    m_controls.saveSongAs->setEnabled(states.saveAs);
+    m_actions.saveAs->setEnabled(states.saveAs);
+    m_controls.exportWav->setEnabled(states.exportWav);
+    m_actions.exportWav->setEnabled(states.exportWav);
+    m_actions.exportStems->setEnabled(states.exportStems);
+    m_actions.exportLeadSheet->setEnabled(states.exportLeadSheet);
+    m_actions.playPause->setEnabled(states.playPause);
+    m_actions.stop->setEnabled(states.stop);
+    m_actions.makeAgain->setEnabled(states.makeAgain);
+    m_editor->Stabilize(states);
 }
 
 }  // namespace vorella
