@@ -3,8 +3,8 @@
 namespace vorella {
 
 CommandStates CommandStatesFor(const ViewedFacts& facts, PlaybackState playback) {
-    const bool shown = facts.song == ViewedSong::Made || facts.song == ViewedSong::Kept ||
-                       facts.song == ViewedSong::Foreign;
+    const bool shown =
+        facts.song == ViewedSong::Made || facts.song == ViewedSong::Kept || facts.song == ViewedSong::Foreign;
     const bool ours = facts.song == ViewedSong::Made || facts.song == ViewedSong::Kept;
     const bool playable = shown && playback != PlaybackState::NoSong;
     CommandStates states;
