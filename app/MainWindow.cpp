@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <exception>
@@ -36,6 +37,7 @@
 #include "app/RunProgress.h"
 #include "app/SeedField.h"
 #include "app/ShortcutsDialog.h"
+#include "app/SidePanels.h"
 #include "app/SongEditor.h"
 #include "app/SongView.h"
 #include "app/SoundPanel.h"
@@ -149,6 +151,9 @@ MainWindow::MainWindow(std::uint32_t firstSeed, Dialogs& dialogs, WindowSetup se
     m_playing = new PlayingControls(
         *m_actions.playbackMenu, *m_actions.soundMenu, m_transport, *m_controls.songView, *m_controls.tempo,
         *m_controls.tapTempo, [this] { return m_inView ? m_inView->division : long{kTicksPerQuarter}; }, this);
+    m_controls.loopButton->setDefaultAction(m_playing->Actions().loop);
+    m_controls.countInButton->setDefaultAction(m_playing->Actions().countIn);
+    m_controls.metronomeButton->setDefaultAction(m_playing->Actions().metronome);
 
     ListStyles();
     SetDefaultArrangement();
@@ -168,15 +173,19 @@ MainWindow::MainWindow(std::uint32_t firstSeed, Dialogs& dialogs, WindowSetup se
     NameWindowControls(m_controls);
     FormCreate();
 
-    // Room for the song view above the controls where the screen has it;
-    // the controls below scroll where it has not.
+    // The whole screen for the song; the side panels as wide as their
+    // controls, the history as narrow as its names allow.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize size = DefaultWindowSize(screen ? screen->availableGeometry() : QRect());
     resize(size);
-    // The history as narrow as its names allow; the song view takes the rest.
+    const int request = m_controls.requestPanel->minimumWidth();
+    const int arrangement = m_controls.arrangementPanel->minimumWidth();
+    m_controls.mainSplitter->setSizes({request, std::max(size.width() - request - arrangement, 1), arrangement});
     m_controls.topSplitter->setSizes({size.width(), m_controls.history->minimumWidth()});
     // The window as it was left, where the kept settings can be read.
     LoadWindowControls(*m_settings, m_controls, Console(), *this);
+    TiePanelToAction(*m_controls.mainSplitter, 0, *m_actions.requestPanel);
+    TiePanelToAction(*m_controls.mainSplitter, 2, *m_actions.arrangementPanel);
     CheckMinorClick();
     BandClick();
     Stabilize();

@@ -125,7 +125,11 @@ const std::vector<WayCase> kWays = {
 };
 
 const std::vector<KeptRequest> kRequests = {
-    {"ClassicMajor", [](SongRequest& r) { r.emotions = {10, 90}; }, ""},
+    {"ClassicMajor",
+     [](SongRequest& r) {
+         r.emotions = {10, 90};
+     },
+     ""},
     {"SongwriterMinorWithBlues",
      [](SongRequest& r) {
          r.emotions = {40};
@@ -324,7 +328,11 @@ const std::vector<StateCase> kStates = {
          w.ShowBand(true, "Rock");
          Make(w, t);
      },
-     {true, true, true, true, true, false, true, true, true}, true, false, false, QString()},
+     {true, true, true, true, true, false, true, true, true},
+     true,
+     false,
+     false,
+     QString()},
     {"KeptChosen",
      [](MainWindow& w, SongInViewTest& t) {
          Make(w, t);
@@ -338,16 +346,25 @@ const std::vector<StateCase> kStates = {
          w.PlayButClick();
          w.HistoryDeleteClick(0);
      },
-     {false, false, false, false, false, false, true, false, false}, false, false, false, QString()},
+     {false, false, false, false, false, false, true, false, false},
+     false,
+     false,
+     false,
+     QString()},
     {"ForeignPlaying",
      [](MainWindow& w, SongInViewTest&) {
          // A file of another program: one note, no conductor track of ours.
-         const Bytes theirs = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0,
-                               0,   13,  0,   0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0, 0, 0xFF, 0x2F, 0};
+         const Bytes theirs = {'M',  'T',  'h',  'd',  0,    0,   0, 6, 0,    0,    0, 1,
+                               0x01, 0xE0, 'M',  'T',  'r',  'k', 0, 0, 0,    13,   0, 0x90,
+                               60,   100,  0x83, 0x60, 0x80, 60,  0, 0, 0xFF, 0x2F, 0};
          WriteBytes(std::filesystem::current_path() / "theirs.mid", theirs);
          w.OpenPath(std::filesystem::current_path() / "theirs.mid");
      },
-     {true, true, true, false, true, true, false, false, false}, true, true, true, Transport::kPlaying},
+     {true, true, true, false, true, true, false, false, false},
+     true,
+     true,
+     true,
+     Transport::kPlaying},
 };
 
 class CommandStateTest : public SongInViewTest, public ::testing::WithParamInterface<StateCase> {};
