@@ -322,6 +322,10 @@ void MainWindow::SetUpKeyboard() {
     RouteReturn(this, [this] { Button1Click(); }, {m_controls.history, m_controls.seed});
     // Space plays and pauses, T taps the tempo and L loops from anywhere but a text field.
     GiveKeysToShortcuts(*this, {Qt::Key_Space, Qt::Key_T, Qt::Key_L});
+    // Ctrl+E, Ctrl+S and the other commands work from a text field too; its
+    // own undo and redo of typing stay its own.
+    GiveCtrlKeysToShortcuts(*this, {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                    QKeySequence(Qt::CTRL | Qt::Key_Y)});
 
     const QList<QWidget*> order = ReadingOrder(m_controls);
     for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);

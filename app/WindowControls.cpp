@@ -26,6 +26,7 @@
 
 #include "app/ElidedLabel.h"
 #include "app/HistoryPanel.h"
+#include "app/PaletteTint.h"
 #include "app/ReportView.h"
 #include "app/SameItemsComboBox.h"
 #include "app/SeedField.h"
@@ -242,7 +243,7 @@ QWidget* BuildRequestPanel(WindowControls& controls) {
 
     controls.averageEmotions =
         Named(new QCheckBox(QStringLiteral(" Average Emotions?"), parent), QStringLiteral("EmotionAve"));
-    controls.matchMood = MakeButton(parent, QStringLiteral("MatchMood"), QStringLiteral("Matc&h the mood"));
+    controls.matchMood = MakeButton(parent, QStringLiteral("MatchMood"), QStringLiteral("Ma&tch the mood"));
     controls.matchMood->setToolTip(QStringLiteral("Set tempo, Minor and Harmonic from the selected emotions"));
     auto* moodRow = new QHBoxLayout;
     moodRow->addWidget(controls.averageEmotions);
@@ -342,10 +343,6 @@ QLayout* BuildArrangementGrid(QWidget* parent, WindowControls& controls) {
 QWidget* BuildKeepPanel(QWidget* parent, WindowControls& controls) {
     auto* panel = Named(new QFrame(parent), QStringLiteral("Panel1"));
     panel->setFrameShape(QFrame::StyledPanel);
-    panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, kKeepPanelColour);
-    panel->setPalette(palette);
 
     auto* layout = new QVBoxLayout(panel);
     auto* heading = MakeLabel(panel, QStringLiteral("Label11"), QStringLiteral("Keep Panel"));
@@ -386,6 +383,7 @@ QWidget* BuildKeepPanel(QWidget* parent, WindowControls& controls) {
     }
     layout->addLayout(grid);
     layout->addStretch(1);
+    KeepPanelColours(*panel, kKeepPanelColour);
     return panel;
 }
 
