@@ -53,6 +53,7 @@
 #include "base/VorellaError.h"
 #include "plan/Emotions.h"
 #include "view/BandLanes.h"
+#include "view/MoodFilter.h"
 
 namespace vorella {
 
@@ -254,6 +255,13 @@ void MainWindow::ConnectHandlers() {
     connect(m_controls.tempo, &QScrollBar::valueChanged, this, &MainWindow::TempoSelectScroll);
     connect(m_controls.tempoNumber, &QSpinBox::valueChanged, m_controls.tempo, &QScrollBar::setValue);
     connect(m_controls.minor, &QCheckBox::clicked, this, &MainWindow::CheckMinorClick);
+    connect(m_controls.moodFilter, &QLineEdit::textChanged, this, [this](const QString& typed) {
+        // Hidden moods stay selected: the filter only narrows what is shown.
+        std::vector<bool> shown(static_cast<std::size_t>(m_controls.emotions->count()), false);
+        for (const int mood : MoodsMatching(typed.toStdString())) shown[static_cast<std::size_t>(mood)] = true;
+        for (int row = 0; row < m_controls.emotions->count(); ++row)
+            m_controls.emotions->setRowHidden(row, !shown[static_cast<std::size_t>(row)]);
+    });
     for (int kind = 0; kind < kSectionKindCount; ++kind)
         connect(m_controls.keepMelody[static_cast<std::size_t>(kind)], &QCheckBox::clicked, this,
                 [this, kind] { MelodyKeepClick(kind); });

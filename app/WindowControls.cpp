@@ -106,6 +106,11 @@ void BuildEmotionList(QWidget* parent, QVBoxLayout* column, WindowControls& cont
     column->addWidget(
         MakeLabel(parent, QStringLiteral("Label7"), QStringLiteral("Hold ( Ctrl ) to select Multiple Emotions.")));
 
+    controls.moodFilter = Named(new QLineEdit(parent), QStringLiteral("MoodFilter"));
+    controls.moodFilter->setPlaceholderText(QStringLiteral("Find a mood"));
+    controls.moodFilter->setClearButtonEnabled(true);
+    controls.moodFilter->setToolTip(QStringLiteral("Type a part of a mood to show only the moods that hold it"));
+    column->addWidget(controls.moodFilter);
     controls.emotions = Named(new QListWidget(parent), QStringLiteral("EmotionSelect"));
     controls.emotions->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Every item is one line of the same font: measuring one is enough, so the
@@ -467,6 +472,7 @@ QList<QWidget*> ReadingOrder(const WindowControls& controls) {
                           controls.minor,
                           controls.naturalMinor,
                           controls.harmonicMinor,
+                          controls.moodFilter,
                           controls.emotions,
                           controls.genre,
                           controls.band,

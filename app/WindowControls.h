@@ -53,6 +53,7 @@ struct WindowControls {
     QToolButton* loopButton = nullptr;       ///< LoopButton: the transport bar's Loop (its action set by the window)
     QToolButton* countInButton = nullptr;    ///< CountInButton: Count-In
     QToolButton* metronomeButton = nullptr;  ///< MetronomeButton: Metronome
+    QLineEdit* moodFilter = nullptr;         ///< MoodFilter: the moods shown are those that hold its text
     QListWidget* emotions = nullptr;         ///< EmotionSelect: the 151 emotion words, several selectable
     QComboBox* key = nullptr;                ///< KeySelect: A .. G#/Ab
     QCheckBox* minor = nullptr;              ///< CheckMinor: "Minor"; shows the two minor modes

@@ -71,10 +71,10 @@ TEST_P(ShortcutFocusTest, TheCommandRuns) {
 }
 
 std::vector<ChordCase> ChordCases() {
-    const std::vector<const char*> focuses = {"SeedField", "Edit1",      "TempoSpin",   "EmotionSelect",
-                                              "TapTempo",  "KeySelect",  "SongHistory", "Button1"};
-    const std::vector<std::tuple<const char*, Qt::Key, Qt::KeyboardModifiers,
-                                 std::function<bool(MainWindow&, RecordingDialogs&)>>>
+    const std::vector<const char*> focuses = {"SeedField", "Edit1",     "TempoSpin",   "EmotionSelect",
+                                              "TapTempo",  "KeySelect", "SongHistory", "Button1"};
+    const std::vector<
+        std::tuple<const char*, Qt::Key, Qt::KeyboardModifiers, std::function<bool(MainWindow&, RecordingDialogs&)>>>
         chords = {{"CtrlE", Qt::Key_E, Qt::ControlModifier, AskedForAWav},
                   {"CtrlS", Qt::Key_S, Qt::ControlModifier, AskedForASongFile},
                   {"CtrlShiftE", Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier, AskedForStems},
@@ -202,8 +202,7 @@ QRgb Background(const QImage& image) {
     std::map<QRgb, int> counts;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
-    return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })
-        ->first;
+    return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
 }
 
 /// The most contrast any pixel of image has against background (by
@@ -212,7 +211,8 @@ double SampledContrast(const QImage& image, std::optional<QColor> against = std:
     const QColor background = against.value_or(QColor(Background(image)));
     double most = 1;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) most = std::max(most, ContrastRatio(QColor(image.pixel(x, y)), background));
+        for (int x = 0; x < image.width(); ++x)
+            most = std::max(most, ContrastRatio(QColor(image.pixel(x, y)), background));
     return most;
 }
 
