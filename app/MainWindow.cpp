@@ -363,12 +363,28 @@ void MainWindow::Button1Click() {
 
 void MainWindow::MakeAgainClick() {
     Guarded([this] {
+        const std::optional<HistoryEntry> earlier = m_inView ? m_inView->entry : std::nullopt;
         const std::uint32_t seed = m_controls.seed->Seed();
         if (MakeAgainMakesTheSongInView(seed))
             MakeTheSongInViewAgain();
         else
             MakeSong(seed);
+        if (earlier) KeepOneEntry(*earlier);
     });
+}
+
+void MainWindow::KeepOneEntry(const HistoryEntry& earlier) {
+    if (!m_inView || !m_inView->entry || m_inView->entry->folder == earlier.folder) return;
+    const std::optional<HistoryEntry> kept = m_history->Listed(earlier.folder);
+    if (!kept || !WindowHistory::SameSong(*m_inView->entry, *kept)) return;
+    // The song made again is the one already kept: that entry stays the
+    // song in view, and no second one is listed.
+    m_history->DeleteForGood(*m_inView->entry);
+    m_inView->entry = kept;
+    m_inView->name = kept->name;
+    m_controls.history->SetCurrent(kept->folder);
+    m_songPath->setText(m_songPath->text() +
+                        StatusText(" It is the kept song \u201C" + kept->Shown() + "\u201D, listed once."));
 }
 
 void MainWindow::MakeSong(std::uint32_t seed, const std::optional<SongRequest>& given, std::span<const SongEdit> edits,

@@ -213,6 +213,9 @@ private:
     bool MakeAgainMakesTheSongInView(std::uint32_t seed) const;
     /// That song made and written again, kept as a new song.
     void MakeTheSongInViewAgain();
+    /// After Make Again: when the song it kept is byte for byte the earlier
+    /// entry's, the new entry goes and the earlier one is the song in view.
+    void KeepOneEntry(const HistoryEntry& earlier);
 
     Dialogs& m_dialogs;
     WindowSetup m_setup;

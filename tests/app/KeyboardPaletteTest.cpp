@@ -54,7 +54,9 @@ struct ChordCase {
 bool AskedForAWav(MainWindow&, RecordingDialogs& dialogs) { return !dialogs.suggestedWav.isEmpty(); }
 bool AskedForASongFile(MainWindow&, RecordingDialogs& dialogs) { return !dialogs.suggestedSong.isEmpty(); }
 bool AskedForStems(MainWindow&, RecordingDialogs& dialogs) { return !dialogs.suggestedStems.isEmpty(); }
-bool MadeAgain(MainWindow& window, RecordingDialogs&) { return window.Controls().history->Entries().size() == 2; }
+bool MadeAgain(MainWindow&, RecordingDialogs&) {
+    return std::filesystem::exists(std::filesystem::current_path() / kOutFileName);
+}
 
 class ShortcutFocusTest : public KeyboardPaletteTest, public ::testing::WithParamInterface<ChordCase> {};
 
@@ -63,6 +65,8 @@ TEST_P(ShortcutFocusTest, TheCommandRuns) {
     auto window = ActiveWindow();
     window->Button1Click();
     ASSERT_EQ(window->Controls().history->Entries().size(), 1u);
+    // Make Again writes out.mid again.
+    std::filesystem::remove(folder / kOutFileName);
     QWidget& focus = Find<QWidget>(*window, c.focus);
     focus.setFocus();
     ASSERT_EQ(QApplication::focusWidget(), &focus);
