@@ -119,7 +119,10 @@ void NameSongArea(const WindowControls& controls) {
 }
 
 void NameChoices(const WindowControls& controls) {
-    const QWidget& root = *controls.key->parentWidget();
+    // The labels sit in the transport bar and the request panel: look in the whole window.
+    const QWidget& root = *controls.songTabs->window();
+    Name(controls.moodFilter, QStringLiteral("Find a mood"),
+         QStringLiteral("Shows only the moods that hold the text typed; the selection stays"));
     Name(controls.emotions, QStringLiteral("Moods"),
          QStringLiteral("The 151 emotion words the song is made from; Ctrl and Shift select several"));
     LabelFor(Child<QLabel>(root, "Label2"), controls.key, QStringLiteral("The song's key"));

@@ -7,6 +7,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "app/PaletteTint.h"
 #include "plan/SongRequest.h"
 
 namespace vorella {
@@ -18,7 +19,7 @@ constexpr std::array<const char*, kSectionKindCount> kSliderCaptions = {"Intro",
 
 QLabel* RedLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color: red;"));
+    TintText(*label, QColor(255, 0, 0));
     return label;
 }
 
@@ -35,7 +36,7 @@ AdjustConsole::AdjustConsole() {
     QFont headingFont = heading->font();
     headingFont.setPixelSize(13);
     heading->setFont(headingFont);
-    heading->setStyleSheet(QStringLiteral("color: blue;"));
+    TintText(*heading, QColor(0, 0, 255));
     heading->setAlignment(Qt::AlignCenter);
 
     auto* grid = new QGridLayout;

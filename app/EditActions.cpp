@@ -108,6 +108,7 @@ EditActions BuildEditMenu(QMainWindow& window, SongUndo& undo, QWidget& songView
     section->addSeparator();
     QMenu* roles = menu->addMenu(QStringLiteral("&Band Role Again"));
     roles->setObjectName(QStringLiteral("BandRoleMenu"));
+    actions.bandRoleMenu = roles;
     for (const std::string_view role : kEditBandRoleNames) {
         const QString text = QString::fromUtf8(role.data(), static_cast<qsizetype>(role.size()));
         QString name = text;

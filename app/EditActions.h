@@ -30,6 +30,7 @@ struct EditActions {
     /// The same in every section of its kind (Shift+C, Shift+M, Shift+D, Shift+A).
     std::array<QAction*, kAgainParts> againEvery{};
     std::vector<QAction*> bandRoleAgain;     ///< one per kEditBandRoleNames, in its order
+    QMenu* bandRoleMenu = nullptr;           ///< Band Role Again, the submenu holding bandRoleAgain
     QAction* transposeUp = nullptr;          ///< a semitone up (Ctrl+Up)
     QAction* transposeDown = nullptr;        ///< a semitone down (Ctrl+Down)
     QAction* transposeBy = nullptr;          ///< by an interval asked for (Ctrl+T)

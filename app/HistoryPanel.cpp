@@ -1,10 +1,13 @@
 #include "app/HistoryPanel.h"
 
+#include "app/ElidedLabel.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -74,6 +77,19 @@ void HistoryList::keyPressEvent(QKeyEvent* event) {
     QListWidget::keyPressEvent(event);
 }
 
+void HistoryList::focusInEvent(QFocusEvent* event) {
+    const int before = currentRow();
+    const QSignalBlocker blocker(this);
+    QListWidget::focusInEvent(event);
+    if (currentRow() != before) setCurrentRow(before, QItemSelectionModel::NoUpdate);
+}
+
+QModelIndex HistoryList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if (!currentIndex().isValid() && count() > 0 && (action == MoveEnd || action == MovePageDown))
+        return model()->index(count() - 1, 0);
+    return QListWidget::moveCursor(action, modifiers);
+}
+
 HistoryPanel::HistoryPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("HistoryPanel"));
     auto* layout = new QVBoxLayout(this);
@@ -87,11 +103,13 @@ HistoryPanel::HistoryPanel(QWidget* parent) : QWidget(parent) {
     m_list = new HistoryList(this);
     m_list->setToolTip(QStringLiteral("Click a song to see and hear it; drag it into a DAW or a folder"));
     layout->addWidget(m_list, 1);
-    m_note = new QLabel(this);
+    // One line, cut with "…" where the panel is narrow: the list keeps its
+    // rows however long the note is; the tool tip has it whole.
+    m_note = new ElidedLabel(this);
     m_note->setObjectName(QStringLiteral("HistoryNote"));
     m_note->setTextFormat(Qt::PlainText);
-    m_note->setWordWrap(true);
-    m_note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_note->setWordWrap(false);
+    m_note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     layout->addWidget(m_note);
 
     auto* buttons = new QHBoxLayout;
@@ -196,6 +214,9 @@ void HistoryPanel::SetCurrent(const std::filesystem::path& folder) {
     Stabilize();
 }
 
-void HistoryPanel::SetNote(const QString& note) { m_note->setText(note); }
+void HistoryPanel::SetNote(const QString& note) {
+    m_note->setText(note);
+    m_note->setToolTip(note);
+}
 
 }  // namespace vorella

@@ -37,6 +37,12 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    /// The focus coming in moves no highlight: the current row stays as it
+    /// was (none, or the song in view), so focus alone never loads a song.
+    void focusInEvent(QFocusEvent* event) override;
+    /// With no current row, End and Page Down go to the last row (and every
+    /// other move to the first), as they do from a current one.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 };
 
 /// "Song History": the kept songs of this and earlier sessions, newest

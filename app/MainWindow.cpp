@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <exception>
@@ -36,6 +37,7 @@
 #include "app/RunProgress.h"
 #include "app/SeedField.h"
 #include "app/ShortcutsDialog.h"
+#include "app/SidePanels.h"
 #include "app/SongEditor.h"
 #include "app/SongView.h"
 #include "app/SoundPanel.h"
@@ -51,6 +53,7 @@
 #include "base/VorellaError.h"
 #include "plan/Emotions.h"
 #include "view/BandLanes.h"
+#include "view/MoodFilter.h"
 
 namespace vorella {
 
@@ -126,10 +129,11 @@ MainWindow::MainWindow(std::uint32_t firstSeed, Dialogs& dialogs, WindowSetup se
       m_actions(BuildMenus(*this)),
       m_settings(OpenSettings(m_setup.settingsFile, this)),
       m_transport(TransportControls{m_controls.play, m_controls.pause, m_controls.stop, m_controls.playbackStatus,
-                                    m_controls.exportWav},
+                                    nullptr},
                   m_setup.workFolder / kOutFileName, m_setup.makePlayer) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Vorella"));
+    setAcceptDrops(true);
     m_songPath = new QLabel(this);
     m_songPath->setObjectName(QStringLiteral("SongPath"));
     m_songPath->setTextFormat(Qt::PlainText);
@@ -148,6 +152,9 @@ MainWindow::MainWindow(std::uint32_t firstSeed, Dialogs& dialogs, WindowSetup se
     m_playing = new PlayingControls(
         *m_actions.playbackMenu, *m_actions.soundMenu, m_transport, *m_controls.songView, *m_controls.tempo,
         *m_controls.tapTempo, [this] { return m_inView ? m_inView->division : long{kTicksPerQuarter}; }, this);
+    m_controls.loopButton->setDefaultAction(m_playing->Actions().loop);
+    m_controls.countInButton->setDefaultAction(m_playing->Actions().countIn);
+    m_controls.metronomeButton->setDefaultAction(m_playing->Actions().metronome);
 
     ListStyles();
     SetDefaultArrangement();
@@ -167,15 +174,19 @@ MainWindow::MainWindow(std::uint32_t firstSeed, Dialogs& dialogs, WindowSetup se
     NameWindowControls(m_controls);
     FormCreate();
 
-    // Room for the song view above the controls where the screen has it;
-    // the controls below scroll where it has not.
+    // The whole screen for the song; the side panels as wide as their
+    // controls, the history as narrow as its names allow.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize size = DefaultWindowSize(screen ? screen->availableGeometry() : QRect());
     resize(size);
-    // The history as narrow as its names allow; the song view takes the rest.
+    const int request = m_controls.requestPanel->minimumWidth();
+    const int arrangement = m_controls.arrangementPanel->minimumWidth();
+    m_controls.mainSplitter->setSizes({request, std::max(size.width() - request - arrangement, 1), arrangement});
     m_controls.topSplitter->setSizes({size.width(), m_controls.history->minimumWidth()});
     // The window as it was left, where the kept settings can be read.
     LoadWindowControls(*m_settings, m_controls, Console(), *this);
+    TiePanelToAction(*m_controls.mainSplitter, 0, *m_actions.requestPanel);
+    TiePanelToAction(*m_controls.mainSplitter, 2, *m_actions.arrangementPanel);
     CheckMinorClick();
     BandClick();
     Stabilize();
@@ -244,6 +255,13 @@ void MainWindow::ConnectHandlers() {
     connect(m_controls.tempo, &QScrollBar::valueChanged, this, &MainWindow::TempoSelectScroll);
     connect(m_controls.tempoNumber, &QSpinBox::valueChanged, m_controls.tempo, &QScrollBar::setValue);
     connect(m_controls.minor, &QCheckBox::clicked, this, &MainWindow::CheckMinorClick);
+    connect(m_controls.moodFilter, &QLineEdit::textChanged, this, [this](const QString& typed) {
+        // Hidden moods stay selected: the filter only narrows what is shown.
+        std::vector<bool> shown(static_cast<std::size_t>(m_controls.emotions->count()), false);
+        for (const int mood : MoodsMatching(typed.toStdString())) shown[static_cast<std::size_t>(mood)] = true;
+        for (int row = 0; row < m_controls.emotions->count(); ++row)
+            m_controls.emotions->setRowHidden(row, !shown[static_cast<std::size_t>(row)]);
+    });
     for (int kind = 0; kind < kSectionKindCount; ++kind)
         connect(m_controls.keepMelody[static_cast<std::size_t>(kind)], &QCheckBox::clicked, this,
                 [this, kind] { MelodyKeepClick(kind); });
@@ -254,6 +272,7 @@ void MainWindow::ConnectHandlers() {
     connect(m_controls.matchMood, &QPushButton::clicked, this, &MainWindow::MatchMoodClick);
     connect(m_controls.seed, &SeedField::MakeAgainRequested, this, &MainWindow::MakeAgainClick);
     connect(m_controls.seed->Field(), &QLineEdit::textChanged, this, &MainWindow::Stabilize);
+    connect(&m_transport, &Transport::StateChanged, this, &MainWindow::Stabilize);
     connect(m_controls.history, &HistoryPanel::EntryChosen, this, &MainWindow::HistoryEntryClick);
     connect(m_controls.history, &HistoryPanel::PinRequested, this, &MainWindow::HistoryPinClick);
     connect(m_controls.history, &HistoryPanel::RenameRequested, this, &MainWindow::HistoryRenameClick);
@@ -311,6 +330,10 @@ void MainWindow::SetUpKeyboard() {
     RouteReturn(this, [this] { Button1Click(); }, {m_controls.history, m_controls.seed});
     // Space plays and pauses, T taps the tempo and L loops from anywhere but a text field.
     GiveKeysToShortcuts(*this, {Qt::Key_Space, Qt::Key_T, Qt::Key_L});
+    // Ctrl+E, Ctrl+S and the other commands work from a text field too; its
+    // own undo and redo of typing stay its own.
+    GiveCtrlKeysToShortcuts(*this, {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                    QKeySequence(Qt::CTRL | Qt::Key_Y)});
 
     const QList<QWidget*> order = ReadingOrder(m_controls);
     for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
@@ -340,12 +363,28 @@ void MainWindow::Button1Click() {
 
 void MainWindow::MakeAgainClick() {
     Guarded([this] {
+        const std::optional<HistoryEntry> earlier = m_inView ? m_inView->entry : std::nullopt;
         const std::uint32_t seed = m_controls.seed->Seed();
         if (MakeAgainMakesTheSongInView(seed))
             MakeTheSongInViewAgain();
         else
             MakeSong(seed);
+        if (earlier) KeepOneEntry(*earlier);
     });
+}
+
+void MainWindow::KeepOneEntry(const HistoryEntry& earlier) {
+    if (!m_inView || !m_inView->entry || m_inView->entry->folder == earlier.folder) return;
+    const std::optional<HistoryEntry> kept = m_history->Listed(earlier.folder);
+    if (!kept || !WindowHistory::SameSong(*m_inView->entry, *kept)) return;
+    // The song made again is the one already kept: that entry stays the
+    // song in view, and no second one is listed.
+    m_history->DeleteForGood(*m_inView->entry);
+    m_inView->entry = kept;
+    m_inView->name = kept->name;
+    m_controls.history->SetCurrent(kept->folder);
+    m_songPath->setText(m_songPath->text() +
+                        StatusText(" It is the kept song \u201C" + kept->Shown() + "\u201D, listed once."));
 }
 
 void MainWindow::MakeSong(std::uint32_t seed, const std::optional<SongRequest>& given, std::span<const SongEdit> edits,
@@ -448,6 +487,7 @@ void MainWindow::MatchMoodClick() {
 
 void MainWindow::ShowInView(SongInView song, SongSketch sketch, bool editStep) {
     if (!editStep) m_editor->ClearUndo();
+    m_inViewDeleted = false;
     if (song.seedKnown) m_controls.seed->ShowSeed(song.seed);
     m_controls.history->SetCurrent(song.entry ? song.entry->folder : std::filesystem::path());
     if (song.name.empty())
@@ -528,16 +568,41 @@ void MainWindow::ConnectExports() {
        [this](const SongInView& song) { m_exports->ExportLeadSheet(song); });
 }
 
+ViewedFacts MainWindow::Facts() const {
+    ViewedFacts facts;
+    facts.seedTyped = m_controls.seed->HasSeed();
+    if (!m_inView) {
+        facts.song = m_inViewDeleted ? ViewedSong::Deleted : ViewedSong::None;
+        return facts;
+    }
+    facts.band = m_inView->bandFile.has_value();
+    if (m_inView->readOnly || (!m_inView->song && !m_inView->recipe))
+        facts.song = ViewedSong::Foreign;
+    else
+        facts.song = m_inView->song ? ViewedSong::Made : ViewedSong::Kept;
+    return facts;
+}
+
 void MainWindow::Stabilize() {
-    const bool song = m_inView.has_value();
-    m_controls.saveSongAs->setEnabled(song);
-    m_actions.saveAs->setEnabled(song);
-    m_actions.exportWav->setEnabled(song);
-    m_actions.exportStems->setEnabled(song);
-    m_actions.exportLeadSheet->setEnabled(song && (m_inView->song || m_inView->entry));
-    m_actions.stop->setEnabled(song);
-    m_actions.makeAgain->setEnabled(m_controls.seed->HasSeed());
-    m_editor->Stabilize();
+    if (!m_editor) return;  // still being built
+    PlaybackState playback = PlaybackState::NoSong;
+    switch (m_transport.CurrentState()) {
+        case Transport::State::NoSong: break;
+        case Transport::State::Ready: playback = PlaybackState::Stopped; break;
+        case Transport::State::Playing: playback = PlaybackState::Playing; break;
+        case Transport::State::Paused: playback = PlaybackState::Paused; break;
+    }
+    const CommandStates states = CommandStatesFor(Facts(), playback);
+    m_controls.saveSongAs->setEnabled(states.saveAs);
+    m_actions.saveAs->setEnabled(states.saveAs);
+    m_controls.exportWav->setEnabled(states.exportWav);
+    m_actions.exportWav->setEnabled(states.exportWav);
+    m_actions.exportStems->setEnabled(states.exportStems);
+    m_actions.exportLeadSheet->setEnabled(states.exportLeadSheet);
+    m_actions.playPause->setEnabled(states.playPause);
+    m_actions.stop->setEnabled(states.stop);
+    m_actions.makeAgain->setEnabled(states.makeAgain);
+    m_editor->Stabilize(states);
 }
 
 }  // namespace vorella

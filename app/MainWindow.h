@@ -26,6 +26,7 @@
 #include "history/SongHistory.h"
 #include "session/Session.h"
 #include "song/CreateSong.h"
+#include "view/CommandStates.h"
 #include "view/ProgramSeed.h"
 #include "view/SongSketch.h"
 
@@ -158,6 +159,10 @@ signals:
 protected:
     /// At the first paint, queues FinishStart behind it.
     bool event(QEvent* event) override;
+    /// A file or folder dragged onto the window is offered to open.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    /// A file or folder dropped onto the window opens as OpenPath opens it.
+    void dropEvent(QDropEvent* event) override;
 
 private:
     /// Selects the default emotion (Indifferent) alone and scrolls the list to it.
@@ -184,8 +189,14 @@ private:
     /// transport. Unless it is a step of the edits (editStep), Undo and Redo
     /// start afresh with it.
     void ShowInView(SongInView song, SongSketch sketch, bool editStep = false);
-    /// Enables what the song in view allows.
+    /// What the song in view is, for the commands.
+    ViewedFacts Facts() const;
+    /// Enables every button and menu item from the song in view and the
+    /// transport, by CommandStatesFor: the one place they are enabled.
     void Stabilize();
+    /// Puts a kept song's request (as its edits leave it), band and style
+    /// into every control, and its emotion summary in view.
+    void ShowKeptControls(const KeptSong& kept);
     /// Puts the history entry Entries()[row] in view: its song, report and
     /// seed, and its request into every control, so that Make Again makes
     /// it again. Throws VorellaError when its files cannot be read; the view
@@ -202,6 +213,9 @@ private:
     bool MakeAgainMakesTheSongInView(std::uint32_t seed) const;
     /// That song made and written again, kept as a new song.
     void MakeTheSongInViewAgain();
+    /// After Make Again: when the song it kept is byte for byte the earlier
+    /// entry's, the new entry goes and the earlier one is the song in view.
+    void KeepOneEntry(const HistoryEntry& earlier);
 
     Dialogs& m_dialogs;
     WindowSetup m_setup;
@@ -219,7 +233,8 @@ private:
     std::unique_ptr<WindowExports> m_exports;
     std::optional<SongInView> m_inView;
     std::unique_ptr<SongEditor> m_editor;
-    QTemporaryDir m_dragFolder;  ///< the song in view named after it, for a drag
+    QTemporaryDir m_dragFolder;    ///< the song in view named after it, for a drag
+    bool m_inViewDeleted = false;  ///< the kept song last in view was deleted
     bool m_startQueued = false;
     bool m_startFinished = false;
 };

@@ -1,8 +1,12 @@
 // The window's history workbench and File > Open: pin, rename and delete a
 // kept song, open a kept song's folder, a request or any MIDI file.
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QUrl>
 
 #include "app/Dialogs.h"
 #include "app/HistoryLoad.h"
@@ -26,6 +30,14 @@ QString PathText(const std::filesystem::path& path) { return QString::fromStdStr
 QString StatusText(const std::string& text) { return QString::fromStdString(Printable(text)); }
 
 QString Quoted(const HistoryEntry& entry) { return StatusText("\u201C" + entry.Shown() + "\u201D"); }
+
+/// The first local file or folder a drag carries; empty when it carries none.
+std::filesystem::path DraggedPath(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) return url.toLocalFile().toStdString();
+    return {};
+}
 
 }  // namespace
 
@@ -76,10 +88,13 @@ void MainWindow::HistoryDeleteClick(int row) {
             m_history->DeleteForGood(*entry);
         }
         if (inView) {
+            // Nothing of the deleted song stays on offer: Play would play
+            // its out.mid, the exports a song no longer kept.
             m_inView.reset();
+            m_inViewDeleted = true;
             m_controls.songView->Clear();
             m_controls.report->clear();
-            m_transport.ShowSong(m_setup.workFolder / kOutFileName);
+            m_transport.ShowNoSong();
             Stabilize();
         }
         m_songPath->setText(outcome.trashed ? QStringLiteral("Moved %1 to the trash.").arg(Quoted(*entry))
@@ -115,9 +130,10 @@ void MainWindow::OpenPath(const std::filesystem::path& path) {
                 seed = m_session.NextSeed();
             }
             AddRecent(path);
-            // The controls show the request, so Make Again makes its song again.
-            ShowRequest(m_controls, Console(), opened.request);
-            if (!opened.bandStyle.empty()) ShowBand(true, opened.bandStyle);
+            // The controls show the request as its edits leave it, and its
+            // band or none, so Make Again makes its song again.
+            ShowRequest(m_controls, Console(), AsEdited(opened.request, opened.edits));
+            ShowBand(!opened.bandStyle.empty(), opened.bandStyle);
             // With its seed beside it the request is a song's own record: the
             // keep files beside it are those its song started from, as for
             // vorella-cli --replay.
@@ -140,6 +156,7 @@ void MainWindow::OpenPath(const std::filesystem::path& path) {
                 SongRecipe{opened.kept->request, opened.kept->seed, opened.kept->edits, StartKeepFiles(*opened.kept)};
         song.name = opened.entry ? opened.entry->name : path.stem().string();
         ShowReport(m_controls.report, QString::fromStdString(opened.kept ? opened.kept->report : std::string()));
+        if (opened.kept) ShowKeptControls(*opened.kept);
         ShowInView(std::move(song), std::move(opened.sketch));
         AddRecent(opened.kind == OpenedKind::KeptSong ? opened.entry->SongFile() : path);
         const std::string what = opened.kind == OpenedKind::ForeignFile
@@ -148,6 +165,17 @@ void MainWindow::OpenPath(const std::filesystem::path& path) {
         m_songPath->setText(StatusText(what));
         m_transport.PlayButClick();
     });
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DraggedPath(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const std::filesystem::path path = DraggedPath(event->mimeData());
+    if (path.empty()) return;
+    event->acceptProposedAction();
+    OpenPath(path);
 }
 
 void MainWindow::AddRecent(const std::filesystem::path& file) const {

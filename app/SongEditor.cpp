@@ -85,7 +85,7 @@ SongEditor::SongEditor(QMainWindow& window, Session& session, WindowHistory& his
         m_edits.sectionMenu->exec(global);
         m_menuTick.reset();
     });
-    Stabilize();
+    Stabilize(CommandStates{});
 }
 
 SongEditor::~SongEditor() = default;
@@ -189,7 +189,6 @@ void SongEditor::ApplyEdit(const SongEdit& edit, const QString& name) {
     after.entry = m_history.ShowKept(after.kept);
     m_hooks.show(after, after.song->outFile, true);
     m_undo->Push(name, before, after);
-    Stabilize();
 }
 
 void SongEditor::Restore(const SessionSong& song) {
@@ -197,17 +196,15 @@ void SongEditor::Restore(const SessionSong& song) {
     m_hooks.show(song, written, true);
 }
 
-void SongEditor::Stabilize() {
-    const SongInView* inView = m_hooks.inView();
-    const bool song = inView && (inView->song || inView->recipe);
-    const bool band = song && inView->bandFile.has_value();
-    for (QAction* action : m_edits.again) action->setEnabled(song);
-    for (QAction* action : m_edits.againEvery) action->setEnabled(song);
+void SongEditor::Stabilize(const CommandStates& states) {
+    for (QAction* action : m_edits.again) action->setEnabled(states.edits);
+    for (QAction* action : m_edits.againEvery) action->setEnabled(states.edits);
     for (QAction* action :
          {m_edits.transposeUp, m_edits.transposeDown, m_edits.transposeBy, m_edits.tempoFromControl, m_edits.tempoAsk})
-        action->setEnabled(song);
-    for (QAction* action : m_edits.bandRoleAgain) action->setEnabled(band);
-    for (QAction* action : m_edits.lastChorusUp) action->setEnabled(band);
+        action->setEnabled(states.edits);
+    m_edits.bandRoleMenu->menuAction()->setEnabled(states.bandEdits);
+    for (QAction* action : m_edits.bandRoleAgain) action->setEnabled(states.bandEdits);
+    for (QAction* action : m_edits.lastChorusUp) action->setEnabled(states.bandEdits);
 }
 
 }  // namespace vorella

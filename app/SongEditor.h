@@ -11,6 +11,7 @@
 #include "app/EditActions.h"
 #include "app/SongInView.h"
 #include "session/Session.h"
+#include "view/CommandStates.h"
 
 class QMainWindow;
 
@@ -47,8 +48,8 @@ public:
     const EditActions& Edits() const { return m_edits; }
     /// Where the song view's context menu was opened, while it is open.
     std::optional<long> MenuTick() const { return m_menuTick; }
-    /// Enables the commands the song in view allows.
-    void Stabilize();
+    /// Enables the edits as states says (the window's one rule).
+    void Stabilize(const CommandStates& states);
     /// Forgets every undo step: a new song is in view.
     void ClearUndo();
 

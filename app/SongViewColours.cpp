@@ -35,6 +35,19 @@ double ContrastRatio(const QColor& first, const QColor& second) {
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
+QColor Readable(const QColor& wanted, const QColor& background, double ratio) {
+    if (ContrastRatio(wanted, background) >= ratio) return wanted;
+    const QColor black(0, 0, 0);
+    const QColor white(255, 255, 255);
+    const QColor end = ContrastRatio(black, background) >= ContrastRatio(white, background) ? black : white;
+    // The least step towards the end that reads; the end itself reads best of all.
+    for (int step = 1; step <= 20; ++step) {
+        const QColor mixed = Mixed(wanted, end, step / 20.0);
+        if (ContrastRatio(mixed, background) >= ratio) return mixed;
+    }
+    return end;
+}
+
 SongViewColours SongViewColours::Of(const QPalette& palette) {
     SongViewColours colours;
     colours.background = palette.color(QPalette::Base);

@@ -31,4 +31,9 @@ QColor Mixed(const QColor& from, const QColor& to, double amount);
 /// The contrast ratio of two colours as WCAG 2 reckons it, 1 .. 21.
 double ContrastRatio(const QColor& first, const QColor& second);
 
+/// wanted, or the nearest colour towards black or white (whichever the
+/// background lets reach further) that has at least ratio (1 .. 21) of
+/// contrast against background.
+QColor Readable(const QColor& wanted, const QColor& background, double ratio);
+
 }  // namespace vorella

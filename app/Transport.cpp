@@ -252,7 +252,9 @@ void Transport::StopButClick() {
     PlaybackDevice& player = Player();
     player.Stop();
     player.Close();
+    m_position = m_loop ? m_loop->startTick : 0;
     BecomeReady(kStopped);
+    emit PositionChanged(m_position);
 }
 
 void Transport::PlayOrPause() {
@@ -390,6 +392,7 @@ void Transport::Stabilize() {
         m_poll.start();
     else
         m_poll.stop();
+    emit StateChanged();
 }
 
 }  // namespace vorella

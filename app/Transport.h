@@ -133,7 +133,8 @@ public:
     void PlayButClick();
     /// "Pause" pauses, "Resume" resumes.
     void PauseButClick();
-    /// "Stop": stops and closes the file.
+    /// "Stop": stops and closes the file; the position goes back to where
+    /// the next Play starts (the loop's start, or 0).
     void StopButClick();
     /// Space: plays when ready, pauses while playing, resumes while paused;
     /// does nothing before there is a song.
@@ -186,6 +187,8 @@ signals:
     void PositionChanged(long tick);
     /// The loop was set or cleared (ticks of the song file).
     void LoopChanged(std::optional<TickRange> range);
+    /// The transport's state was shown again (it may be the same state).
+    void StateChanged();
 
 private:
     PlaybackDevice& Player();

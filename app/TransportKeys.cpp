@@ -1,6 +1,7 @@
 #include "app/TransportKeys.h"
 
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -37,6 +38,36 @@ private:
     QList<int> m_keys;
 };
 
+/// Watches every shortcut override of the application for the window's Ctrl shortcuts.
+class CtrlKeys final : public QObject {
+public:
+    CtrlKeys(QWidget& window, QList<QKeySequence> textKeys)
+        : QObject(&window), m_window(window), m_textKeys(std::move(textKeys)) {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!(key->modifiers() & Qt::ControlModifier)) return false;
+        const auto* widget = qobject_cast<QWidget*>(target);
+        if (!widget || widget->window() != &m_window) return false;
+        const QKeySequence pressed(key->keyCombination());
+        if (IsTextField(widget) && m_textKeys.contains(pressed)) return false;
+        for (const QAction* action : m_window.findChildren<QAction*>())
+            if (action->isEnabled() && action->shortcuts().contains(pressed)) {
+                // Unanswered, the override lets the shortcut have the key.
+                event->ignore();
+                return true;
+            }
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+    QList<QKeySequence> m_textKeys;
+};
+
 }  // namespace
 
 bool IsTextField(const QWidget* widget) {
@@ -48,5 +79,7 @@ bool IsTextField(const QWidget* widget) {
 }
 
 void GiveKeysToShortcuts(QWidget& window, const QList<int>& keys) { new ShortcutKeys(window, keys); }
+
+void GiveCtrlKeysToShortcuts(QWidget& window, const QList<QKeySequence>& textKeys) { new CtrlKeys(window, textKeys); }
 
 }  // namespace vorella

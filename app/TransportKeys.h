@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QList>
 
 class QWidget;
@@ -17,5 +18,13 @@ bool IsTextField(const QWidget* widget);
 /// Space (play and pause) and the tap tempo key. Popups and other windows
 /// keep their keys.
 void GiveKeysToShortcuts(QWidget& window, const QList<int>& keys);
+
+/// Gives the window's Ctrl shortcuts (every action of window whose
+/// shortcut holds Ctrl: Ctrl+E, Ctrl+S, Ctrl+R, ...) to the window from
+/// every focus, text fields included, which would otherwise take some of
+/// them as their own (a line edit takes Ctrl+E as the end of its line).
+/// The keys in textKeys stay with a text field that has the focus: the
+/// ones it documents as its own (Ctrl+Z, Ctrl+Y: undo and redo its typing).
+void GiveCtrlKeysToShortcuts(QWidget& window, const QList<QKeySequence>& textKeys);
 
 }  // namespace vorella

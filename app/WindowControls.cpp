@@ -19,12 +19,14 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
 
 #include "app/ElidedLabel.h"
 #include "app/HistoryPanel.h"
+#include "app/PaletteTint.h"
 #include "app/ReportView.h"
 #include "app/SameItemsComboBox.h"
 #include "app/SeedField.h"
@@ -93,9 +95,8 @@ QPlainTextEdit* MakeReportView(QWidget* parent) {
     return view;
 }
 
-/// The emotion list with the key, minor and tempo controls under it.
-QLayout* BuildEmotionColumn(QWidget* parent, WindowControls& controls) {
-    auto* column = new QVBoxLayout;
+/// The emotion list under its heading and hint.
+void BuildEmotionList(QWidget* parent, QVBoxLayout* column, WindowControls& controls) {
     auto* heading = MakeLabel(parent, QStringLiteral("Label1"), QStringLiteral("Choose Emotions"));
     QFont headingFont = heading->font();
     headingFont.setBold(true);
@@ -105,6 +106,11 @@ QLayout* BuildEmotionColumn(QWidget* parent, WindowControls& controls) {
     column->addWidget(
         MakeLabel(parent, QStringLiteral("Label7"), QStringLiteral("Hold ( Ctrl ) to select Multiple Emotions.")));
 
+    controls.moodFilter = Named(new QLineEdit(parent), QStringLiteral("MoodFilter"));
+    controls.moodFilter->setPlaceholderText(QStringLiteral("Find a mood"));
+    controls.moodFilter->setClearButtonEnabled(true);
+    controls.moodFilter->setToolTip(QStringLiteral("Type a part of a mood to show only the moods that hold it"));
+    column->addWidget(controls.moodFilter);
     controls.emotions = Named(new QListWidget(parent), QStringLiteral("EmotionSelect"));
     controls.emotions->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Every item is one line of the same font: measuring one is enough, so the
@@ -114,60 +120,104 @@ QLayout* BuildEmotionColumn(QWidget* parent, WindowControls& controls) {
         controls.emotions->addItem(QString::fromStdString(EmotionText(index)));
     controls.emotions->setMinimumHeight(150);
     column->addWidget(controls.emotions, 1);
+}
 
-    auto* keyRow = new QHBoxLayout;
-    keyRow->addWidget(MakeLabel(parent, QStringLiteral("Label2"), QStringLiteral("Key :")));
-    controls.key = Named(new QComboBox(parent), QStringLiteral("KeySelect"));
-    for (const char* name : kKeyNames) controls.key->addItem(QString::fromLatin1(name));
-    controls.key->setCurrentIndex(kDefaultKey);
-    keyRow->addWidget(controls.key);
-    keyRow->addSpacing(8);
-    controls.minor = Named(new QCheckBox(QStringLiteral("Minor"), parent), QStringLiteral("CheckMinor"));
-    keyRow->addWidget(controls.minor);
-    controls.naturalMinor = Named(new QRadioButton(QStringLiteral("Natural"), parent), QStringLiteral("RadioButton1"));
-    controls.harmonicMinor =
-        Named(new QRadioButton(QStringLiteral("Harmonic"), parent), QStringLiteral("RadioButton2"));
-    controls.naturalMinor->setChecked(true);
-    for (QRadioButton* button : {controls.naturalMinor, controls.harmonicMinor}) {
+/// A thin upright line between groups of the transport bar.
+QFrame* BarSeparator(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+/// The transport bar: Play, Pause and Stop with the playback status, the
+/// loop, count-in and metronome, the tempo with Tap, and the key.
+QWidget* BuildTransportBar(QWidget* parent, WindowControls& controls) {
+    auto* bar = Named(new QFrame(parent), QStringLiteral("TransportBar"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+
+    controls.play = MakeButton(bar, QStringLiteral("PlayBut"), QStringLiteral("Play"));
+    controls.pause = MakeButton(bar, QStringLiteral("PauseBut"), QStringLiteral("Pause"));
+    controls.stop = MakeButton(bar, QStringLiteral("StopBut"), QStringLiteral("Stop"));
+    // Wide enough for "Resume", so the caption change does not move anything.
+    const int transportWidth = controls.pause->fontMetrics().horizontalAdvance(QStringLiteral("Resume")) + 24;
+    for (QPushButton* button : {controls.play, controls.pause, controls.stop}) {
+        button->setMinimumWidth(transportWidth);
         KeepPlaceWhenHidden(button);
         button->hide();
-        keyRow->addWidget(button);
+        row->addWidget(button);
     }
-    keyRow->addStretch(1);
-    column->addLayout(keyRow);
+    controls.playbackStatus = MakeLabel(bar, QStringLiteral("Label9"), QString());
+    // Room for "File Stopped.", so the bar does not jump; a loop's bars take what is left.
+    controls.playbackStatus->setMinimumWidth(
+        controls.playbackStatus->fontMetrics().horizontalAdvance(QStringLiteral("File Stopped. ")));
+    controls.playbackStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(controls.playbackStatus, 2);
+    row->addWidget(BarSeparator(bar));
+    for (QToolButton** button : {&controls.loopButton, &controls.countInButton, &controls.metronomeButton}) {
+        *button = new QToolButton(bar);
+        (*button)->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        (*button)->setAutoRaise(false);
+        row->addWidget(*button);
+    }
+    controls.loopButton->setObjectName(QStringLiteral("LoopButton"));
+    controls.countInButton->setObjectName(QStringLiteral("CountInButton"));
+    controls.metronomeButton->setObjectName(QStringLiteral("MetronomeButton"));
+    row->addWidget(BarSeparator(bar));
 
-    auto* tempoRow = new QHBoxLayout;
-    tempoRow->addWidget(MakeLabel(parent, QStringLiteral("Label3"), QStringLiteral("Tempo :")));
-    controls.tempo = Named(new TempoBar(parent), QStringLiteral("TempoSelect"));
+    row->addWidget(MakeLabel(bar, QStringLiteral("Label3"), QStringLiteral("Tempo :")));
+    controls.tempo = Named(new TempoBar(bar), QStringLiteral("TempoSelect"));
     controls.tempo->setRange(kMinTempo, kMaxTempo);
     controls.tempo->setSingleStep(1);
     controls.tempo->setPageStep(1);
     controls.tempo->setValue(kDefaultTempo);
-    controls.tempo->setMinimumWidth(160);
-    tempoRow->addWidget(controls.tempo, 1);
-    controls.tempoText = MakeLabel(parent, QStringLiteral("Label5"), QStringLiteral("120 b.p.m."));
+    controls.tempo->setMinimumWidth(120);
+    row->addWidget(controls.tempo, 1);
+    controls.tempoText = MakeLabel(bar, QStringLiteral("Label5"), QStringLiteral("120 b.p.m."));
     // Room for the widest text, "320 b.p.m.", so the bar does not jump.
     controls.tempoText->setMinimumWidth(
         controls.tempoText->fontMetrics().horizontalAdvance(QStringLiteral("320 b.p.m. ")));
-    tempoRow->addWidget(controls.tempoText);
-    controls.tempoNumber = Named(new QSpinBox(parent), QStringLiteral("TempoSpin"));
+    row->addWidget(controls.tempoText);
+    controls.tempoNumber = Named(new QSpinBox(bar), QStringLiteral("TempoSpin"));
     controls.tempoNumber->setRange(kMinTempo, kMaxTempo);
     controls.tempoNumber->setValue(kDefaultTempo);
     controls.tempoNumber->setToolTip(QStringLiteral("Type the tempo in beats per minute"));
     controls.tempoNumber->setAccessibleName(QStringLiteral("Tempo"));
-    tempoRow->addWidget(controls.tempoNumber);
-    controls.tapTempo = MakeButton(parent, QStringLiteral("TapTempo"), QStringLiteral("Tap"));
+    row->addWidget(controls.tempoNumber);
+    controls.tapTempo = MakeButton(bar, QStringLiteral("TapTempo"), QStringLiteral("Tap"));
     controls.tapTempo->setToolTip(QStringLiteral("Tap the beat to set the tempo (T)"));
     controls.tapTempo->setAccessibleName(QStringLiteral("Tap tempo"));
-    tempoRow->addWidget(controls.tapTempo);
-    column->addLayout(tempoRow);
-    return column;
+    row->addWidget(controls.tapTempo);
+    row->addWidget(BarSeparator(bar));
+
+    row->addWidget(MakeLabel(bar, QStringLiteral("Label2"), QStringLiteral("Key :")));
+    controls.key = Named(new QComboBox(bar), QStringLiteral("KeySelect"));
+    for (const char* name : kKeyNames) controls.key->addItem(QString::fromLatin1(name));
+    controls.key->setCurrentIndex(kDefaultKey);
+    row->addWidget(controls.key);
+    controls.minor = Named(new QCheckBox(QStringLiteral("Minor"), bar), QStringLiteral("CheckMinor"));
+    row->addWidget(controls.minor);
+    controls.naturalMinor = Named(new QRadioButton(QStringLiteral("Natural"), bar), QStringLiteral("RadioButton1"));
+    controls.harmonicMinor = Named(new QRadioButton(QStringLiteral("Harmonic"), bar), QStringLiteral("RadioButton2"));
+    controls.naturalMinor->setChecked(true);
+    for (QRadioButton* button : {controls.naturalMinor, controls.harmonicMinor}) {
+        KeepPlaceWhenHidden(button);
+        button->hide();
+        row->addWidget(button);
+    }
+    return bar;
 }
 
-/// Genre, vocal range, average, the create button, progress, transport and
-/// the status and summary labels.
-QLayout* BuildCommandColumn(QWidget* parent, WindowControls& controls) {
-    auto* column = new QVBoxLayout;
+/// The request's side panel: the emotions, genre and band, vocal range,
+/// composer, average, Match the mood, the create button and its progress,
+/// the exports, the seed and the emotion summary.
+QWidget* BuildRequestPanel(WindowControls& controls) {
+    auto* parent = Named(new QWidget, QStringLiteral("RequestPanel"));
+    auto* column = new QVBoxLayout(parent);
+    column->setContentsMargins(0, 0, 4, 0);
+    BuildEmotionList(parent, column, controls);
     auto* choices = new QGridLayout;
     choices->addWidget(MakeLabel(parent, QStringLiteral("Label4"), QStringLiteral("Genre")), 0, 0);
     controls.genre = Named(new QComboBox(parent), QStringLiteral("GenreSelect"));
@@ -175,33 +225,35 @@ QLayout* BuildCommandColumn(QWidget* parent, WindowControls& controls) {
     controls.genre->setEnabled(false);  // the genre is the band's, so it waits for the band
     controls.band = Named(new QCheckBox(QStringLiteral("&Band"), parent), QStringLiteral("BandCheck"));
     controls.band->setToolTip(QStringLiteral("Also arrange the song for a band (out-band.mid) and play that"));
-    auto* genreRow = new QHBoxLayout;
-    genreRow->addWidget(controls.genre, 1);
-    genreRow->addWidget(controls.band);
-    choices->addLayout(genreRow, 1, 0);
-    choices->addWidget(MakeLabel(parent, QStringLiteral("ComposerLabel"), QStringLiteral("Composer")), 0, 2);
+    // Each choice on a line of its own, its label before it: the panel stays narrow.
+    choices->addWidget(controls.genre, 0, 1);
+    choices->addWidget(controls.band, 0, 2);
+    choices->addWidget(MakeLabel(parent, QStringLiteral("ComposerLabel"), QStringLiteral("Composer")), 2, 0);
     controls.composer = Named(new QComboBox(parent), QStringLiteral("ComposerSelect"));
     for (const Composer composer : {Composer::Classic, Composer::Songwriter}) {
         const std::string_view item = ComposerItemText(composer);
         controls.composer->addItem(QString::fromLatin1(item.data(), static_cast<qsizetype>(item.size())));
     }
     controls.composer->setToolTip(QStringLiteral("Who writes the chords and the melody"));
-    choices->addWidget(controls.composer, 1, 2);
-    choices->addWidget(MakeLabel(parent, QStringLiteral("Label6"), QStringLiteral("Melodic Vocal Range")), 0, 1);
+    choices->addWidget(controls.composer, 2, 1, 1, 2);
+    choices->addWidget(MakeLabel(parent, QStringLiteral("Label6"), QStringLiteral("Melodic Vocal Range")), 1, 0);
     controls.vocalRange = Named(new QComboBox(parent), QStringLiteral("VrangeSelect"));
     for (const char* name : kVocalRangeNames) controls.vocalRange->addItem(QString::fromLatin1(name));
     // Shows "Tenor" with no item chosen; the run then reads Tenor.
     controls.vocalRange->setPlaceholderText(QString::fromLatin1(kVocalRangeNames[kDefaultVocalRange]));
     controls.vocalRange->setCurrentIndex(-1);
-    choices->addWidget(controls.vocalRange, 1, 1);
+    choices->addWidget(controls.vocalRange, 1, 1, 1, 2);
+    choices->setColumnStretch(1, 1);
     column->addLayout(choices);
 
     controls.averageEmotions =
         Named(new QCheckBox(QStringLiteral(" Average Emotions?"), parent), QStringLiteral("EmotionAve"));
-    column->addWidget(controls.averageEmotions);
-    controls.matchMood = MakeButton(parent, QStringLiteral("MatchMood"), QStringLiteral("Matc&h the mood"));
+    controls.matchMood = MakeButton(parent, QStringLiteral("MatchMood"), QStringLiteral("Ma&tch the mood"));
     controls.matchMood->setToolTip(QStringLiteral("Set tempo, Minor and Harmonic from the selected emotions"));
-    column->addWidget(controls.matchMood);
+    auto* moodRow = new QHBoxLayout;
+    moodRow->addWidget(controls.averageEmotions);
+    moodRow->addWidget(controls.matchMood, 1);
+    column->addLayout(moodRow);
 
     controls.createSong = MakeButton(parent, QStringLiteral("Button1"), QStringLiteral("Create My New Song"));
     QFont createFont = controls.createSong->font();
@@ -226,19 +278,6 @@ QLayout* BuildCommandColumn(QWidget* parent, WindowControls& controls) {
     controls.progress->setToolTip(QStringLiteral("Progress"));
     column->addWidget(controls.progress);
 
-    auto* transport = new QHBoxLayout;
-    controls.play = MakeButton(parent, QStringLiteral("PlayBut"), QStringLiteral("Play"));
-    controls.pause = MakeButton(parent, QStringLiteral("PauseBut"), QStringLiteral("Pause"));
-    controls.stop = MakeButton(parent, QStringLiteral("StopBut"), QStringLiteral("Stop"));
-    // Wide enough for "Resume", so the caption change does not move anything.
-    const int transportWidth = controls.pause->fontMetrics().horizontalAdvance(QStringLiteral("Resume")) + 24;
-    for (QPushButton* button : {controls.play, controls.pause, controls.stop}) {
-        button->setMinimumWidth(transportWidth);
-        KeepPlaceWhenHidden(button);
-        button->hide();
-        transport->addWidget(button);
-    }
-    column->addLayout(transport);
     controls.exportWav = MakeButton(parent, QStringLiteral("ExportWav"), QStringLiteral("Export WAV\u2026"));
     controls.exportWav->setToolTip(QStringLiteral("Save the song in view as a WAV audio file (Ctrl+E)"));
     controls.saveSongAs = MakeButton(parent, QStringLiteral("SaveSongAs"), QStringLiteral("Save Song &As\u2026"));
@@ -250,8 +289,6 @@ QLayout* BuildCommandColumn(QWidget* parent, WindowControls& controls) {
     controls.seed = new SeedField(parent);
     column->addWidget(controls.seed);
 
-    controls.playbackStatus = MakeLabel(parent, QStringLiteral("Label9"), QString());
-    column->addWidget(controls.playbackStatus);
     controls.emotionSummary = Named(new ElidedLabel(parent), QStringLiteral("Label8"));
     controls.emotionSummary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // A long selection is cut with "…" at the column's edge instead of widening the window.
@@ -271,8 +308,7 @@ QLayout* BuildCommandColumn(QWidget* parent, WindowControls& controls) {
         spare->addWidget(MakeLabel(parent, QString::fromLatin1(name), QString()));
     spare->addStretch(1);
     column->addLayout(spare);
-    column->addStretch(1);
-    return column;
+    return parent;
 }
 
 /// The arrangement grid: rows 1-13 in the first column, 14-26 in the second.
@@ -305,7 +341,6 @@ QLayout* BuildArrangementGrid(QWidget* parent, WindowControls& controls) {
     }
     grid->setColumnMinimumWidth(2, 8);
     column->addLayout(grid);
-    column->addStretch(1);
     return column;
 }
 
@@ -313,10 +348,6 @@ QLayout* BuildArrangementGrid(QWidget* parent, WindowControls& controls) {
 QWidget* BuildKeepPanel(QWidget* parent, WindowControls& controls) {
     auto* panel = Named(new QFrame(parent), QStringLiteral("Panel1"));
     panel->setFrameShape(QFrame::StyledPanel);
-    panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, kKeepPanelColour);
-    panel->setPalette(palette);
 
     auto* layout = new QVBoxLayout(panel);
     auto* heading = MakeLabel(panel, QStringLiteral("Label11"), QStringLiteral("Keep Panel"));
@@ -357,7 +388,22 @@ QWidget* BuildKeepPanel(QWidget* parent, WindowControls& controls) {
     }
     layout->addLayout(grid);
     layout->addStretch(1);
+    KeepPanelColours(*panel, kKeepPanelColour);
     return panel;
+}
+
+/// A side panel in a scroll area that scrolls up and down only where the
+/// window is too low for it, never sideways: the splitter never squeezes it
+/// narrower than its controls.
+QScrollArea* SidePanel(QWidget* panel, const QString& name) {
+    auto* scroll = Named(new FittingScrollArea, name);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(panel);
+    scroll->setMinimumWidth(panel->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
+    return scroll;
 }
 
 }  // namespace
@@ -365,9 +411,20 @@ QWidget* BuildKeepPanel(QWidget* parent, WindowControls& controls) {
 WindowControls BuildWindowControls(QWidget* central) {
     WindowControls controls;
     auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(6, 4, 6, 0);
+    layout->setSpacing(4);
+    // Transport and position on top, the song in the middle taking the rest,
+    // the request's controls in side panels that resize and collapse.
+    layout->addWidget(BuildTransportBar(central, controls));
+
+    controls.mainSplitter = Named(new QSplitter(Qt::Horizontal, central), QStringLiteral("MainSplitter"));
+    controls.mainSplitter->setChildrenCollapsible(true);
+    controls.requestPanel = SidePanel(BuildRequestPanel(controls), QStringLiteral("RequestScroll"));
+    controls.mainSplitter->addWidget(controls.requestPanel);
+
     // The song view beside the history in one tab, the report in the other,
-    // where it has the window's whole width for its long lines.
-    controls.songTabs = Named(new QTabWidget(central), QStringLiteral("SongTabs"));
+    // where it has the middle's whole width for its long lines.
+    controls.songTabs = Named(new QTabWidget(controls.mainSplitter), QStringLiteral("SongTabs"));
     controls.topSplitter = Named(new QSplitter(Qt::Horizontal, controls.songTabs), QStringLiteral("TopSplitter"));
     controls.songView = new SongView(controls.topSplitter);
     controls.history = new HistoryPanel(controls.topSplitter);
@@ -382,44 +439,41 @@ WindowControls BuildWindowControls(QWidget* central) {
     controls.songTabs->addTab(controls.topSplitter, QStringLiteral("Song Vie&w"));
     controls.songTabs->addTab(controls.report, QStringLiteral("&Report"));
     controls.songTabs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    layout->addWidget(controls.songTabs, 1);
+    controls.mainSplitter->addWidget(controls.songTabs);
 
-    // The controls below scroll when the screen is too small for them (a
-    // 1366 x 768 laptop with a panel), so the window always fits.
-    auto* lower = Named(new QWidget, QStringLiteral("LowerPanels"));
-    auto* bottom = new QHBoxLayout(lower);
-    bottom->setSpacing(10);
-    bottom->setContentsMargins(0, 0, 0, 0);
-    bottom->addLayout(BuildEmotionColumn(lower, controls), 3);
-    bottom->addLayout(BuildCommandColumn(lower, controls), 2);
-    bottom->addLayout(BuildArrangementGrid(lower, controls));
-    bottom->addWidget(BuildKeepPanel(lower, controls), 0, Qt::AlignTop);
-    auto* scroll = Named(new FittingScrollArea(central), QStringLiteral("LowerScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidget(lower);
-    scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    layout->addWidget(scroll, 0);
+    auto* arrangement = Named(new QWidget, QStringLiteral("ArrangementPanel"));
+    auto* arrangementColumn = new QVBoxLayout(arrangement);
+    arrangementColumn->setContentsMargins(4, 0, 0, 0);
+    arrangementColumn->addLayout(BuildArrangementGrid(arrangement, controls));
+    arrangementColumn->addWidget(BuildKeepPanel(arrangement, controls));
+    arrangementColumn->addStretch(1);
+    controls.arrangementPanel = SidePanel(arrangement, QStringLiteral("ArrangementScroll"));
+    controls.mainSplitter->addWidget(controls.arrangementPanel);
+
+    controls.mainSplitter->setStretchFactor(0, 0);
+    controls.mainSplitter->setStretchFactor(1, 1);
+    controls.mainSplitter->setStretchFactor(2, 0);
+    controls.mainSplitter->setCollapsible(1, false);
+    layout->addWidget(controls.mainSplitter, 1);
     return controls;
 }
 
 QList<QWidget*> ReadingOrder(const WindowControls& controls) {
-    QList<QWidget*> order{controls.songTabs->tabBar(),
-                          controls.songView->findChild<QWidget*>(QStringLiteral("ZoomOut")),
-                          controls.songView->findChild<QWidget*>(QStringLiteral("ZoomIn")),
-                          controls.songView->findChild<QWidget*>(QStringLiteral("FitSong")),
-                          controls.songView->Canvas(),
-                          controls.history->List(),
-                          controls.report,
-                          controls.emotions,
+    QList<QWidget*> order{controls.play,
+                          controls.pause,
+                          controls.stop,
+                          controls.loopButton,
+                          controls.countInButton,
+                          controls.metronomeButton,
+                          controls.tempo,
+                          controls.tempoNumber,
+                          controls.tapTempo,
                           controls.key,
                           controls.minor,
                           controls.naturalMinor,
                           controls.harmonicMinor,
-                          controls.tempo,
-                          controls.tempoNumber,
-                          controls.tapTempo,
+                          controls.moodFilter,
+                          controls.emotions,
                           controls.genre,
                           controls.band,
                           controls.vocalRange,
@@ -427,13 +481,17 @@ QList<QWidget*> ReadingOrder(const WindowControls& controls) {
                           controls.averageEmotions,
                           controls.matchMood,
                           controls.createSong,
-                          controls.play,
-                          controls.pause,
-                          controls.stop,
                           controls.exportWav,
                           controls.saveSongAs,
                           controls.seed->Field(),
-                          controls.seed->MakeAgainButton()};
+                          controls.seed->MakeAgainButton(),
+                          controls.songTabs->tabBar(),
+                          controls.songView->findChild<QWidget*>(QStringLiteral("ZoomOut")),
+                          controls.songView->findChild<QWidget*>(QStringLiteral("ZoomIn")),
+                          controls.songView->findChild<QWidget*>(QStringLiteral("FitSong")),
+                          controls.songView->Canvas(),
+                          controls.history->List(),
+                          controls.report};
     for (const ArrangementRowControls& row : controls.rows) order << row.count << row.kind;
     order << controls.adjust;
     for (std::size_t kind = 0; kind < controls.keepMelody.size(); ++kind)

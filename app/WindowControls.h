@@ -20,6 +20,7 @@ class QScrollBar;
 class QSpinBox;
 class QSplitter;
 class QTabWidget;
+class QToolButton;
 class QWidget;
 
 namespace vorella {
@@ -39,20 +40,29 @@ struct ArrangementRowControls {
 /// widgets are owned by the window; each keeps its form name as object name,
 /// given here after the member.
 struct WindowControls {
-    QPlainTextEdit* report = nullptr;       ///< TextBox (a ReportEdit): the blocks and the chord layout of the last run
-    SongView* songView = nullptr;           ///< SongView: the song in view, drawn
-    QTabWidget* songTabs = nullptr;         ///< SongTabs: the song view with the history, and the report
-    HistoryPanel* history = nullptr;        ///< HistoryPanel: the kept songs
-    QSplitter* topSplitter = nullptr;       ///< TopSplitter: the song view beside the history
-    QListWidget* emotions = nullptr;        ///< EmotionSelect: the 151 emotion words, several selectable
-    QComboBox* key = nullptr;               ///< KeySelect: A .. G#/Ab
-    QCheckBox* minor = nullptr;             ///< CheckMinor: "Minor"; shows the two minor modes
-    QRadioButton* naturalMinor = nullptr;   ///< RadioButton1: "Natural"
-    QRadioButton* harmonicMinor = nullptr;  ///< RadioButton2: "Harmonic"
-    QScrollBar* tempo = nullptr;            ///< TempoSelect (a TempoBar): 40 .. 320 beats per minute
-    QSpinBox* tempoNumber = nullptr;        ///< TempoSpin: the tempo typed, in step with the bar
-    QLabel* tempoText = nullptr;            ///< Label5: the tempo as "120 b.p.m."
-    QPushButton* tapTempo = nullptr;        ///< TapTempo: "Tap", the tempo from the last taps (T)
+    QPlainTextEdit* report = nullptr;  ///< TextBox (a ReportEdit): the blocks and the chord layout of the last run
+    SongView* songView = nullptr;      ///< SongView: the song in view, drawn
+    QTabWidget* songTabs = nullptr;    ///< SongTabs: the song view with the history, and the report
+    HistoryPanel* history = nullptr;   ///< HistoryPanel: the kept songs
+    QSplitter* topSplitter = nullptr;  ///< TopSplitter: the song view beside the history
+    /// MainSplitter: the request panel, the song tabs and the arrangement
+    /// panel side by side; the side panels resize and collapse
+    QSplitter* mainSplitter = nullptr;
+    QWidget* requestPanel = nullptr;         ///< RequestScroll: the moods, choices, create, exports, seed, summary
+    QWidget* arrangementPanel = nullptr;     ///< ArrangementScroll: the arrangement rows and the Keep Panel
+    QToolButton* loopButton = nullptr;       ///< LoopButton: the transport bar's Loop (its action set by the window)
+    QToolButton* countInButton = nullptr;    ///< CountInButton: Count-In
+    QToolButton* metronomeButton = nullptr;  ///< MetronomeButton: Metronome
+    QLineEdit* moodFilter = nullptr;         ///< MoodFilter: the moods shown are those that hold its text
+    QListWidget* emotions = nullptr;         ///< EmotionSelect: the 151 emotion words, several selectable
+    QComboBox* key = nullptr;                ///< KeySelect: A .. G#/Ab
+    QCheckBox* minor = nullptr;              ///< CheckMinor: "Minor"; shows the two minor modes
+    QRadioButton* naturalMinor = nullptr;    ///< RadioButton1: "Natural"
+    QRadioButton* harmonicMinor = nullptr;   ///< RadioButton2: "Harmonic"
+    QScrollBar* tempo = nullptr;             ///< TempoSelect (a TempoBar): 40 .. 320 beats per minute
+    QSpinBox* tempoNumber = nullptr;         ///< TempoSpin: the tempo typed, in step with the bar
+    QLabel* tempoText = nullptr;             ///< Label5: the tempo as "120 b.p.m."
+    QPushButton* tapTempo = nullptr;         ///< TapTempo: "Tap", the tempo from the last taps (T)
     QComboBox* genre = nullptr;  ///< GenreSelect: every style of the band (Rock chosen); enabled while the band is on
     QComboBox* composer = nullptr;     ///< ComposerSelect: "Classic" (at start) or "Songwriter"
     QCheckBox* band = nullptr;         ///< BandCheck: "Band", off at start: also write out-band.mid and play it
@@ -79,16 +89,19 @@ struct WindowControls {
 };
 
 /// Creates every control of the main window with its initial state inside
-/// central and lays them out: on top, taking the extra space, two tabs, the
-/// song view beside the history and the report; the choices, commands and
-/// arrangement grid below. The arrangement rows and the emotion selection are
-/// left for the window's constructor to set.
+/// central and lays them out: on top the transport bar (Play, Pause, Stop,
+/// the playback status, loop, count-in, metronome, tempo with Tap, key);
+/// below it, taking the extra space, two tabs, the song view beside the
+/// history and the report, between two side panels: the request (moods,
+/// choices, create and progress, exports, seed, summary) on the left, the
+/// arrangement grid and the Keep Panel on the right. The arrangement rows
+/// and the emotion selection are left for the window's constructor to set.
 WindowControls BuildWindowControls(QWidget* central);
 
-/// Every control that takes the focus from Tab, in reading order: the tabs,
-/// the song view, the history, the report, then the controls below from
-/// left to right, each column from top to bottom, the arrangement rows 1 to
-/// 26 and the Keep Panel line by line.
+/// Every control that takes the focus from Tab, in reading order: the
+/// transport bar from left to right, the request panel from top to bottom,
+/// the tabs, the song view, the history, the report, then the arrangement
+/// rows 1 to 26 and the Keep Panel line by line.
 QList<QWidget*> ReadingOrder(const WindowControls& controls);
 
 }  // namespace vorella

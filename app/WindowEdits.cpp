@@ -13,6 +13,7 @@
 #include "app/MainWindow.h"
 #include "app/RequestFromControls.h"
 #include "app/SongEditor.h"
+#include "app/SongView.h"
 #include "app/WindowHistory.h"
 #include "band/BandFile.h"
 #include "base/Printable.h"
@@ -22,7 +23,14 @@ namespace vorella {
 
 void MainWindow::ShowEditedSong(const SessionSong& edited, const std::filesystem::path& written, bool editStep) {
     const Song& song = *edited.song;
+    // An edit, its undo and redo keep the place in the song: the next edit
+    // works on the same section.
+    const long place = m_controls.songView->Playhead();
     ShowOutput(song);
+    // Every control follows the song as it now is: its key and tempo as the
+    // edits leave them, its band and style.
+    ShowRequest(m_controls, Console(), song.request);
+    ShowBand(edited.bandFile.has_value(), edited.style);
     if (!song.chords.entries.empty()) m_controls.melodyInterval->setText(QString::number(song.lastInterval));
     m_songPath->setText(QString::fromStdString(Printable("Song written to " + written.string())));
     SongSketch sketch = SketchOfSong(song);
@@ -42,6 +50,8 @@ void MainWindow::ShowEditedSong(const SessionSong& edited, const std::filesystem
     view.style = edited.style;
     view.recipe = RecipeOf(song);
     ShowInView(std::move(view), std::move(sketch), editStep);
+    if (editStep && m_controls.songView->HasSong() && place < m_controls.songView->Sketch().lengthTicks)
+        m_controls.songView->SetPlayhead(place);
 }
 
 bool MainWindow::MakeAgainMakesTheSongInView(std::uint32_t seed) const {
@@ -52,7 +62,9 @@ bool MainWindow::MakeAgainMakesTheSongInView(std::uint32_t seed) const {
         std::find(request.keepMelody.begin(), request.keepMelody.end(), true) != request.keepMelody.end();
     // Without edits or ticked keep boxes, a plain song of the controls is the same song.
     if (m_inView->recipe->edits.empty() && !keeps) return false;
-    return SameRequest(ReadRequest(m_controls, m_console ? m_console->Activity() : kDefaultActivity), request);
+    // The controls show the song as its edits leave it (key, tempo).
+    return SameRequest(ReadRequest(m_controls, m_console ? m_console->Activity() : kDefaultActivity),
+                       AsEdited(request, m_inView->recipe->edits));
 }
 
 void MainWindow::MakeTheSongInViewAgain() {

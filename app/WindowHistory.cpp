@@ -2,6 +2,7 @@
 
 #include "app/Dialogs.h"
 #include "app/HistoryPanel.h"
+#include "base/ByteFile.h"
 #include "base/VorellaError.h"
 #include "history/EntryMarks.h"
 
@@ -75,6 +76,22 @@ TrashOutcome WindowHistory::Trash(const HistoryEntry& entry) {
 void WindowHistory::DeleteForGood(const HistoryEntry& entry) {
     m_history.DeleteForGood(entry);
     Show();
+}
+
+bool WindowHistory::SameSong(const HistoryEntry& first, const HistoryEntry& second) {
+    try {
+        for (const char* name : {kKeptRequestName, kKeptSeedName, kKeptSongName, kKeptBandName})
+            if (ReadBytes(first.folder / name) != ReadBytes(second.folder / name)) return false;
+        return std::filesystem::exists(first.folder / kKeptSongName);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::optional<HistoryEntry> WindowHistory::Listed(const std::filesystem::path& folder) const {
+    for (const HistoryEntry& entry : m_history.Entries())
+        if (entry.folder == folder) return entry;
+    return std::nullopt;
 }
 
 void WindowHistory::Refresh() {

@@ -58,6 +58,12 @@ public:
     /// Removes an entry for good and lists it no more. Throws VorellaError
     /// naming the song when its folder cannot be removed.
     void DeleteForGood(const HistoryEntry& entry);
+    /// Two entries keep the same song: their request, seed, song.mid and
+    /// band.mid (or its absence) are byte for byte the same. False when
+    /// either cannot be read.
+    static bool SameSong(const HistoryEntry& first, const HistoryEntry& second);
+    /// The listed entry whose folder is folder; std::nullopt when none is.
+    std::optional<HistoryEntry> Listed(const std::filesystem::path& folder) const;
 
 private:
     /// Shows the listing and the note as they are.

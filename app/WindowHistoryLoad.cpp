@@ -36,6 +36,16 @@ void MainWindow::ShowBand(bool on, const std::string& style) {
     BandClick();
 }
 
+void MainWindow::ShowKeptControls(const KeptSong& kept) {
+    m_controls.emotionSummary->setText(QString::fromStdString(EmotionSummary(kept.request)));
+    m_controls.emotionSummary->setToolTip(m_controls.emotionSummary->text());
+    // The key and tempo as the song sounds, which Make Again compares with.
+    ShowRequest(m_controls, Console(), AsEdited(kept.request, kept.edits));
+    // Make Again plays the band again when the song had one, in the style it
+    // played (an entry kept before styles were noted keeps the chosen one).
+    ShowBand(kept.bandFile.has_value(), kept.bandFile ? kept.bandStyle : std::string());
+}
+
 void MainWindow::HistoryEntryCurrent(int row) {
     try {
         LoadEntry(row);
@@ -53,7 +63,7 @@ bool MainWindow::LoadEntry(int row) {
     if (m_inView && m_inView->entry == entry && m_inView->recipe) {
         // Already in view (a click after its highlight moved): the controls
         // take its request again.
-        ShowRequest(m_controls, Console(), m_inView->recipe->request);
+        ShowRequest(m_controls, Console(), AsEdited(m_inView->recipe->request, m_inView->recipe->edits));
         return true;
     }
     KeptSong kept;
@@ -63,6 +73,7 @@ bool MainWindow::LoadEntry(int row) {
         m_transport.ShowNoSong();
         m_controls.songView->Clear();
         m_inView.reset();
+        m_inViewDeleted = false;
         m_controls.history->SetCurrent(entry.folder);
         Stabilize();
         throw;
@@ -70,12 +81,7 @@ bool MainWindow::LoadEntry(int row) {
     SongSketch sketch = SketchOfSongFile(AsEdited(kept.request, kept.edits), kept.songFile);
     if (kept.bandFile) AddBandLanesOfFile(sketch, *kept.bandFile);
     ShowReport(m_controls.report, QString::fromStdString(kept.report));
-    m_controls.emotionSummary->setText(QString::fromStdString(EmotionSummary(kept.request)));
-    m_controls.emotionSummary->setToolTip(m_controls.emotionSummary->text());
-    ShowRequest(m_controls, Console(), kept.request);
-    // Make Again plays the band again when the song had one, in the style it
-    // played (an entry kept before styles were noted keeps the chosen one).
-    ShowBand(kept.bandFile.has_value(), kept.bandFile ? kept.bandStyle : std::string());
+    ShowKeptControls(kept);
     // A song kept with its band plays the band, as it did when it was made.
     const std::filesystem::path played = kept.bandFile ? entry.BandFile() : entry.SongFile();
     m_transport.ShowSong(played);

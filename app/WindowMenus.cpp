@@ -52,6 +52,14 @@ WindowActions BuildMenus(QMainWindow& window) {
         AddAction(view, "ShowSongAction", QStringLiteral("&Song View"), QKeySequence(Qt::CTRL | Qt::Key_1));
     actions.showReport =
         AddAction(view, "ShowReportAction", QStringLiteral("&Report"), QKeySequence(Qt::CTRL | Qt::Key_2));
+    actions.requestPanel = AddAction(view, "RequestPanelAction", QStringLiteral("Re&quest Panel"),
+                                     QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
+    actions.arrangementPanel = AddAction(view, "ArrangementPanelAction", QStringLiteral("&Arrangement Panel"),
+                                         QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
+    for (QAction* panel : {actions.requestPanel, actions.arrangementPanel}) {
+        panel->setCheckable(true);
+        panel->setChecked(true);
+    }
     view->addSeparator();
     actions.fitSong =
         AddAction(view, "FitSongAction", QStringLiteral("&Fit Whole Song"), QKeySequence(Qt::CTRL | Qt::Key_0));
@@ -90,6 +98,7 @@ const char* KeyboardHelpText() {
            "Ctrl+E\tExport WAV\n"
            "Ctrl+Shift+E\tExport Stems\n"
            "Ctrl+1, Ctrl+2\tSong view, report\n"
+           "Ctrl+[, Ctrl+]\tShow or hide the request panel (left) and the arrangement panel (right)\n"
            "Ctrl+0, Ctrl++, Ctrl+-\tFit the whole song, zoom in, zoom out\n"
            "Left, Right, Home, End\tScroll the song view (when it has the focus)\n"
            "Delete, F2\tIn the song history: delete or rename the chosen song\n"

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSlider>
+#include <QSplitter>
 
 #include <algorithm>
 #include <optional>
@@ -103,7 +104,7 @@ void LoadArrangement(const QSettings& settings, WindowControls& controls) {
 
 QSize DefaultWindowSize(const QRect& available) {
     if (!available.isValid()) return kPreferredSize;
-    return kPreferredSize.boundedTo(available.size() - kFrameAllowance);
+    return available.size() - kFrameAllowance;
 }
 
 void SaveWindowControls(QSettings& settings, const WindowControls& controls, const AdjustConsole& console,
@@ -131,6 +132,8 @@ void SaveWindowControls(QSettings& settings, const WindowControls& controls, con
     settings.setValue(QStringLiteral("controls/composer"), controls.composer->currentIndex());
     settings.setValue(QStringLiteral("controls/average"), controls.averageEmotions->isChecked());
     settings.setValue(QStringLiteral("window/geometry"), window.saveGeometry());
+    settings.setValue(QStringLiteral("window/panels"), controls.mainSplitter->saveState());
+    settings.setValue(QStringLiteral("window/songPanels"), controls.topSplitter->saveState());
     settings.sync();
 }
 
@@ -164,6 +167,9 @@ void LoadWindowControls(const QSettings& settings, WindowControls& controls, Adj
         controls.averageEmotions->setChecked(*average);
     const QByteArray geometry = settings.value(QStringLiteral("window/geometry")).toByteArray();
     if (!geometry.isEmpty()) window.restoreGeometry(geometry);
+    // A state that cannot be restored leaves the splitter as it is.
+    controls.mainSplitter->restoreState(settings.value(QStringLiteral("window/panels")).toByteArray());
+    controls.topSplitter->restoreState(settings.value(QStringLiteral("window/songPanels")).toByteArray());
 }
 
 }  // namespace vorella

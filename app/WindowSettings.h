@@ -11,15 +11,17 @@ namespace vorella {
 class AdjustConsole;
 struct WindowControls;
 
-/// The window's size at its first start: 1280 x 960 where the screen has
-/// room, else as much of the screen's available area (what the panels leave)
-/// as a window frame leaves free.
+/// The window's size at its first start: the screen's whole available area
+/// (what the desktop's panels leave) less what a window frame takes; 1280 x
+/// 960 without a screen.
 QSize DefaultWindowSize(const QRect& available);
 
 /// Keeps the controls of a request in settings, under "controls/" and
 /// "arrangement/": key, minor mode, tempo, vocal range, moods, the 26
 /// arrangement rows, the melodic activity, band, genre, composer and
-/// Average Emotions; and the window's geometry under "window/geometry".
+/// Average Emotions; the window's geometry under "window/geometry" and its
+/// splitters' states (the side panels' widths, collapsed or not, and the
+/// history's) under "window/panels" and "window/songPanels".
 void SaveWindowControls(QSettings& settings, const WindowControls& controls, const AdjustConsole& console,
                         const QMainWindow& window);
 

@@ -30,10 +30,17 @@ bool IsMidiName(const std::filesystem::path& path) {
     return extension == ".mid" || extension == ".midi";
 }
 
-bool IsKeptFolder(const std::filesystem::path& folder) {
-    return KindOf(folder / kKeptSongName) == FileKind::Regular &&
-           KindOf(folder / kKeptRequestName) == FileKind::Regular &&
+/// A folder a song can be made again from: its request and seed, as
+/// vorella-cli --replay needs them.
+bool IsReplayFolder(const std::filesystem::path& folder) {
+    return KindOf(folder / kKeptRequestName) == FileKind::Regular &&
            KindOf(folder / kKeptSeedName) == FileKind::Regular;
+}
+
+/// A folder the history keeps a song in: the replay files, its song file and report.
+bool IsKeptFolder(const std::filesystem::path& folder) {
+    return IsReplayFolder(folder) && KindOf(folder / kKeptSongName) == FileKind::Regular &&
+           KindOf(folder / kKeptReportName) == FileKind::Regular;
 }
 
 Bytes ReadNamed(const std::filesystem::path& file, std::size_t maxBytes, std::string_view tooLong) {
@@ -138,10 +145,11 @@ OpenedSong OpenSongPath(const std::filesystem::path& chosen) {
     switch (KindOf(path)) {
         case FileKind::Missing: throw VorellaError("'" + path.string() + "' does not exist." + kChooseAnother);
         case FileKind::Folder:
-            if (!IsKeptFolder(path))
-                throw VorellaError("The folder '" + path.string() + "' holds no kept song (its " + kKeptSongName +
-                                   ", " + kKeptRequestName + " and " + kKeptSeedName + ")." + kChooseAnother);
-            return OpenKept(path);
+            if (IsKeptFolder(path)) return OpenKept(path);
+            // Without its song file or report the song is made again from its request and seed.
+            if (IsReplayFolder(path)) return OpenRequest(path / kKeptRequestName);
+            throw VorellaError("The folder '" + path.string() + "' holds no kept song (its " + kKeptRequestName +
+                               " and " + kKeptSeedName + ")." + kChooseAnother);
         case FileKind::Regular: break;
         default:
             throw VorellaError("'" + path.string() + "' is " + std::string(KindText(KindOf(path))) + ", not a song." +

@@ -19,6 +19,7 @@
 
 #include "WindowFixture.h"
 #include "app/AdjustConsole.h"
+#include "app/HistoryLoad.h"
 #include "app/HistoryPanel.h"
 #include "app/RequestFromControls.h"
 #include "app/SongView.h"
@@ -167,7 +168,8 @@ TEST_P(HistoryKeysTest, LoadTheHighlightedEntryIntoEveryControl) {
     ASSERT_TRUE(window->InView()->entry.has_value());
     EXPECT_EQ(window->InView()->entry->folder, entry.folder) << "the highlight is the song in view";
     EXPECT_EQ(window->InView()->songFile, kept[row].songFile);
-    EXPECT_EQ(ControlsRequest(*window), RequestText(kept[row].request));
+    // The key and tempo as the song's edits leave them: the song as it sounds.
+    EXPECT_EQ(ControlsRequest(*window), RequestText(AsEdited(kept[row].request, kept[row].edits)));
     EXPECT_EQ(Find<QLineEdit>(*window, "SeedField").text(), QString::number(kept[row].seed));
     EXPECT_EQ(Find<QLabel>(*window, "Label8").text().toStdString(), summaries[row]);
     EXPECT_EQ(window->Controls().songView->Sketch().tempo, tempos[row]);
@@ -195,7 +197,7 @@ TEST_F(HistoryLoadTest, AClickLoadsTheEntryAndPlaysIt) {
     const QRect second = list.visualItemRect(list.item(1));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, second.center());
     ExpectNoErrors();
-    EXPECT_EQ(ControlsRequest(*window), RequestText(kept[1].request));
+    EXPECT_EQ(ControlsRequest(*window), RequestText(AsEdited(kept[1].request, kept[1].edits)));
     EXPECT_EQ(Find<QLineEdit>(*window, "SeedField").text(), QString::number(kept[1].seed));
     EXPECT_TRUE(quiet.playing);
     ASSERT_FALSE(quiet.opened.empty());

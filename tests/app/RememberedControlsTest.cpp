@@ -146,8 +146,8 @@ class DefaultSizeTest : public ::testing::TestWithParam<ScreenCase> {};
 TEST_P(DefaultSizeTest, FitsTheScreen) { EXPECT_EQ(DefaultWindowSize(GetParam().available), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DefaultSizeTest,
-                         ::testing::Values(ScreenCase{"FullHd", QRect(0, 0, 1920, 1050), QSize(1280, 960)},
-                                           ScreenCase{"LaptopWithAPanel", QRect(0, 32, 1366, 736), QSize(1280, 688)},
+                         ::testing::Values(ScreenCase{"FullHd", QRect(0, 0, 1920, 1050), QSize(1904, 1002)},
+                                           ScreenCase{"LaptopWithAPanel", QRect(0, 32, 1366, 736), QSize(1350, 688)},
                                            ScreenCase{"Small", QRect(0, 0, 1024, 600), QSize(1008, 552)},
                                            ScreenCase{"NoScreen", QRect(), QSize(1280, 960)}),
                          testing::CaseName{});

@@ -242,6 +242,9 @@ TEST_F(WindowSongTest, AHistoryThatCannotBeWrittenStillMakesTheSongAndSaysSoOnce
 TEST_F(WindowSongTest, AtSixteenHundredPixelsTheReportLinesAreNotCut) {
     auto window = MakeQuietWindow();
     window->resize(1600, 1000);
+    // The side panels shut, the report has the window's whole width.
+    Find<QAction>(*window, "RequestPanelAction").trigger();
+    Find<QAction>(*window, "ArrangementPanelAction").trigger();
     window->Controls().songTabs->setCurrentWidget(window->Controls().report);
     Click(*window, "Button1");
     QTest::qWait(50);

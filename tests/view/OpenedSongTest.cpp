@@ -188,6 +188,10 @@ protected:
         folder.Write("banded/mine-band.mid", band.file);
         folder.Write("theirs.mid", ForeignFile(0, 480, {{On(0, 0, 60), Off(480, 0, 60)}}));
         std::filesystem::create_directory_symlink(kept.folder, folder / "link to kept");
+        // A kept folder whose report went missing: made again from its request and seed.
+        std::filesystem::create_directories(folder / "noreport");
+        for (const char* name : {kKeptSongName, kKeptBandName, kKeptRequestName, kKeptSeedName})
+            std::filesystem::copy_file(kept.folder / name, folder / "noreport" / name);
     }
 
     static constexpr std::uint32_t kSeed = 4000000000u;
@@ -252,6 +256,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"KeptRequest", "KEPT/request", OpenedKind::KeptSong, true, 4, "KEPT/band.mid"},
                       PathCase{"LinkToAKeptFolder", "link to kept", OpenedKind::KeptSong, true, 4, "KEPT/band.mid"},
                       PathCase{"RequestWithItsSeed", "copy/request", OpenedKind::Request, true, 0, ""},
+                      PathCase{"FolderOfARequestAndSeed", "copy", OpenedKind::Request, true, 0, ""},
+                      PathCase{"KeptFolderWithoutItsReport", "noreport", OpenedKind::Request, true, 0, ""},
+                      PathCase{"RequestOfAFolderWithoutReport", "noreport/request", OpenedKind::Request, true, 0, ""},
                       PathCase{"RequestAlone", "alone/my request", OpenedKind::Request, false, 0, ""},
                       PathCase{"RequestWithAnUnreadableSeed", "badseed/request", OpenedKind::Request, false, 0, ""},
                       PathCase{"SongFileInCapitals", "mine.MID", OpenedKind::SongFile, false, 0, "mine.MID"},
