@@ -33,13 +33,13 @@ struct Onset {
 /// where the style says so, the kick's; every eighth in the last chorus.
 const StyleTier& BassTier(const BandContext& context, int barStart) {
     const BlockInfo& block = context.BlockAt(barStart);
-    const bool thin = block.kind == SectionKind::Intro || block.kind == SectionKind::Outro;
+    const bool thin = block.kind == SectionKind::Outro;
     return thin ? context.style.tiers[0] : context.style.TierOf(block.picks.bass);
 }
 
 std::set<int> BarTicks(const BandContext& context, const KickTicks& kicks, const std::set<int>& changes, int barStart) {
     const BlockInfo& block = context.BlockAt(barStart);
-    const bool thin = block.kind == SectionKind::Intro || block.kind == SectionKind::Outro;
+    const bool thin = block.kind == SectionKind::Outro;
     const StyleTier& tier = BassTier(context, barStart);
     // A bass that rests on the one (Reggae) comes in after it, also where a chord starts there.
     const bool one = context.style.bassOnOne;

@@ -33,14 +33,14 @@ struct Rhythm {
 
 Rhythm FromTier(const StyleTier& tier) { return {tier.pad, tier.strum, &tier.compSteps}; }
 
-/// The style's rhythm for the block's pick; intros and outros hold unless
-/// the pick is bright, the bridge contrasts (held where the song strikes,
+/// The style's rhythm for the block's pick; outros hold unless the pick is
+/// bright (an intro states the groove), the bridge contrasts (held where the song strikes,
 /// struck where it holds), the last chorus plays the bright rhythm.
 Rhythm RhythmOf(const Style& style, const BlockInfo& block) {
     const int pick = block.picks.chords;
     if (block.lastChorus) return FromTier(style.tiers[2]);
     Rhythm rhythm = FromTier(style.TierOf(pick));
-    if ((block.kind == SectionKind::Intro || block.kind == SectionKind::Outro) && pick < 90) rhythm = Rhythm{};
+    if (block.kind == SectionKind::Outro && pick < 90) rhythm = Rhythm{};
     if (block.kind == SectionKind::Bridge) {
         if (!rhythm.pad) return Rhythm{};
         for (std::size_t tier = 1; tier < style.tiers.size(); ++tier)

@@ -263,7 +263,13 @@ std::vector<BandNote> PlayDrums(const BandContext& context, Draws& draws, KickTi
 
         std::sort(hits.begin(), hits.end(),
                   [](const Hit& a, const Hit& b) { return a.tick != b.tick ? a.tick < b.tick : a.note < b.note; });
-        const double gain = DynamicsOf(block.kind).drumGain * (0.9 + 0.16 * Brightness(block.picks.drum));
+        double gain = DynamicsOf(block.kind).drumGain * (0.9 + 0.16 * Brightness(block.picks.drum));
+        // The pre-chorus builds: from a little under its level to a little over it by its end.
+        if (block.kind == SectionKind::PreChorus)
+            for (const SectionSpan& section : context.sections)
+                if (section.startTick <= b * kTicksPerBlock && b * kTicksPerBlock < section.endTick)
+                    gain *= 0.9 + 0.2 * (b * kTicksPerBlock + kTicksPerBar - section.startTick) /
+                                      std::max(1.0, static_cast<double>(section.endTick - section.startTick));
         auto& blockKicks = kicks[static_cast<std::size_t>(b)];
         blockKicks.fill(-1);
         const int blockStart = b * kTicksPerBlock;

@@ -19,7 +19,7 @@ int TierOf(int pick) { return pick < 50 ? 0 : pick < 100 ? 1 : 2; }
 /// Whether the riff plays in this bar of its section.
 bool PlaysBar(SectionKind kind, int pick, int bar) {
     switch (kind) {
-        case SectionKind::Intro: return pick >= 90 || (pick >= 50 && bar % 2 == 1);
+        case SectionKind::Intro: return pick >= 30 || bar % 2 == 1;
         case SectionKind::Outro: return pick >= 60 && bar < 2;
         // The verse is thinner: the riff only in the second half of each phrase
         // unless the pick is bright.

@@ -16,6 +16,7 @@ constexpr int kPhraseTicks = 4 * kTicksPerBar;             // a phrase of four b
 constexpr int kBreathTicks = kTicksPerQuarter;             // the lead's rest at a phrase's end
 constexpr int kSectionBreathTicks = 2 * kTicksPerQuarter;  // and before a new section
 constexpr int kMelodyTimingTicks = 5;
+constexpr int kIntroLine = 24;  // the counter melody's lift in the intro, where it leads
 
 /// The accent of a position in its bar: the one strongest, then beat 3, the
 /// other beats, off-beat eighths, and the sixteenths between softest.
@@ -193,7 +194,7 @@ std::vector<BandNote> PlayCounterMelody(const BandContext& context, const std::v
         const int pick = first.picks.counterMelody;
         bool plays = false;
         switch (section.kind) {
-            case SectionKind::Intro: plays = pick >= 75; break;
+            case SectionKind::Intro: plays = pick >= 30; break;
             case SectionKind::Outro: plays = pick >= 30; break;
             case SectionKind::Chorus: plays = true; break;
             default: plays = pick >= 15; break;
@@ -204,7 +205,11 @@ std::vector<BandNote> PlayCounterMelody(const BandContext& context, const std::v
         // two long (a brighter pick moves every beat), held to the room's end
         // at most, never past its chord.
         // The last chorus plays out: an answer on every eighth.
-        const int step = first.lastChorus ? kTicksPerEighth : pick >= 75 ? kTicksPerQuarter : 2 * kTicksPerQuarter;
+        // In the intro, where the lead is silent, the counter melody is the line on top.
+        const bool intro = section.kind == SectionKind::Intro;
+        const int step = first.lastChorus      ? kTicksPerEighth
+                         : pick >= 75 || intro ? kTicksPerQuarter
+                                               : 2 * kTicksPerQuarter;
         for (const auto& [from, to] : room) {
             const int start = std::max(from, section.startTick);
             const int end = std::min(to, section.endTick);
@@ -220,8 +225,9 @@ std::vector<BandNote> PlayCounterMelody(const BandContext& context, const std::v
                 }
                 if (best < 0) continue;
                 const BlockInfo& block = context.BlockAt(beat);
-                const int velocity = Velocity(62 + 20 * Brightness(block.picks.counterMelody) +
-                                              DynamicsOf(block.kind).lines + draws.Below(5) - 2);
+                const int velocity =
+                    Velocity(62 + 20 * Brightness(block.picks.counterMelody) + DynamicsOf(block.kind).lines +
+                             (intro ? kIntroLine : 0) + draws.Below(5) - 2);
                 const int onset = std::max(0, context.Feel(beat) + context.style.feel.lead + drift.At(beat, draws));
                 const int until = std::min({beat + 2 * kTicksPerQuarter, end, chord->endTick});
                 const int length = context.Feel(until) - onset - 20;

@@ -180,7 +180,7 @@ double Brightness(int pick) { return std::clamp(pick, 0, 150) / 150.0; }
 
 const SectionDynamics& DynamicsOf(SectionKind kind) {
     //                                      drums chords lines guitar bass
-    static const SectionDynamics kIntro{0.84, -8, -6, 0, -6};
+    static const SectionDynamics kIntro{0.9, -2, 0, 0, -2};  // near the verse: the groove stated without the lead
     static const SectionDynamics kVerse{0.86, -4, -3, -4, -3};
     static const SectionDynamics kPreChorus{0.96, 4, 4, 0, 0};
     static const SectionDynamics kChorus{1.16, 12, 10, 10, 8};
@@ -389,6 +389,8 @@ std::vector<BandChord> ChordsPlayed(const BandContext& context, const Lift& lift
     return chords;
 }
 
+constexpr int kVolumeController = 7;
+
 /// The side-chain of a ducking style: on every kick the part's expression
 /// (controller 11) drops to 60% at once and climbs back to full over the
 /// next three sixteenths, before the next kick (kicks are sorted).
@@ -408,6 +410,22 @@ std::vector<BandControl> DuckUnder(const std::vector<int>& kicks, int lengthTick
         }
     }
     return controls;
+}
+
+/// The outro winds down over its length: every note's velocity falls from
+/// the section's own to two thirds of it by its end (the final strike, played
+/// after, rings out at full strength).
+void WindDown(const BandContext& context, std::array<std::vector<BandNote>, kBandRoleCount>& notes) {
+    for (const SectionSpan& section : context.sections) {
+        if (section.kind != SectionKind::Outro || section.endTick <= section.startTick) continue;
+        const double length = section.endTick - section.startTick;
+        for (std::vector<BandNote>& part : notes)
+            for (BandNote& note : part) {
+                if (note.startTick < section.startTick || note.startTick >= section.endTick) continue;
+                const double along = (note.startTick - section.startTick) / length;
+                note.velocity = Velocity(note.velocity * (1.0 - along / 3.0));
+            }
+    }
 }
 
 }  // namespace
@@ -462,6 +480,7 @@ BandSong MakeBand(const Song& song, const Style& style, std::uint32_t seed) {
     notes[at(BandRole::Harmony)] = PlayHarmony(context, notes[at(BandRole::Melody)], harmonyDraws);
     notes[at(BandRole::CounterMelody)] = PlayCounterMelody(context, notes[at(BandRole::Melody)], counterDraws);
     notes[at(BandRole::GuitarRiff)] = PlayGuitarRiff(context, notes[at(BandRole::Chords)], guitarDraws);
+    WindDown(context, notes);
     PlayEnding(context, notes);
     LiftLastChorus(context, song.edits, notes);
 
@@ -486,6 +505,16 @@ BandSong MakeBand(const Song& song, const Style& style, std::uint32_t seed) {
         const std::vector<BandControl> controls = DuckUnder(kicks, context.lengthTicks);
         for (const BandRole role : {BandRole::Chords, BandRole::Bass, BandRole::CounterMelody})
             result.parts[at(role)].controls = controls;
+    }
+    // The intro is led by the counter melody (the lead comes in with the
+    // verse): its channel as loud as the lead's until the intro ends.
+    if (!context.sections.empty() && context.sections.front().kind == SectionKind::Intro) {
+        BandPart& counter = result.parts[at(BandRole::CounterMelody)];
+        std::vector<BandControl>& controls = counter.controls;
+        controls.push_back({0, kVolumeController, MixOf(BandRole::Melody).volume - 6});
+        controls.push_back({context.sections.front().endTick, kVolumeController, counter.volume});
+        std::stable_sort(controls.begin(), controls.end(),
+                         [](const BandControl& a, const BandControl& b) { return a.tick < b.tick; });
     }
     result.file = BandFileBytes(result);
     return result;

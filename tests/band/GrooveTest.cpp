@@ -272,18 +272,15 @@ TEST_P(GroovePairTest, TwoStylesOnOneSongPlayDifferentDrums) {
     EXPECT_LE(jaccard, GetParam().most);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, GroovePairTest,
-                         ::testing::Values(PairCase{"RockPop", "Rock", "Pop", 0.75},
-                                           PairCase{"RockFunk", "Rock", "Funk", 0.6},
-                                           PairCase{"RockBallad", "Rock", "Ballad", 0.6},
-                                           PairCase{"RockCountry", "Rock", "Country", 0.6},
-                                           PairCase{"PopBallad", "Pop", "Ballad", 0.6},
-                                           PairCase{"PopFunk", "Pop", "Funk", 0.6},
-                                           PairCase{"JazzBlues", "Jazz", "Blues", 0.6},
-                                           PairCase{"BalladReggae", "Ballad", "Reggae", 0.6},
-                                           PairCase{"BossaNovaCountry", "Bossa Nova", "Country", 0.6},
-                                           PairCase{"ElectronicPop", "Electronic", "Pop", 0.6}),
-                         testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, GroovePairTest,
+    ::testing::Values(PairCase{"RockPop", "Rock", "Pop", 0.75}, PairCase{"RockFunk", "Rock", "Funk", 0.6},
+                      PairCase{"RockBallad", "Rock", "Ballad", 0.6}, PairCase{"RockCountry", "Rock", "Country", 0.6},
+                      PairCase{"PopBallad", "Pop", "Ballad", 0.6}, PairCase{"PopFunk", "Pop", "Funk", 0.6},
+                      PairCase{"JazzBlues", "Jazz", "Blues", 0.6}, PairCase{"BalladReggae", "Ballad", "Reggae", 0.6},
+                      PairCase{"BossaNovaCountry", "Bossa Nova", "Country", 0.6},
+                      PairCase{"ElectronicPop", "Electronic", "Pop", 0.6}),
+    testing::CaseName{});
 
 // ---------------------------------------------------------------------------
 // Each style's idiom, bar by bar
@@ -313,7 +310,8 @@ double BoomChick(const BandSong& band) {
     for (const int bar : VerseAndChorusBars(band)) {
         // A bar whose chord holds through beat three.
         if (std::any_of(band.chords.begin(), band.chords.end(), [&](const BandChord& chord) {
-                return chord.startTick > bar * kTicksPerBar && chord.startTick <= bar * kTicksPerBar + 2 * kTicksPerQuarter;
+                return chord.startTick > bar * kTicksPerBar &&
+                       chord.startTick <= bar * kTicksPerBar + 2 * kTicksPerQuarter;
             }))
             continue;
         ++bars;
@@ -339,7 +337,8 @@ double WalkIntoTheRoot(const BandSong& band) {
         if (at == bass.begin() || at == bass.end() || chord.startTick >= band.lengthTicks - kTicksPerBar) continue;
         ++changes;
         const BandNote& before = *(at - 1);
-        stepped += std::abs(at->pitch - before.pitch) <= 2 && std::abs(chord.startTick - before.startTick - kTicksPerQuarter) <= 40;
+        stepped += std::abs(at->pitch - before.pitch) <= 2 &&
+                   std::abs(chord.startTick - before.startTick - kTicksPerQuarter) <= 40;
     }
     return changes == 0 ? 0.0 : static_cast<double>(stepped) / changes;
 }
@@ -354,7 +353,8 @@ double DuckUnderTheKick(const BandSong& band) {
     for (const BandNote& kick : band.Part(BandRole::Drums).notes) {
         if (kick.pitch != gm::kBassDrum || !bars.contains(kick.startTick / kTicksPerBar)) continue;
         ++kicks;
-        const int nextBeat = (kick.startTick + kTicksPerQuarter / 2) / kTicksPerQuarter * kTicksPerQuarter + kTicksPerQuarter;
+        const int nextBeat =
+            (kick.startTick + kTicksPerQuarter / 2) / kTicksPerQuarter * kTicksPerQuarter + kTicksPerQuarter;
         bool both = true;
         for (const BandRole role : {BandRole::Chords, BandRole::Bass}) {
             const std::vector<BandControl>& controls = band.Part(role).controls;
@@ -400,9 +400,57 @@ INSTANTIATE_TEST_SUITE_P(Styles, GrooveIdiomTest,
                                            IdiomCase{"CountryBoomChick", "Country", BoomChick, 0.8},
                                            // A change just after a strong beat is reached from a chord tone.
                                            IdiomCase{"JazzWalksIntoEveryRoot", "Jazz", WalkIntoTheRoot, 0.7},
-                                           IdiomCase{"ElectronicDucksUnderTheKick", "Electronic", DuckUnderTheKick, 1.0},
+                                           IdiomCase{"ElectronicDucksUnderTheKick", "Electronic", DuckUnderTheKick,
+                                                     1.0},
                                            IdiomCase{"BossaNovaBassOnTheAndOfTwo", "Bossa Nova", AndOfTwo, 0.9}),
                          testing::CaseName{});
+
+// ---------------------------------------------------------------------------
+// The arc: an intro led by the counter melody, a building pre-chorus, an outro winding down
+
+/// The mean velocity of a part's notes starting in from .. to.
+double MeanVelocity(const BandPart& part, int from, int to) {
+    double sum = 0;
+    int count = 0;
+    for (const BandNote& note : part.notes)
+        if (note.startTick >= from && note.startTick < to) {
+            sum += note.velocity;
+            ++count;
+        }
+    return count == 0 ? 0.0 : sum / count;
+}
+
+TEST(GrooveArcTest, TheIntroIsLedThePreChorusBuildsAndTheOutroWindsDown) {
+    TempFolder folder;
+    SongRequest request;
+    request.rows = {};
+    request.rows[0] = {"1", SectionKind::Intro};
+    request.rows[1] = {"1", SectionKind::Verse};
+    request.rows[2] = {"2", SectionKind::PreChorus};
+    request.rows[3] = {"1", SectionKind::Chorus};
+    request.rows[4] = {"3", SectionKind::Outro};
+    const BandSong band = MakeBand(MakeSong(folder, request, 4), Shipped("Rock"), 4);
+    // The counter melody's channel is as loud as the lead's through the intro, its own after.
+    const BandPart& counter = band.Part(BandRole::CounterMelody);
+    ASSERT_EQ(counter.controls.size(), 2u);
+    EXPECT_EQ(counter.controls[0].tick, 0);
+    EXPECT_EQ(counter.controls[0].controller, 7);
+    EXPECT_GT(counter.controls[0].value, counter.volume);
+    EXPECT_EQ(counter.controls[1].tick, kTicksPerBlock);
+    EXPECT_EQ(counter.controls[1].value, counter.volume);
+    // The pre-chorus (blocks 2 and 3) drums build: its last block louder than its first.
+    const BandPart& drums = band.Part(BandRole::Drums);
+    EXPECT_GT(MeanVelocity(drums, 3 * kTicksPerBlock, 4 * kTicksPerBlock - kTicksPerBar),
+              MeanVelocity(drums, 2 * kTicksPerBlock, 3 * kTicksPerBlock - kTicksPerBar) + 4);
+    // The outro (blocks 5 .. 7) winds down to its final strike, which rings out at full strength.
+    for (const BandRole role : {BandRole::Drums, BandRole::Bass, BandRole::Chords}) {
+        const BandPart& part = band.Part(role);
+        EXPECT_GT(MeanVelocity(part, 5 * kTicksPerBlock, 6 * kTicksPerBlock),
+                  MeanVelocity(part, 7 * kTicksPerBlock, 8 * kTicksPerBlock - kTicksPerBar) + 8)
+            << BandRoleName(role);
+    }
+    EXPECT_GE(MeanVelocity(drums, 8 * kTicksPerBlock - kTicksPerBar, 8 * kTicksPerBlock), 100);
+}
 
 // ---------------------------------------------------------------------------
 // The lead's instrument
