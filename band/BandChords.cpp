@@ -17,7 +17,9 @@ constexpr int kHighestChordNote = 76;
 // the guitar riff keeps the octave below.
 constexpr int kLowestChordNote = 58;
 constexpr int kRegisterCentre = 66;
-constexpr int kFewestVoices = 3;  // fewer fitting tones below the lead: the pad goes above it
+constexpr int kLowestUnderLead = 48;  // C3: the floor under a lead that sits at C4 or a little above
+constexpr int kGrazeTicks = 30;       // a lead note overlapping a stroke by no more does not count
+constexpr int kFewestVoices = 3;      // fewer fitting tones below the lead: the pad goes above it
 constexpr int kHighestPadNote = 88;
 constexpr int kPadSoftening = 10;     // the pad above the lead is this much softer
 constexpr int kStrumSpreadTicks = 9;  // between neighbouring strings of a strum
@@ -31,14 +33,14 @@ struct Rhythm {
 
 Rhythm FromTier(const StyleTier& tier) { return {tier.pad, tier.strum, &tier.compSteps}; }
 
-/// The style's rhythm for the block's pick; intros and outros hold unless
-/// the pick is bright, the bridge contrasts (held where the song strikes,
+/// The style's rhythm for the block's pick; outros hold unless the pick is
+/// bright (an intro states the groove), the bridge contrasts (held where the song strikes,
 /// struck where it holds), the last chorus plays the bright rhythm.
 Rhythm RhythmOf(const Style& style, const BlockInfo& block) {
     const int pick = block.picks.chords;
     if (block.lastChorus) return FromTier(style.tiers[2]);
     Rhythm rhythm = FromTier(style.TierOf(pick));
-    if ((block.kind == SectionKind::Intro || block.kind == SectionKind::Outro) && pick < 90) rhythm = Rhythm{};
+    if (block.kind == SectionKind::Outro && pick < 90) rhythm = Rhythm{};
     if (block.kind == SectionKind::Bridge) {
         if (!rhythm.pad) return Rhythm{};
         for (std::size_t tier = 1; tier < style.tiers.size(); ++tier)
@@ -106,8 +108,8 @@ bool Rub(int a, int b) { return std::abs(a - b) == 1 || std::abs(a - b) == 13; }
 
 /// The chords make room for the lead: a chord note is silent while a lead
 /// note a semitone (or minor ninth) from it sounds, and struck again after
-/// it where an eighth or more is left. lead is sorted by start.
-void MakeRoomForTheLead(std::vector<BandNote>& notes, const std::vector<BandNote>& lead) {
+/// it where an eighth or more is left (when strikeAgain). lead is sorted by start.
+void MakeRoomForTheLead(std::vector<BandNote>& notes, const std::vector<BandNote>& lead, bool strikeAgain) {
     constexpr int kShortest = kTicksPerEighth;
     std::vector<BandNote> kept;
     kept.reserve(notes.size());
@@ -120,14 +122,14 @@ void MakeRoomForTheLead(std::vector<BandNote>& notes, const std::vector<BandNote
         for (; at != lead.end() && at->startTick < end; ++at) {
             const int leadEnd = at->startTick + at->lengthTicks;
             if (leadEnd <= from || !Rub(at->pitch, note.pitch)) continue;
-            if (at->startTick - from >= (first ? 1 : kShortest))
+            if (at->startTick - from >= (first ? 1 : kShortest) && (first || strikeAgain))
                 kept.push_back(
                     {note.pitch, from, at->startTick - from, first ? note.velocity : Velocity(note.velocity - 6)});
             first = first && at->startTick <= from;
             from = std::max(from, leadEnd);
             first = false;
         }
-        if (end - from >= (from == note.startTick ? 1 : kShortest))
+        if (end - from >= (from == note.startTick ? 1 : kShortest) && (from == note.startTick || strikeAgain))
             kept.push_back(
                 {note.pitch, from, end - from, from == note.startTick ? note.velocity : Velocity(note.velocity - 6)});
     }
@@ -140,39 +142,76 @@ std::vector<BandNote> PlayChords(const BandContext& context, const std::vector<B
     std::vector<int> before;
     std::vector<Stroke> strokes;
     std::size_t firstLead = 0;  // the lead's notes end in order, as they follow one another
+    Drift drift(6);
     for (const ChordSpan& chord : context.chords) {
         if (chord.endTick <= chord.startTick) continue;
         const BlockInfo& block = context.BlockAt(chord.startTick);
-        // Below the lowest lead note sounding over the chord.
-        int ceiling = kHighestChordNote;
-        int leadHighest = -1;
-        while (firstLead < melody.size() &&
-               melody[firstLead].startTick + melody[firstLead].lengthTicks + kTicksPerQuarter <= chord.startTick)
-            ++firstLead;
-        for (std::size_t i = firstLead; i < melody.size(); ++i) {
-            const BandNote& lead = melody[i];
-            if (lead.startTick >= chord.endTick) break;
-            if (lead.startTick + lead.lengthTicks > chord.startTick) {
-                ceiling = std::min(ceiling, lead.pitch - 1);
-                leadHighest = std::max(leadHighest, lead.pitch);
-            }
-        }
         const int voices = block.kind == SectionKind::Chorus ? 5 : 4;
         // A darker pick voices lower, a brighter one higher.
         const double centre = kRegisterCentre - 3 + 6 * Brightness(block.picks.chords);
-        std::vector<int> voicing = Voice(chord, voices, kLowestChordNote, ceiling, before, centre);
-        const bool above = static_cast<int>(voicing.size()) < kFewestVoices;
-        if (above) {
+        while (firstLead < melody.size() &&
+               melody[firstLead].startTick + melody[firstLead].lengthTicks + kTicksPerQuarter <= chord.startTick)
+            ++firstLead;
+        // Below the lowest lead note sounding from start to end; where too
+        // little room is left there, a softer voicing above the highest.
+        auto voiceAround = [&](int from, int to, bool& above) {
+            int ceiling = kHighestChordNote;
+            int leadHighest = -1;
+            for (std::size_t i = firstLead; i < melody.size(); ++i) {
+                const BandNote& lead = melody[i];
+                // A lead note that only grazes the span (its feel and timing) does not count.
+                if (lead.startTick >= to - kGrazeTicks) break;
+                if (lead.startTick + lead.lengthTicks > from + kGrazeTicks) {
+                    ceiling = std::min(ceiling, lead.pitch - 1);
+                    leadHighest = std::max(leadHighest, lead.pitch);
+                }
+            }
+            // Chords that went under a lead at C4 stay low while they fit there, rather than leap back.
+            const bool low = !before.empty() && before.front() < kLowestChordNote;
+            std::vector<int> under =
+                Voice(chord, voices, low ? kLowestUnderLead : kLowestChordNote, ceiling, before, centre);
+            // A lead at C4 or higher keeps the chords under it, down to C3.
+            if (static_cast<int>(under.size()) < kFewestVoices && ceiling >= kLowestUnderLead + 11)
+                under = Voice(chord, kFewestVoices, std::max(kLowestUnderLead, ceiling - 11), ceiling, before, centre);
+            // Under a lead that dips below C4 the low chords thin to two voices where two fit.
+            if (static_cast<int>(under.size()) < kFewestVoices && low) {
+                under = Voice(chord, 2, kLowestUnderLead, ceiling, before, centre);
+                if (under.size() == 2 && under[1] - under[0] < 3) under.clear();
+            }
+            if (under.size() < 2) under.clear();
+            if (static_cast<int>(under.size()) == 2 && !low) under.clear();
             const int floor = std::max(kLowestChordNote, leadHighest + 1);
-            voicing = Voice(chord, kFewestVoices, floor, kHighestPadNote, before, floor + 6);
-        }
-        if (voicing.empty()) continue;
-        before = voicing;
+            const std::vector<int> over = Voice(chord, kFewestVoices, floor, kHighestPadNote, before, floor + 6);
+            above = under.empty();
+            return above ? over : under;
+        };
+        bool above = false;
+        const std::vector<int> whole = voiceAround(chord.startTick, chord.endTick, above);
+        if (whole.empty()) continue;
 
-        const Rhythm rhythm = above && !block.lastChorus ? Rhythm{} : RhythmOf(context.style, block);
+        // Above a low lead the chords hold softly, unless the style keeps to its sixteenths (a skank, a chick).
+        const Rhythm rhythm =
+            above && !block.lastChorus && context.style.compOnChange ? Rhythm{} : RhythmOf(context.style, block);
         std::vector<std::pair<int, int>> hits;  // (planned start, planned end)
         if (rhythm.pad) {
-            hits.push_back({chord.startTick, chord.endTick});
+            // Held; where the lead moves across it, struck again where the lead
+            // crosses C4, so that a high lead has the chords under it.
+            int from = chord.startTick;
+            bool high = false;
+            for (std::size_t i = firstLead; above && i < melody.size() && melody[i].startTick < chord.endTick; ++i) {
+                const BandNote& lead = melody[i];
+                if (lead.startTick + lead.lengthTicks <= from) continue;
+                const bool leadHigh = lead.pitch >= kLowestUnderLead + 12;
+                if (lead.startTick <= from + kGrazeTicks) {
+                    high = leadHigh;
+                } else if (leadHigh != high && lead.startTick - from >= kTicksPerQuarter &&
+                           chord.endTick - lead.startTick >= kTicksPerQuarter) {
+                    hits.push_back({from, lead.startTick});
+                    from = lead.startTick;
+                    high = leadHigh;
+                }
+            }
+            hits.push_back({from, chord.endTick});
         } else {
             const std::vector<int>& steps = *rhythm.steps;
             auto length = [&](std::size_t i) {
@@ -188,17 +227,23 @@ std::vector<BandNote> PlayChords(const BandContext& context, const std::vector<B
                     if (tick < chord.startTick || tick >= chord.endTick) continue;
                     hits.push_back({tick, std::min(chord.endTick, tick + std::max(60, length(i)))});
                 }
-            // The chord is struck where it starts, also off the rhythm's sixteenths.
-            if (hits.empty() || hits.front().first != chord.startTick)
+            // The chord is struck where it starts, also off the rhythm's sixteenths, unless
+            // the style keeps to them (a skank stays off the beat).
+            if ((context.style.compOnChange || hits.empty()) && (hits.empty() || hits.front().first != chord.startTick))
                 hits.insert(hits.begin(),
                             {chord.startTick, std::min(chord.endTick, chord.startTick + std::max(60, length(0)))});
         }
-        const double base =
-            56 + 28 * Brightness(block.picks.chords) + DynamicsOf(block.kind).chords - (above ? kPadSoftening : 0);
         for (const auto& [start, end] : hits) {
+            // One voicing for the chord where it fits under the lead; else each stroke its own.
+            bool strokeAbove = above;
+            const std::vector<int> voicing = above ? voiceAround(start, end, strokeAbove) : whole;
+            if (voicing.empty()) continue;
+            before = voicing;
+            const double base = 56 + 28 * Brightness(block.picks.chords) + DynamicsOf(block.kind).chords -
+                                (strokeAbove ? kPadSoftening : 0);
             const int inBar = start % kTicksPerBar;
             Stroke stroke;
-            stroke.start = std::max(0, context.Feel(start) + draws.Jitter(5));
+            stroke.start = std::max(0, context.Feel(start) + context.style.feel.comp + drift.At(start, draws));
             stroke.end = end;
             stroke.velocity = base + (inBar % (2 * kTicksPerQuarter) == 0 ? 6.0
                                       : inBar % kTicksPerQuarter == 0     ? 2.0
@@ -224,7 +269,8 @@ std::vector<BandNote> PlayChords(const BandContext& context, const std::vector<B
             notes.push_back({stroke.voicing[v], start, end - start, Velocity(stroke.velocity + draws.Below(5) - 2)});
         }
     }
-    MakeRoomForTheLead(notes, melody);
+    // A style that keeps its chords to their sixteenths strikes none again after the lead.
+    MakeRoomForTheLead(notes, melody, context.style.compOnChange);
     return notes;
 }
 

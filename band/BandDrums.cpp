@@ -1,8 +1,10 @@
-// The drummer: each block's pattern file as the song found it, played as a
-// drummer would: a crash on the first downbeat of every section after the
-// first, the groove running on inside a section, a fill only on a section's
-// last block, small changes from bar to bar, and every stroke's velocity and
-// timing a little off the pattern.
+// The drummer: the style's groove for the section and the mood (or, for a
+// style without one, each block's pattern file as the song found it), played
+// as a drummer would: a crash on the first downbeat of every section after
+// the first, the groove running on inside a section, a fill only on a
+// section's last block, small changes from bar to bar, every stroke's
+// velocity a little off and each voice at its own place against the beat,
+// drifting slowly.
 
 #include <algorithm>
 #include <map>
@@ -23,6 +25,7 @@ constexpr int kKick2 = gm::kAcousticBassDrum;
 constexpr int kCrash = gm::kCrashCymbal;
 constexpr int kCrash2 = gm::kCrashCymbal2;
 constexpr int kRide = gm::kRideCymbal;
+constexpr int kRideBell = 53;
 constexpr int kHighTom = gm::kHighMidTom;
 constexpr int kMidTom = gm::kLowTom;
 constexpr int kLowTom = gm::kHighFloorTom;
@@ -31,7 +34,7 @@ constexpr int kFloorTom = gm::kLowFloorTom;
 /// plain song's; the band plays the style's feel instead.
 constexpr int kGrid = 120;
 constexpr int kLastBeat = kTicksPerBlock - kTicksPerQuarter;  // 6720
-constexpr int kTimingTicks = 12;
+constexpr int kDriftTicks = 10;                               // how far a voice's timing wanders from its place
 
 struct Hit {
     int tick = 0;  ///< from the block's start
@@ -112,6 +115,64 @@ void PlayStyleGroove(std::vector<Hit>& hits, const Style& style) {
     }
 }
 
+GrooveRole GrooveRoleOf(SectionKind kind) {
+    switch (kind) {
+        case SectionKind::Intro: return GrooveRole::Intro;
+        case SectionKind::Verse: return GrooveRole::Verse;
+        case SectionKind::PreChorus: return GrooveRole::PreChorus;
+        case SectionKind::Chorus: return GrooveRole::Chorus;
+        case SectionKind::Bridge: return GrooveRole::Bridge;
+        case SectionKind::Outro: return GrooveRole::Outro;
+        case SectionKind::None: break;
+    }
+    return GrooveRole::Verse;
+}
+
+int TierOfPick(int pick) { return pick < 50 ? 0 : pick < 100 ? 1 : 2; }
+
+bool HasFill(const GrooveBars& bars) {
+    return std::any_of(bars.begin(), bars.end(), [](const std::optional<GrooveBar>& bar) { return bar.has_value(); });
+}
+
+/// The style's groove over a block: the section role's bars for the pick's
+/// tier in both bars, the fill's in the second where the block closes its
+/// section (the section's own bar for every voice the fill leaves out).
+std::vector<Hit> GrooveHits(const Style& style, const BlockInfo& block, bool fill) {
+    static constexpr int kToms[6] = {50, 48, 47, 45, 43, 41};
+    const int tier = TierOfPick(block.picks.drum);
+    const GrooveBars& bars = style.groove.Of(GrooveRoleOf(block.kind), tier);
+    const GrooveBars& fillBars = style.groove.Of(GrooveRole::Fill, tier);
+    std::vector<Hit> hits;
+    for (int bar = 0; bar < 2; ++bar) {
+        const bool fills = fill && bar == 1;
+        for (std::size_t voice = 0; voice < kDrumVoiceCount; ++voice) {
+            const std::optional<GrooveBar>& own = fills && fillBars[voice] ? fillBars[voice] : bars[voice];
+            if (!own) continue;
+            const auto kind = static_cast<DrumVoice>(voice);
+            int tom = 0;
+            for (int step = 0; step < 16; ++step) {
+                const int velocity = (*own)[static_cast<std::size_t>(step)];
+                if (velocity <= 0) continue;
+                const int note = kind == DrumVoice::Tom ? kToms[std::min(tom++, 5)] : DrumVoiceNote(kind);
+                const int length = kind == DrumVoice::Open ? kTicksPerEighth : kTicksPerSixteenth;
+                hits.push_back({bar * kTicksPerBar + step * kTicksPerSixteenth, note, velocity, length});
+            }
+        }
+    }
+    return hits;
+}
+
+/// Which of the drummer's limbs a drum note belongs to, for its feel: 0 the
+/// kick, 1 snare and claps, 2 hats, cymbals and percussion.
+int LimbOf(int note) {
+    if (note == kKick || note == kKick2) return 0;
+    if (note >= kSideStick && note <= kSnare2) return 1;
+    if (note == gm::kClosedHiHat || note == gm::kPedalHiHat || note == gm::kOpenHiHat || note == kRide ||
+        note == kCrash || note == kCrash2 || note >= 51)
+        return 2;
+    return 1;  // the toms, played with the sticks
+}
+
 /// A fill over the last beat: a kick, then snare and toms running down, more
 /// strokes and louder for a brighter pick.
 void PlayFill(std::vector<Hit>& hits, int pick) {
@@ -156,47 +217,69 @@ std::vector<BandNote> PlayDrums(const BandContext& context, Draws& draws, KickTi
     std::vector<BandNote> notes;
     const int blockCount = static_cast<int>(context.blocks.size());
     kicks.assign(static_cast<std::size_t>(blockCount), {});
+    std::array<Drift, 3> drift{Drift(kDriftTicks), Drift(kDriftTicks), Drift(kDriftTicks)};
     for (int b = 0; b < blockCount && b < static_cast<int>(context.song.drums.size()); ++b) {
         const BlockInfo& block = context.blocks[static_cast<std::size_t>(b)];
         const DrumPattern& pattern = *context.song.drums[static_cast<std::size_t>(b)];
-        std::vector<Hit> hits = ReadHits(pattern.unit);
-        PlayStyleGroove(hits, context.style);
         const bool lastOfSong = b + 1 == blockCount;
-
-        if (!block.lastOfSection) {
-            KeepGrooving(hits, pattern.hints.fillStartTicks);
-        } else if (!lastOfSong && !pattern.hints.fillStartTicks && block.kind != SectionKind::Outro) {
-            PlayFill(hits, block.picks.drum);
+        const bool fills = block.lastOfSection && !lastOfSong && block.kind != SectionKind::Outro;
+        const bool groove = context.style.hasGroove;
+        std::vector<Hit> hits;
+        if (groove) {
+            hits = GrooveHits(context.style, block, fills);
+            if (fills && !HasFill(context.style.groove.Of(GrooveRole::Fill, TierOfPick(block.picks.drum))))
+                PlayFill(hits, block.picks.drum);
+        } else {
+            hits = ReadHits(pattern.unit);
+            PlayStyleGroove(hits, context.style);
+            if (!block.lastOfSection) {
+                KeepGrooving(hits, pattern.hints.fillStartTicks);
+            } else if (fills && !pattern.hints.fillStartTicks) {
+                PlayFill(hits, block.picks.drum);
+            }
         }
         // One crash marks a section's start; inside a section the one is not crashed again.
         std::erase_if(hits,
                       [](const Hit& hit) { return hit.tick == 0 && (hit.note == kCrash || hit.note == kCrash2); });
         if (block.firstOfSection && b > 0) {
             hits.push_back({0, kCrash, Velocity(100 + 16 * Brightness(block.picks.drum)), kTicksPerBar});
-            if (!HasAt(hits, 0, {kKick})) hits.push_back({0, kKick, 110, kTicksPerSixteenth});
+            // A groove that leaves the one empty (the one drop) keeps it so under the crash.
+            if (!groove && !HasAt(hits, 0, {kKick})) hits.push_back({0, kKick, 110, kTicksPerSixteenth});
         }
         if (block.kind != SectionKind::Intro && block.kind != SectionKind::Outro) Vary(hits, block.picks.drum, draws);
-        // The last chorus rides out: the ride on every eighth and a crash on every bar's one.
+        // The last chorus rides out: the ride on every eighth (its bell where
+        // the groove rides already) and a crash on every bar's one.
         if (block.lastChorus) {
-            for (int tick = 0; tick < kTicksPerBlock; tick += kTicksPerEighth)
+            for (int tick = 0; tick < kTicksPerBlock; tick += kTicksPerEighth) {
+                const int accent = tick % kTicksPerBar == 0 ? 96 : tick % kTicksPerQuarter == 0 ? 84 : 70;
                 if (!HasAt(hits, tick, {kRide}))
-                    hits.push_back({tick, kRide,
-                                    tick % kTicksPerBar == 0       ? 96
-                                    : tick % kTicksPerQuarter == 0 ? 84
-                                                                   : 70,
-                                    kTicksPerEighth});
+                    hits.push_back({tick, kRide, accent, kTicksPerEighth});
+                else if (!HasAt(hits, tick, {kRideBell}))
+                    hits.push_back({tick, kRideBell, accent - 20, kTicksPerEighth});
+            }
             if (!HasAt(hits, kTicksPerBar, {kCrash, kCrash2}))
                 hits.push_back({kTicksPerBar, kCrash2, 104, kTicksPerBar});
         }
 
         std::sort(hits.begin(), hits.end(),
                   [](const Hit& a, const Hit& b) { return a.tick != b.tick ? a.tick < b.tick : a.note < b.note; });
-        const double gain = DynamicsOf(block.kind).drumGain * (0.9 + 0.16 * Brightness(block.picks.drum));
+        double gain = DynamicsOf(block.kind).drumGain * (0.9 + 0.16 * Brightness(block.picks.drum));
+        // The pre-chorus builds: from a little under its level to a little over it by its end.
+        if (block.kind == SectionKind::PreChorus)
+            for (const SectionSpan& section : context.sections)
+                if (section.startTick <= b * kTicksPerBlock && b * kTicksPerBlock < section.endTick)
+                    gain *= 0.9 + 0.2 * (b * kTicksPerBlock + kTicksPerBar - section.startTick) /
+                                      std::max(1.0, static_cast<double>(section.endTick - section.startTick));
         auto& blockKicks = kicks[static_cast<std::size_t>(b)];
         blockKicks.fill(-1);
         const int blockStart = b * kTicksPerBlock;
         for (const Hit& hit : hits) {
-            const int start = std::max(0, context.Feel(blockStart + hit.tick) + draws.Jitter(kTimingTicks));
+            const int limb = LimbOf(hit.note);
+            const int place = limb == 0   ? context.style.feel.kick
+                              : limb == 1 ? context.style.feel.snare
+                                          : context.style.feel.hats;
+            const int start = std::max(0, context.Feel(blockStart + hit.tick) + place +
+                                              drift[static_cast<std::size_t>(limb)].At(blockStart + hit.tick, draws));
             const int velocity = Velocity(hit.velocity * gain + draws.Below(11) - 5);
             notes.push_back({hit.note, start, hit.length, velocity});
             if (hit.note == kKick && hit.tick % kTicksPerSixteenth == 0)

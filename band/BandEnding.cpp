@@ -67,7 +67,8 @@ void PlayEnding(const BandContext& context, std::array<std::vector<BandNote>, kB
     if (!below.empty()) strike(BandRole::Harmony, below.back(), 78);
     strike(BandRole::CounterMelody, NearestTone(tonic, counterBefore, counterBefore - 6, counterBefore + 6), 74);
     // The chords below the lead where there is room, above it where not.
-    std::vector<int> chord = TonesIn(tonic, 58, std::min(76, lead - 1));
+    // A lead at C4 or a little above keeps them under it, down to C3.
+    std::vector<int> chord = TonesIn(tonic, std::max(48, std::min(58, lead - 12)), std::min(76, lead - 1));
     if (chord.size() < 3) chord = TonesIn(tonic, std::max(58, lead + 1), std::max(58, lead + 1) + 11);
     if (chord.size() > 4) chord.erase(chord.begin(), chord.end() - 4);
     for (const int pitch : chord) strike(BandRole::Chords, pitch, 84);

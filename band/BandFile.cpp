@@ -146,6 +146,13 @@ Bytes BandFileBytes(const BandSong& band) {
                               {static_cast<std::uint8_t>(kNoteOnStatus | channel), pitch, 0},
                               3});
         }
+        for (const BandControl& control : part.controls)
+            events.push_back({control.tick,
+                              0,
+                              {static_cast<std::uint8_t>(kControlChangeStatus | channel),
+                               static_cast<std::uint8_t>(control.controller & 0x7F),
+                               static_cast<std::uint8_t>(std::clamp(control.value, 0, 127))},
+                              3});
         AppendEvents(track, events, endTick);
         AppendChunk(file, track);
     }

@@ -19,7 +19,7 @@ int TierOf(int pick) { return pick < 50 ? 0 : pick < 100 ? 1 : 2; }
 /// Whether the riff plays in this bar of its section.
 bool PlaysBar(SectionKind kind, int pick, int bar) {
     switch (kind) {
-        case SectionKind::Intro: return pick >= 90 || (pick >= 50 && bar % 2 == 1);
+        case SectionKind::Intro: return pick >= 30 || bar % 2 == 1;
         case SectionKind::Outro: return pick >= 60 && bar < 2;
         // The verse is thinner: the riff only in the second half of each phrase
         // unless the pick is bright.
@@ -61,8 +61,24 @@ int Interval(const ChordSpan& chord, int interval) {
 
 }  // namespace
 
-std::vector<BandNote> PlayGuitarRiff(const BandContext& context, Draws& draws) {
+std::vector<BandNote> PlayGuitarRiff(const BandContext& context, const std::vector<BandNote>& chords, Draws& draws) {
+    // Where the chords sit low (under a lead at C4), the riff keeps out of their octave.
+    auto chordsNear = [&](int from, int to, int pitch) {
+        auto at = std::lower_bound(chords.begin(), chords.end(), to,
+                                   [](const BandNote& note, int t) { return note.startTick < t; });
+        int sum = 0;
+        int count = 0;
+        for (int back = 0; at != chords.begin() && back < 24; ++back) {
+            --at;
+            if (at->startTick + at->lengthTicks > from) {
+                sum += at->pitch;
+                ++count;
+            }
+        }
+        return count > 0 && sum < (pitch + 12) * count;
+    };
     std::vector<BandNote> notes;
+    Drift drift(8);
     for (const SectionSpan& section : context.sections) {
         const BlockInfo& first = context.blocks[static_cast<std::size_t>(section.firstBlock)];
         int tier = TierOf(first.picks.guitarRiff);
@@ -83,7 +99,7 @@ std::vector<BandNote> PlayGuitarRiff(const BandContext& context, Draws& draws) {
                 const ChordSpan* chord = context.ChordAt(tick);
                 if (!chord) continue;
                 const int root = kLowestRoot + (((chord->root - kLowestRoot) % 12) + 12) % 12;
-                const int start = std::max(0, context.Feel(tick) + draws.Jitter(6));
+                const int start = std::max(0, context.Feel(tick) + context.style.feel.comp + drift.At(tick, draws));
                 const int end = context.Feel(tick + figure.lengthSteps * kTicksPerSixteenth) - 30;
                 const int accent = figure.step % 4 == 0 ? 8 : figure.step % 2 == 0 ? 0 : -6;
                 const int lift = DynamicsOf(section.kind).guitar;
@@ -94,6 +110,7 @@ std::vector<BandNote> PlayGuitarRiff(const BandContext& context, Draws& draws) {
                     if (interval == kNone) continue;
                     int pitch = root + Interval(*chord, interval);
                     while (pitch > kHighestGuitar) pitch -= 12;
+                    if (chordsNear(start, std::max(start + 60, end), pitch)) continue;
                     notes.push_back({pitch, start, std::max(60, end - start), velocity});
                 }
             }

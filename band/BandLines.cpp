@@ -16,6 +16,7 @@ constexpr int kPhraseTicks = 4 * kTicksPerBar;             // a phrase of four b
 constexpr int kBreathTicks = kTicksPerQuarter;             // the lead's rest at a phrase's end
 constexpr int kSectionBreathTicks = 2 * kTicksPerQuarter;  // and before a new section
 constexpr int kMelodyTimingTicks = 5;
+constexpr int kIntroLine = 24;  // the counter melody's lift in the intro, where it leads
 
 /// The accent of a position in its bar: the one strongest, then beat 3, the
 /// other beats, off-beat eighths, and the sixteenths between softest.
@@ -169,37 +170,52 @@ std::vector<BandNote> PlayHarmony(const BandContext& context, const std::vector<
     return notes;
 }
 
-std::vector<BandNote> PlayCounterMelody(const BandContext& context, Draws& draws) {
+std::vector<BandNote> PlayCounterMelody(const BandContext& context, const std::vector<BandNote>& melody, Draws& draws) {
     // An octave above the voice's middle (below it for a high voice).
     const int middle = (context.voiceLowest + context.voiceHighest) / 2;
     const int centre = middle + 12 <= 79 ? middle + 12 : middle - 12;
     const int lowest = centre - 7;
     const int highest = centre + 7;
+    // Where the lead leaves room: its rests of a beat or more, and its notes of two beats or more.
+    std::vector<std::pair<int, int>> room;
+    int leadEnd = 0;
+    for (const BandNote& lead : melody) {
+        if (lead.startTick - leadEnd >= kTicksPerQuarter) room.push_back({leadEnd, lead.startTick});
+        if (lead.lengthTicks >= 2 * kTicksPerQuarter - kTicksPerSixteenth)
+            room.push_back({lead.startTick + kTicksPerEighth, lead.startTick + lead.lengthTicks});
+        leadEnd = std::max(leadEnd, lead.startTick + lead.lengthTicks);
+    }
+    room.push_back({leadEnd, context.lengthTicks});
     std::vector<BandNote> notes;
+    Drift drift(6);
     int previous = centre;
     for (const SectionSpan& section : context.sections) {
-        const int bars = (section.endTick - section.startTick) / kTicksPerBar;
-        for (int bar = 0; bar < bars; ++bar) {
-            const int barStart = section.startTick + bar * kTicksPerBar;
-            const BlockInfo& block = context.BlockAt(barStart);
-            const int pick = block.picks.counterMelody;
-            // The answer comes in the last bar of each phrase, where the lead
-            // holds and breathes, and for a bright pick in its second bar too.
-            const bool phraseEnd = bar % 4 == 3 || bar + 1 == bars;
-            bool plays = false;
-            switch (block.kind) {
-                case SectionKind::Intro: plays = pick >= 75 && bar % 2 == 1; break;
-                case SectionKind::Outro: plays = pick >= 30 && phraseEnd; break;
-                default: plays = (phraseEnd && pick >= 15) || (bar % 4 == 1 && pick >= 90); break;
-            }
-            if (block.lastChorus) plays = true;
-            if (!plays) continue;
-            const bool halves = pick >= 75 || block.lastChorus;
-            const int count = halves ? 2 : 1;
-            const int length = halves ? 2 * kTicksPerQuarter : 3 * kTicksPerQuarter;
-            for (int i = 0; i < count; ++i) {
-                const int start = barStart + (halves ? i * 2 * kTicksPerQuarter : kTicksPerQuarter);
-                const ChordSpan* chord = context.ChordAt(start);
+        const BlockInfo& first = context.blocks[static_cast<std::size_t>(section.firstBlock)];
+        const int pick = first.picks.counterMelody;
+        bool plays = false;
+        switch (section.kind) {
+            case SectionKind::Intro: plays = pick >= 30; break;
+            case SectionKind::Outro: plays = pick >= 30; break;
+            case SectionKind::Chorus: plays = true; break;
+            default: plays = pick >= 15; break;
+        }
+        if (first.lastChorus) plays = true;
+        if (!plays) continue;
+        // The answer comes on the beats of the lead's room, a note a beat or
+        // two long (a brighter pick moves every beat), held to the room's end
+        // at most, never past its chord.
+        // The last chorus plays out: an answer on every eighth.
+        // In the intro, where the lead is silent, the counter melody is the line on top.
+        const bool intro = section.kind == SectionKind::Intro;
+        const int step = first.lastChorus      ? kTicksPerEighth
+                         : pick >= 75 || intro ? kTicksPerQuarter
+                                               : 2 * kTicksPerQuarter;
+        for (const auto& [from, to] : room) {
+            const int start = std::max(from, section.startTick);
+            const int end = std::min(to, section.endTick);
+            for (int beat = (start + kTicksPerQuarter - 1) / kTicksPerQuarter * kTicksPerQuarter;
+                 beat + kTicksPerEighth <= end; beat += step) {
+                const ChordSpan* chord = context.ChordAt(beat);
                 if (!chord) continue;
                 // The nearest chord tone that moves: the line steps rather than stands.
                 int best = -1;
@@ -208,13 +224,15 @@ std::vector<BandNote> PlayCounterMelody(const BandContext& context, Draws& draws
                     if (best < 0 || std::abs(pitch - previous) < std::abs(best - previous)) best = pitch;
                 }
                 if (best < 0) continue;
+                const BlockInfo& block = context.BlockAt(beat);
                 const int velocity =
-                    Velocity(62 + 20 * Brightness(pick) + DynamicsOf(block.kind).lines + draws.Below(5) - 2);
-                const int from = std::max(0, context.Feel(start) + draws.Jitter(6));
-                // Held no longer than its chord: a chord tone held into the next chord may rub.
-                const int until = std::min(start + length, chord->endTick);
-                if (context.Feel(until) - from - 20 < kTicksPerSixteenth) continue;
-                notes.push_back({best, from, context.Feel(until) - from - 20, velocity});
+                    Velocity(62 + 20 * Brightness(block.picks.counterMelody) + DynamicsOf(block.kind).lines +
+                             (intro ? kIntroLine : 0) + draws.Below(5) - 2);
+                const int onset = std::max(0, context.Feel(beat) + context.style.feel.lead + drift.At(beat, draws));
+                const int until = std::min({beat + 2 * kTicksPerQuarter, end, chord->endTick});
+                const int length = context.Feel(until) - onset - 20;
+                if (length < kTicksPerSixteenth) continue;
+                notes.push_back({best, onset, length, velocity});
                 previous = best;
             }
         }

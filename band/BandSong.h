@@ -36,6 +36,14 @@ struct BandNote {
     bool operator==(const BandNote&) const = default;
 };
 
+/// A controller change a part sends while it plays (the ducking under the kick).
+struct BandControl {
+    int tick = 0;        ///< 0 .. the song's length in ticks
+    int controller = 0;  ///< controller number 0 .. 119 (11 is the expression)
+    int value = 0;       ///< 0 .. 127
+    bool operator==(const BandControl&) const = default;
+};
+
 /// One role of the band: how it sounds and what it plays.
 struct BandPart {
     BandRole role = BandRole::Drums;
@@ -48,6 +56,8 @@ struct BandPart {
     /// Every note, sorted by start tick (then pitch); a pitch never sounds
     /// twice at once in one part.
     std::vector<BandNote> notes;
+    /// Controller changes after the set-up, sorted by tick; empty for most styles.
+    std::vector<BandControl> controls;
 };
 
 /// Where a section of the song starts, for the band file's markers.

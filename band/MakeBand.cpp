@@ -10,6 +10,7 @@
 #include "base/VorellaError.h"
 #include "harmony/ChordVoicing.h"
 #include "melody/ScaleTable.h"
+#include "midi/DrumNotes.h"
 #include "midi/MidiFile.h"
 #include "plan/SongRequest.h"
 
@@ -47,6 +48,7 @@ int ColourOf(ChordColour colour, const ChordSpan& chord, int degree) {
         case ChordColour::Sixths: above = major || minor ? 9 : -1; break;
         // Over a minor third a ninth is a semitone: major chords only.
         case ChordColour::Ninths: above = major ? 2 : -1; break;
+        case ChordColour::DominantNinths: above = major || minor ? 10 : -1; break;
     }
     return above < 0 ? -1 : (chord.root + above) % 12;
 }
@@ -65,6 +67,12 @@ int Draws::Below(int n) { return n <= 1 ? 0 : m_source.Draw(n); }
 bool Draws::Chance(double probability) { return m_source.Draw(10000) < static_cast<int>(probability * 10000.0); }
 
 int Draws::Jitter(int maxTicks) { return Below(maxTicks + 1) + Below(maxTicks + 1) - maxTicks; }
+
+int Drift::At(int tick, Draws& draws) {
+    for (const int beat = tick / kTicksPerQuarter; m_beat < beat; ++m_beat)
+        m_sixteenths = std::clamp(m_sixteenths * 9 / 10 + 16 * draws.Jitter(3), -16 * m_max, 16 * m_max);
+    return m_sixteenths / 16;
+}
 
 BandContext::BandContext(const Song& madeSong, const Style& chosenStyle) : song(madeSong), style(chosenStyle) {
     const int blockCount = song.BlockCount();
@@ -113,6 +121,7 @@ BandContext::BandContext(const Song& madeSong, const Style& chosenStyle) : song(
         span.root = span.tones[0];
         span.section = k < song.chordSections.size() ? song.chordSections[k] : -1;
         span.colour = ColourOf(style.colour, span, entry.degree);
+        if (style.colour == ChordColour::DominantNinths && span.Major()) span.ninth = (span.root + 2) % 12;
         chords.push_back(span);
     }
 
@@ -171,7 +180,7 @@ double Brightness(int pick) { return std::clamp(pick, 0, 150) / 150.0; }
 
 const SectionDynamics& DynamicsOf(SectionKind kind) {
     //                                      drums chords lines guitar bass
-    static const SectionDynamics kIntro{0.84, -8, -6, 0, -6};
+    static const SectionDynamics kIntro{0.9, -2, 0, 0, -2};  // near the verse: the groove stated without the lead
     static const SectionDynamics kVerse{0.86, -4, -3, -4, -3};
     static const SectionDynamics kPreChorus{0.96, 4, 4, 0, 0};
     static const SectionDynamics kChorus{1.16, 12, 10, 10, 8};
@@ -256,6 +265,49 @@ int ProgramFor(const BandContext& context, BandRole role) {
     return average < 50 ? sound[0] : average > 100 ? sound[2] : sound[1];
 }
 
+/// The sounding range of the General MIDI programs a lead is played on, MIDI note numbers.
+struct ProgramRange {
+    int program;
+    int lowest;
+    int highest;
+};
+constexpr ProgramRange kProgramRanges[] = {
+    {0, 21, 108}, {1, 21, 108}, {4, 28, 103},  {5, 28, 103}, {11, 53, 89}, {22, 60, 84},  {24, 40, 88},
+    {25, 40, 88}, {26, 40, 88}, {40, 55, 103}, {41, 48, 91}, {42, 36, 76}, {52, 36, 96},  {53, 36, 96},
+    {54, 36, 96}, {56, 52, 82}, {57, 40, 72},  {58, 28, 58}, {60, 34, 77}, {61, 40, 82},  {62, 40, 82},
+    {63, 40, 82}, {64, 56, 88}, {65, 49, 81},  {66, 44, 76}, {67, 36, 69}, {68, 58, 91},  {69, 52, 81},
+    {70, 34, 75}, {71, 50, 94}, {72, 74, 108}, {73, 60, 96}, {74, 60, 96}, {80, 24, 108}, {81, 24, 108},
+};
+
+/// True when the program plays every pitch of lowest .. highest (a program
+/// of no known range is taken at its word).
+bool Plays(int program, int lowest, int highest) {
+    for (const ProgramRange& range : kProgramRanges)
+        if (range.program == program) return range.lowest <= lowest && highest <= range.highest;
+    return true;
+}
+
+/// The lead's instrument: the style's for the mood where it plays the whole
+/// line, else the style's other lead instruments, the nearest mood first,
+/// else the first of a row of leads from low to high that does (the cello
+/// and the square lead between them play any vocal range).
+int LeadProgram(const Style& style, int chosen, const std::vector<BandNote>& lead) {
+    if (lead.empty()) return chosen;
+    const auto [low, high] = std::minmax_element(lead.begin(), lead.end(), [](const BandNote& a, const BandNote& b) {
+        return a.pitch < b.pitch;
+    });
+    const std::array<int, 3>& own = style.programs[static_cast<std::size_t>(BandRole::Melody)];
+    const std::size_t tier = static_cast<std::size_t>(std::find(own.begin(), own.end(), chosen) - own.begin());
+    std::vector<int> candidates{chosen};
+    if (tier == 1) candidates.insert(candidates.end(), {own[0], own[2]});
+    if (tier == 0) candidates.insert(candidates.end(), {own[1], own[2]});
+    if (tier == 2) candidates.insert(candidates.end(), {own[1], own[0]});
+    candidates.insert(candidates.end(), {66, 71, 40, 73, 65, 42, 57, 80});
+    for (const int program : candidates)
+        if (Plays(program, low->pitch, high->pitch)) return program;
+    return chosen;
+}
+
 struct Mix {
     int channel;
     int volume;
@@ -337,6 +389,45 @@ std::vector<BandChord> ChordsPlayed(const BandContext& context, const Lift& lift
     return chords;
 }
 
+constexpr int kVolumeController = 7;
+
+/// The side-chain of a ducking style: on every kick the part's expression
+/// (controller 11) drops to 60% at once and climbs back to full over the
+/// next three sixteenths, before the next kick (kicks are sorted).
+std::vector<BandControl> DuckUnder(const std::vector<int>& kicks, int lengthTicks) {
+    constexpr int kExpression = 11;
+    constexpr std::array<int, 4> kValues = {76, 100, 116, 127};
+    std::vector<BandControl> controls;
+    for (std::size_t i = 0; i < kicks.size(); ++i) {
+        const int kick = kicks[i];
+        if (i > 0 && kick - kicks[i - 1] < kTicksPerSixteenth / 2) continue;  // a flam or double: one dip
+        std::size_t next = i + 1;
+        while (next < kicks.size() && kicks[next] - kick < kTicksPerSixteenth / 2) ++next;
+        const int gap = std::min(next < kicks.size() ? kicks[next] - kick : kTicksPerQuarter, kTicksPerQuarter);
+        for (std::size_t v = 0; v < kValues.size(); ++v) {
+            const int tick = kick + static_cast<int>(v) * std::min(kTicksPerSixteenth / 2, gap / 5);
+            if (tick < lengthTicks) controls.push_back({tick, kExpression, kValues[v]});
+        }
+    }
+    return controls;
+}
+
+/// The outro winds down over its length: every note's velocity falls from
+/// the section's own to two thirds of it by its end (the final strike, played
+/// after, rings out at full strength).
+void WindDown(const BandContext& context, std::array<std::vector<BandNote>, kBandRoleCount>& notes) {
+    for (const SectionSpan& section : context.sections) {
+        if (section.kind != SectionKind::Outro || section.endTick <= section.startTick) continue;
+        const double length = section.endTick - section.startTick;
+        for (std::vector<BandNote>& part : notes)
+            for (BandNote& note : part) {
+                if (note.startTick < section.startTick || note.startTick >= section.endTick) continue;
+                const double along = (note.startTick - section.startTick) / length;
+                note.velocity = Velocity(note.velocity * (1.0 - along / 3.0));
+            }
+    }
+}
+
 }  // namespace
 }  // namespace band
 
@@ -387,8 +478,9 @@ BandSong MakeBand(const Song& song, const Style& style, std::uint32_t seed) {
     notes[at(BandRole::Chords)] = PlayChords(context, notes[at(BandRole::Melody)], chordDraws);
     notes[at(BandRole::Bass)] = PlayBass(context, kicks, bassDraws);
     notes[at(BandRole::Harmony)] = PlayHarmony(context, notes[at(BandRole::Melody)], harmonyDraws);
-    notes[at(BandRole::CounterMelody)] = PlayCounterMelody(context, counterDraws);
-    notes[at(BandRole::GuitarRiff)] = PlayGuitarRiff(context, guitarDraws);
+    notes[at(BandRole::CounterMelody)] = PlayCounterMelody(context, notes[at(BandRole::Melody)], counterDraws);
+    notes[at(BandRole::GuitarRiff)] = PlayGuitarRiff(context, notes[at(BandRole::Chords)], guitarDraws);
+    WindDown(context, notes);
     PlayEnding(context, notes);
     LiftLastChorus(context, song.edits, notes);
 
@@ -404,6 +496,25 @@ BandSong MakeBand(const Song& song, const Style& style, std::uint32_t seed) {
         part.chorus = mix.chorus;
         part.notes = std::move(notes[at(role)]);
         Tidy(part.notes, context.lengthTicks);
+        if (role == BandRole::Melody) part.program = LeadProgram(style, part.program, part.notes);
+    }
+    if (style.duck) {
+        std::vector<int> kicks;
+        for (const BandNote& note : result.Part(BandRole::Drums).notes)
+            if (note.pitch == gm::kBassDrum || note.pitch == gm::kAcousticBassDrum) kicks.push_back(note.startTick);
+        const std::vector<BandControl> controls = DuckUnder(kicks, context.lengthTicks);
+        for (const BandRole role : {BandRole::Chords, BandRole::Bass, BandRole::CounterMelody})
+            result.parts[at(role)].controls = controls;
+    }
+    // The intro is led by the counter melody (the lead comes in with the
+    // verse): its channel as loud as the lead's until the intro ends.
+    if (!context.sections.empty() && context.sections.front().kind == SectionKind::Intro) {
+        BandPart& counter = result.parts[at(BandRole::CounterMelody)];
+        std::vector<BandControl>& controls = counter.controls;
+        controls.push_back({0, kVolumeController, MixOf(BandRole::Melody).volume - 6});
+        controls.push_back({context.sections.front().endTick, kVolumeController, counter.volume});
+        std::stable_sort(controls.begin(), controls.end(),
+                         [](const BandControl& a, const BandControl& b) { return a.tick < b.tick; });
     }
     result.file = BandFileBytes(result);
     return result;

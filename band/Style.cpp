@@ -143,12 +143,171 @@ std::optional<std::size_t> TierIndex(std::string_view name) {
     return std::nullopt;
 }
 
+constexpr std::array<std::string_view, kGrooveRoleCount> kGrooveRoleNames = {"intro",  "verse", "prechorus", "chorus",
+                                                                             "bridge", "outro", "fill"};
+
+std::optional<std::size_t> GrooveRoleIndex(std::string_view name) {
+    for (std::size_t i = 0; i < kGrooveRoleNames.size(); ++i)
+        if (kGrooveRoleNames[i] == name) return i;
+    return std::nullopt;
+}
+
+std::optional<std::size_t> DrumVoiceIndex(std::string_view name) {
+    for (std::size_t i = 0; i < kDrumVoiceCount; ++i)
+        if (DrumVoiceName(static_cast<DrumVoice>(i)) == name) return i;
+    return std::nullopt;
+}
+
+/// The velocities of a groove's strokes: accent, plain, soft, ghost.
+constexpr int kAccent = 116;
+constexpr int kPlain = 92;
+constexpr int kSoft = 68;
+constexpr int kGhost = 36;
+
+/// A bar of sixteen strokes: X accent, x plain, o soft, g ghost, . or - none;
+/// spaces and | between them are only for the eye.
+GrooveBar Bar(const FieldReader& reader) {
+    GrooveBar bar{};
+    std::size_t step = 0;
+    for (const char c : reader.Value()) {
+        if (c == ' ' || c == '\t' || c == '|') continue;
+        int velocity = -1;
+        switch (c) {
+            case 'X': velocity = kAccent; break;
+            case 'x': velocity = kPlain; break;
+            case 'o': velocity = kSoft; break;
+            case 'g': velocity = kGhost; break;
+            case '.':
+            case '-': velocity = 0; break;
+            default:
+                reader.Fail("'" + std::string(1, c) +
+                            "' is no stroke (X accent, x plain, o soft, g ghost, . or - for none)");
+        }
+        if (step < bar.size()) bar[step] = velocity;
+        ++step;
+    }
+    if (step != bar.size())
+        reader.Fail("holds " + std::to_string(step) + " sixteenths, a bar has 16 (e.g. X...x...X...x...)");
+    return bar;
+}
+
+/// The groove fields as written, before inheritance: a bar by (role, tier,
+/// voice), -1 for a role or tier the field leaves open, and what each role is like.
+struct GrooveFields {
+    std::map<std::array<int, 3>, GrooveBar> bars;
+    std::array<int, kGrooveRoleCount> like{};  ///< -1: the default (the verse, or nothing for the verse and the fill)
+    std::array<int, kGrooveRoleCount> likeLine{};
+    GrooveFields() { like.fill(-1); }
+};
+
+/// "groove[.ROLE][.TIER].VOICE: bar" or "groove.ROLE.like: ROLE".
+void ReadGrooveField(const FieldReader& reader, std::string_view rest, GrooveFields& fields, int line) {
+    std::vector<std::string_view> parts;
+    for (std::size_t at = 0; at <= rest.size();) {
+        const std::size_t dot = std::min(rest.find('.', at), rest.size());
+        parts.push_back(rest.substr(at, dot - at));
+        at = dot + 1;
+    }
+    int role = -1;
+    int tier = -1;
+    std::size_t i = 0;
+    if (i + 1 < parts.size() && GrooveRoleIndex(parts[i])) role = static_cast<int>(*GrooveRoleIndex(parts[i++]));
+    if (i + 1 < parts.size() && TierIndex(parts[i])) tier = static_cast<int>(*TierIndex(parts[i++]));
+    if (i + 1 != parts.size())
+        reader.Fail(
+            "is not groove[.ROLE][.TIER].VOICE (roles intro, verse, prechorus, chorus, bridge, outro, fill; "
+            "tiers dark, middle, bright)");
+    if (parts[i] == "like") {
+        if (role < 0 || tier >= 0) reader.Fail("names no section role (groove.ROLE.like: OTHER)");
+        const std::optional<std::size_t> other = GrooveRoleIndex(AsciiLower(reader.Value()));
+        if (!other)
+            reader.Fail("'" + std::string(reader.Value()) +
+                        "' is not intro, verse, prechorus, chorus, bridge, outro or fill");
+        fields.like[static_cast<std::size_t>(role)] = static_cast<int>(*other);
+        fields.likeLine[static_cast<std::size_t>(role)] = line;
+        return;
+    }
+    const std::optional<std::size_t> voice = DrumVoiceIndex(parts[i]);
+    if (!voice)
+        reader.Fail("'" + std::string(parts[i]) +
+                    "' is no drum voice (kick, snare, stick, clap, hat, pedal, open, ride, bell, shaker, "
+                    "tambourine, cowbell, clave, conga, tom)");
+    fields.bars[{role, tier, static_cast<int>(*voice)}] = Bar(reader);
+}
+
+/// Every role's and tier's bars: a role's own bar for the tier, then its own
+/// for every tier, then those of the role it is like (the verse unless it
+/// says), then the tier's and the groove's for every role. A fill takes only
+/// its own bars (and those of the role it is like): where it has none, the
+/// section's bar plays on.
+Groove ResolveGroove(const GrooveFields& fields, const std::filesystem::path& fileName) {
+    constexpr int kVerse = static_cast<int>(GrooveRole::Verse);
+    constexpr int kFill = static_cast<int>(GrooveRole::Fill);
+    Groove groove;
+    for (int role = 0; role < static_cast<int>(kGrooveRoleCount); ++role) {
+        std::vector<int> chain{role};
+        for (int at = role;;) {
+            int next = fields.like[static_cast<std::size_t>(at)];
+            if (next < 0) next = at == kVerse || at == kFill ? -1 : kVerse;
+            if (next < 0) break;
+            if (std::find(chain.begin(), chain.end(), next) != chain.end()) {
+                // Named by the line that closes the circle: the chain's first role that says what it is like.
+                const auto said = std::find_if(chain.begin(), chain.end(),
+                                               [&](int r) { return fields.like[static_cast<std::size_t>(r)] >= 0; });
+                const int named = said == chain.end() ? at : *said;
+                const int line = fields.likeLine[static_cast<std::size_t>(named)];
+                throw VorellaError("Style file '" + fileName.string() + "', line " + std::to_string(line) +
+                                   ", field 'groove." + std::string(kGrooveRoleNames[static_cast<std::size_t>(named)]) +
+                                   ".like': the section roles inherit one another in a circle. Correct the line or "
+                                   "remove the file.");
+            }
+            chain.push_back(next);
+            at = next;
+        }
+        for (int tier = 0; tier < 3; ++tier)
+            for (int voice = 0; voice < static_cast<int>(kDrumVoiceCount); ++voice) {
+                std::optional<GrooveBar> found;
+                auto look = [&](int r, int t) {
+                    if (found) return;
+                    const auto it = fields.bars.find({r, t, voice});
+                    if (it != fields.bars.end()) found = it->second;
+                };
+                for (const int r : chain) {
+                    look(r, tier);
+                    look(r, -1);
+                }
+                if (role != kFill) {
+                    look(-1, tier);
+                    look(-1, -1);
+                }
+                groove.bars[static_cast<std::size_t>(role)][static_cast<std::size_t>(tier)]
+                           [static_cast<std::size_t>(voice)] = found;
+            }
+    }
+    return groove;
+}
+
 }  // namespace
+
+std::string_view DrumVoiceName(DrumVoice voice) {
+    static constexpr std::array<std::string_view, kDrumVoiceCount> kNames = {"kick",  "snare",  "stick",      "clap",
+                                                                             "hat",   "pedal",  "open",       "ride",
+                                                                             "bell",  "shaker", "tambourine", "cowbell",
+                                                                             "clave", "conga",  "tom"};
+    return kNames[static_cast<std::size_t>(voice)];
+}
+
+int DrumVoiceNote(DrumVoice voice) {
+    static constexpr std::array<int, kDrumVoiceCount> kNotes = {36, 38, 37, 39, 42, 44, 46, 51,
+                                                                53, 70, 54, 56, 75, 63, 50};
+    return kNotes[static_cast<std::size_t>(voice)];
+}
 
 Style ReadStyle(std::string_view text, const std::filesystem::path& fileName) {
     Style style;
     style.file = fileName;
     std::set<std::string> seen;
+    GrooveFields grooveFields;
     int lineNumber = 0;
     std::size_t at = 0;
     while (at < text.size()) {
@@ -165,6 +324,8 @@ Style ReadStyle(std::string_view text, const std::filesystem::path& fileName) {
                                  colon == std::string_view::npos ? std::string_view{} : Trim(line.substr(colon + 1)));
         if (colon == std::string_view::npos) reader.Fail("the line has no ':' between the field and its value");
         if (!seen.insert(field).second) reader.Fail("the field is given twice");
+        // The tempo is the song's own: an older style's tempo line is read past.
+        if (field == "tempo") continue;
         if (reader.Value().empty()) reader.Fail("the value is empty");
         const std::size_t dot = field.find('.');
         const std::string group = field.substr(0, dot);
@@ -190,14 +351,30 @@ Style ReadStyle(std::string_view text, const std::filesystem::path& fileName) {
                 style.colour = ChordColour::Sixths;
             else if (value == "ninths")
                 style.colour = ChordColour::Ninths;
+            else if (value == "dominant-ninths")
+                style.colour = ChordColour::DominantNinths;
             else
                 reader.Fail("'" + std::string(reader.Value()) +
-                            "' is not triads, dominant, sevenths, sixths or ninths");
-        } else if (field == "tempo") {
-            const std::vector<int> tempo = reader.Numbers(2, 40, 320);
-            if (tempo[0] > tempo[1]) reader.Fail("the slowest tempo comes first");
-            style.tempoLowest = tempo[0];
-            style.tempoHighest = tempo[1];
+                            "' is not triads, dominant, sevenths, sixths, ninths or dominant-ninths");
+        } else if (group == "groove" && !part.empty()) {
+            ReadGrooveField(reader, part, grooveFields, lineNumber);
+            style.hasGroove = true;
+        } else if (group == "feel" && !part.empty()) {
+            int* offset = part == "kick"    ? &style.feel.kick
+                          : part == "snare" ? &style.feel.snare
+                          : part == "hats"  ? &style.feel.hats
+                          : part == "bass"  ? &style.feel.bass
+                          : part == "comp"  ? &style.feel.comp
+                          : part == "lead"  ? &style.feel.lead
+                                            : nullptr;
+            if (!offset) reader.Fail("no such field (feel.kick, snare, hats, bass, comp or lead)");
+            *offset = reader.Number(reader.Value(), -40, 40, "an offset in ticks");
+        } else if (field == "bass.one") {
+            style.bassOnOne = reader.YesNo();
+        } else if (field == "comp.change") {
+            style.compOnChange = reader.YesNo();
+        } else if (field == "duck") {
+            style.duck = reader.YesNo();
         } else if (field == "comp.length") {
             style.compLengthTicks = reader.Number(reader.Value(), 60, 1920);
         } else if (field == "bass.walk") {
@@ -218,6 +395,14 @@ Style ReadStyle(std::string_view text, const std::filesystem::path& fileName) {
             StyleTier& tier = style.tiers[*TierIndex(part)];
             std::vector<std::string_view> steps = words;
             tier.bassOnKick = std::erase(steps, std::string_view("kick")) > 0;
+            // "step" or "step/interval": the tone is the bass's choice or the one named.
+            tier.bassIntervals.clear();
+            for (std::string_view& word : steps) {
+                const std::size_t slash = word.find('/');
+                tier.bassIntervals.push_back(
+                    slash == std::string_view::npos ? StyleTier::kBassAny : Interval(reader, word.substr(slash + 1)));
+                word = word.substr(0, slash);
+            }
             tier.bassSteps = reader.Steps(steps);
         } else if (group == "comp" && TierIndex(part)) {
             StyleTier& tier = style.tiers[*TierIndex(part)];
@@ -232,7 +417,7 @@ Style ReadStyle(std::string_view text, const std::filesystem::path& fileName) {
             reader.Fail("no such field (see docs/styles.md for the fields of a style file)");
         }
     }
-    std::vector<std::string> required = {"name", "swing", "colour", "tempo"};
+    std::vector<std::string> required = {"name", "swing", "colour"};
     for (const char* role : {"chords", "melody", "harmony", "counter", "guitar", "bass"})
         required.push_back(std::string("program.") + role);
     for (const std::string_view tier : kTierNames)
@@ -244,6 +429,7 @@ Style ReadStyle(std::string_view text, const std::filesystem::path& fileName) {
     if (!style.snareSteps.empty() && style.kickSteps.empty())
         throw VorellaError("Style file '" + fileName.string() +
                            "' names a snare without a kick: the pattern's own drums play unless both are given.");
+    if (style.hasGroove) style.groove = ResolveGroove(grooveFields, fileName);
     return style;
 }
 

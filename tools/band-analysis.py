@@ -177,13 +177,24 @@ def measure_song(band, voice, totals):
     for _, step in events:
         level += step
         totals["max_chord_notes"] = max(totals["max_chord_notes"], level)
-    previous = None
+    # Voice movement between strokes on the same side of the lead: where the
+    # chords cross from under a lead at C4 to a pad above a low one, the leap
+    # is the arrangement's, and is counted apart.
+    melody = notes["Melody"]
+    melody_starts = [n[0] for n in melody]
+    previous, previous_side = None, None
     for group in chord_groups(chords):
         pitches = sorted({n[2] for n in group})
+        lead = sounding_at(melody, melody_starts, group[0][0] + 30)
+        side = None
+        if lead:
+            side = "under" if pitches[-1] < lead[0][2] else "over" if pitches[0] > lead[0][2] else None
         if previous is not None and pitches != previous:
-            totals["voice_moves"].append(movement(previous, pitches))
-        previous = pitches
-    melody = notes["Melody"]
+            if side is None or previous_side is None or side == previous_side:
+                totals["voice_moves"].append(movement(previous, pitches))
+            else:
+                totals["side_moves"].append(movement(previous, pitches))
+        previous, previous_side = pitches, side if side is not None else previous_side
     for start, end, pitch, _, _ in melody:
         for tick in range(start, end, 60):
             under = sounding_at(chords, chord_starts, tick)
@@ -448,6 +459,7 @@ def new_totals():
             "drum_hits", "off_grid", "near_grid", "max_chord_notes"]
     totals = {key: 0 for key in keys}
     totals["voice_moves"] = []
+    totals["side_moves"] = []
     totals["velocities"] = 10 ** 9
     return totals
 
@@ -494,6 +506,283 @@ def section_lift(loudness, frames, channels, rate, band):
     return statistics.median(levels["Chorus"]) - statistics.median(levels["Verse"])
 
 
+# ---------------------------------------------------------------------------
+# The third edition's figures: grooves, idioms, feel, the lead and the arc.
+
+STYLES_DIR = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "styles")
+KICKS = {35, 36}
+BACKBEAT = {37, 38, 39, 40}
+TIME_KEEPING = {42, 44, 46, 51, 53, 59}
+HATS = {42, 44, 46, 51, 53, 59}
+# Sounding ranges of General MIDI lead instruments (shared/MUSIC.md), by program from 0.
+GM_RANGES = {0: (21, 108), 1: (21, 108), 4: (28, 103), 5: (28, 103), 11: (53, 89), 22: (60, 84),
+             24: (40, 88), 25: (40, 88), 26: (40, 88), 40: (55, 103), 41: (48, 91), 42: (36, 76),
+             52: (36, 96), 53: (36, 96), 54: (36, 96), 56: (52, 82), 57: (40, 72), 58: (28, 58),
+             60: (34, 77), 61: (40, 82), 62: (40, 82), 63: (40, 82), 64: (56, 88), 65: (49, 81),
+             66: (44, 76), 67: (36, 69), 68: (58, 91), 69: (52, 81), 70: (34, 75), 71: (50, 94),
+             72: (74, 108), 73: (60, 96), 74: (60, 96), 80: (24, 108), 81: (24, 108)}
+
+
+def voice_class(note):
+    if note in KICKS:
+        return "kick"
+    if note in BACKBEAT:
+        return "backbeat"
+    if note in TIME_KEEPING:
+        return "time"
+    return "other"
+
+
+def style_files():
+    """Each shipped style's fields by its name: swing, and the feel of snare and hats."""
+    styles = {}
+    for name in sorted(os.listdir(STYLES_DIR)):
+        if not name.endswith(".style"):
+            continue
+        fields = {}
+        for line in open(os.path.join(STYLES_DIR, name), encoding="utf-8"):
+            line = line.split("#")[0].strip()
+            if ":" in line:
+                key, value = line.split(":", 1)
+                fields[key.strip().lower()] = value.strip()
+        styles[fields.get("name", name).lower()] = fields
+    return styles
+
+
+def drum_set(band):
+    return {(quantised(n[0]) // 16, quantised(n[0]) % 16, voice_class(n[2])) for n in band.notes["Drums"]}
+
+
+def jaccard(a, b):
+    return len(a & b) / max(1, len(a | b))
+
+
+def idiom_bars(band):
+    """The verse and chorus bars, the song's last bar left out."""
+    bars = []
+    for (start, name), end in zip(band.sections, band.section_ends):
+        if name in ("Verse", "Chorus"):
+            bars.extend(b for b in range(start // BAR, end // BAR) if (b + 1) * BAR < band.length)
+    return bars
+
+
+def steps_of(notes, bar):
+    """{sixteenth: [notes]} of the notes whose snapped onset falls in the bar."""
+    found = {}
+    for n in notes:
+        q = quantised(n[0])
+        if q // 16 == bar:
+            found.setdefault(q % 16, []).append(n)
+    return found
+
+
+def expression_of(track):
+    """(tick, value) of every controller 11 change of a track."""
+    tick, changes = 0, []
+    for message in track:
+        tick += message.time
+        if message.type == "control_change" and message.control == 11:
+            changes.append((tick, message.value))
+    return changes
+
+
+def idiom_totals():
+    keys = ["bars", "jazz_kick4", "jazz_backbeat", "jazz_walk", "bass_moves", "bass_steps", "country_fifth",
+            "reggae_one", "chord_onsets", "offbeat_onsets", "strokes", "flat_seventh", "bossa_and2",
+            "kick4", "open_off", "kicks", "ducked", "lead_high", "top_below_high", "counter", "counter_in_rests",
+            "choruses", "choruses_full"]
+    totals = {key: 0 for key in keys}
+    totals["offsets"] = {}
+    totals["autocorrelations"] = []
+    totals["swing"] = {}
+    return totals
+
+
+def measure_idioms(band, style, totals):
+    """Adds the idiom, feel and lead figures of one band file of a style to totals."""
+    notes = band.notes
+    drums, bass, chords = notes["Drums"], notes["Bass"], notes["Chords"]
+    melody, counter = notes["Melody"], notes["Counter Melody"]
+    bars = idiom_bars(band)
+    totals["bars"] += len(bars)
+    chord_strokes = chord_groups(chords)
+    for bar in bars:
+        d = steps_of(drums, bar)
+        b = steps_of(bass, bar)
+        kicks_on = [any(n[2] in KICKS and n[3] > 60 for n in d.get(s, [])) for s in (0, 4, 8, 12)]
+        totals["jazz_kick4"] += all(kicks_on)
+        totals["kick4"] += all(any(n[2] in KICKS for n in d.get(s, [])) for s in (0, 4, 8, 12))
+        totals["jazz_backbeat"] += all(any(n[2] in BACKBEAT and n[3] >= 60 for n in d.get(s, [])) for s in (4, 12))
+        totals["jazz_walk"] += sorted(b) == [0, 4, 8, 12]
+        one = [n for n in b.get(0, [])]
+        three = [n for n in b.get(8, [])]
+        totals["country_fifth"] += bool(one and three and (three[0][2] - one[0][2]) % 12 == 7)
+        totals["reggae_one"] += bool(one)
+        totals["bossa_and2"] += 6 in b
+        totals["open_off"] += sum(1 for s in (2, 6, 10, 14) for n in d.get(s, []) if n[2] == 46)
+    bar_set = set(bars)
+    for group in chord_strokes:
+        q = quantised(group[0][0])
+        if q // 16 not in bar_set:
+            continue
+        totals["chord_onsets"] += 1
+        totals["offbeat_onsets"] += q % 4 == 2
+        chord = band.chord_at(q * SIXTEENTH)
+        if chord:
+            totals["strokes"] += 1
+            totals["flat_seventh"] += any((n[2] - chord[2]) % 12 == 10 for n in group)
+    in_bars = [n for n in bass if quantised(n[0]) // 16 in bar_set]
+    for a, c in zip(in_bars, in_bars[1:]):
+        if a[2] != c[2]:
+            totals["bass_moves"] += 1
+            totals["bass_steps"] += abs(a[2] - c[2]) <= 2
+    # The duck: on every kick the pads' and the bass's expression down by a third within 30 ms, back by the next beat.
+    ms_per_tick = band.tempo / 1000.0 / BEAT
+    window = int(30 / ms_per_tick)
+    kick_ticks = sorted({n[0] for n in drums if n[2] in KICKS and quantised(n[0]) // 16 in bar_set})
+    ducks = {role: expression_of(band.tracks[role]) for role in ("Chords", "Bass")}
+    for kick in kick_ticks:
+        totals["kicks"] += 1
+        ok = True
+        for changes in ducks.values():
+            before = [v for t, v in changes if t < kick]
+            level = before[-1] if before else 127
+            dip = [v for t, v in changes if kick <= t <= kick + window]
+            next_beat = (round(kick / BEAT) + 1) * BEAT
+            back = [v for t, v in changes if kick < t < next_beat - 30]
+            ok = ok and bool(dip) and min(dip) <= level * 2 / 3 and bool(back) and back[-1] >= level
+        totals["ducked"] += ok
+    # Feel: each voice's offset from its beat, in time order.
+    swing = int(style.get("swing", "480"))
+    for role, voices in (("kick", KICKS), ("snare", BACKBEAT), ("hats", HATS)):
+        beats = sorted({round(n[0] / BEAT): n[0] - round(n[0] / BEAT) * BEAT for n in drums if n[2] in voices
+                        and abs(n[0] - round(n[0] / BEAT) * BEAT) < 60}.items())
+        deviations = [d for _, d in beats]
+        totals["offsets"].setdefault(role, []).extend(d * ms_per_tick for d in deviations)
+        # Neighbouring on-beat strokes of the voice (a bar apart at most), each voice about its own mean.
+        if len(deviations) > 8:
+            mean = statistics.mean(deviations)
+            pairs = [(a[1] - mean, b[1] - mean) for a, b in zip(beats, beats[1:]) if b[0] - a[0] <= 4]
+            var = sum(v * v for v in deviations) - len(deviations) * mean * mean
+            if pairs and var > 0:
+                totals["autocorrelations"].append(
+                    sum(a * b for a, b in pairs) / len(pairs) / (var / len(deviations)))
+    for role in ROLES:
+        on, off = [], []
+        for n in notes[role]:
+            into = n[0] % BEAT
+            if into > BEAT - 60 or into < 60:
+                on.append(into if into < 60 else into - BEAT)
+            elif abs(into - swing) < 90:
+                off.append(into)
+        if len(off) >= 4 and on:
+            totals["swing"].setdefault(role, []).append(statistics.median(off) - statistics.median(on))
+    # The lead: the chords' top voice below a lead at C4 or higher; the counter melody in its rests.
+    chord_starts = [n[0] for n in chords]
+    for start, end, pitch, _, _ in melody:
+        if pitch < 60:
+            continue
+        for tick in range(start, end, STEP):
+            under = sounding_at(chords, chord_starts, tick)
+            if under:
+                totals["lead_high"] += 1
+                totals["top_below_high"] += max(n[2] for n in under) < pitch
+    for start, _, _, _, _ in counter:
+        if start >= band.length - BAR:
+            continue
+        totals["counter"] += 1
+        sounding = [n for n in melody if n[0] <= start + 30 < n[1]]
+        totals["counter_in_rests"] += not sounding or any(n[1] - n[0] >= 2 * BEAT - 60 for n in sounding)
+    for (start, name), end in zip(band.sections, band.section_ends):
+        if name == "Chorus":
+            totals["choruses"] += 1
+            totals["choruses_full"] += sum(1 for n in counter if start <= n[0] < end) >= 8
+
+
+def lead_outside(band):
+    """(lead notes outside the lead's instrument's range, lead notes)."""
+    program = band.programs.get("Melody")
+    low, high = GM_RANGES.get(program, (0, 127))
+    lead = band.notes["Melody"]
+    return sum(1 for n in lead if not low <= n[2] <= high), len(lead)
+
+
+def idiom_figures(style, t, song_figure, fields):
+    """Prints the idiom, feel and lead figures of one style."""
+    name = style.lower()
+    bars = max(1, t["bars"])
+    if name == "jazz":
+        song_figure("Jazz: bars with kicks above velocity 60 on all four beats", share(t["jazz_kick4"], bars),
+                    "<= 10%", share(t["jazz_kick4"], bars) <= 10, "%")
+        song_figure("Jazz: bars with a backbeat snare on 2 and 4", share(t["jazz_backbeat"], bars), "<= 10%",
+                    share(t["jazz_backbeat"], bars) <= 10, "%")
+        song_figure("Jazz: bars of walking quarters", share(t["jazz_walk"], bars), ">= 75%",
+                    share(t["jazz_walk"], bars) >= 75, "%")
+        song_figure("Jazz: bass steps and chromatic approaches among its moves",
+                    share(t["bass_steps"], t["bass_moves"]), ">= 50%", share(t["bass_steps"], t["bass_moves"]) >= 50,
+                    "%")
+    if name == "country":
+        song_figure("Country: bars with the bass's fifth on beat 3", share(t["country_fifth"], bars), ">= 60%",
+                    share(t["country_fifth"], bars) >= 60, "%")
+    if name == "reggae":
+        song_figure("Reggae: bars with a bass note on beat 1", share(t["reggae_one"], bars), "<= 30%",
+                    share(t["reggae_one"], bars) <= 30, "%")
+        song_figure("Reggae: chord onsets on off-beat eighths", share(t["offbeat_onsets"], t["chord_onsets"]),
+                    ">= 70%", share(t["offbeat_onsets"], t["chord_onsets"]) >= 70, "%")
+    if name == "funk":
+        song_figure("Funk: chord strokes holding the flat seventh", share(t["flat_seventh"], t["strokes"]), ">= 50%",
+                    share(t["flat_seventh"], t["strokes"]) >= 50, "%")
+    if name == "bossa nova":
+        song_figure("Bossa Nova: bars with the bass on the and of 2", share(t["bossa_and2"], bars), ">= 50%",
+                    share(t["bossa_and2"], bars) >= 50, "%")
+    if name == "electronic":
+        song_figure("Electronic: bars with a kick on every beat", share(t["kick4"], bars), ">= 95%",
+                    share(t["kick4"], bars) >= 95, "%")
+        song_figure("Electronic: open hats on off-beats per bar", t["open_off"] / bars, ">= 2",
+                    t["open_off"] / bars >= 2)
+        song_figure("Electronic: kicks under which pads and bass duck", share(t["ducked"], t["kicks"]), ">= 95%",
+                    share(t["ducked"], t["kicks"]) >= 95, "%")
+    offsets = t["offsets"]
+    if offsets.get("snare") and offsets.get("hats"):
+        behind = statistics.mean(offsets["snare"]) - statistics.mean(offsets["hats"])
+        laid_back = int(fields.get("feel.snare", "0")) > int(fields.get("feel.hats", "0")) + 8
+        if laid_back:
+            song_figure(f"{style}: snare behind the hats (laid back)", behind, ">= 5 ms", behind >= 5, " ms")
+        else:
+            print(f"info  {style}: snare behind the hats {behind:.2f} ms")
+    if t["autocorrelations"]:
+        r = statistics.mean(t["autocorrelations"])
+        song_figure(f"{style}: on-beat drum timing, lag-1 autocorrelation", r, ">= 0.5", r >= 0.5)
+    swing = int(fields.get("swing", "480"))
+    worst, where = 0.0, "-"
+    for role, values in t["swing"].items():
+        ratio = 100.0 * statistics.median(values) / BEAT
+        if abs(ratio - 100.0 * swing / BEAT) > worst:
+            worst, where = abs(ratio - 100.0 * swing / BEAT), role
+    song_figure(f"{style}: roles' off-beat from the swing ratio (worst: {where})", worst, "<= 2 points",
+                worst <= 2, " pt")
+    song_figure(f"{style}: chords' top below a lead at C4 or higher", share(t["top_below_high"], t["lead_high"]),
+                ">= 90%", share(t["top_below_high"], t["lead_high"]) >= 90, "%")
+    song_figure(f"{style}: counter-melody onsets in the lead's rests or long notes",
+                share(t["counter_in_rests"], t["counter"]), ">= 70%", share(t["counter_in_rests"], t["counter"]) >= 70,
+                "%")
+    song_figure(f"{style}: choruses with 8 or more counter-melody notes", share(t["choruses_full"], t["choruses"]),
+                "100%", t["choruses_full"] == t["choruses"], "%")
+
+
+def section_levels(loudness, frames, channels, rate, band):
+    """(intro - whole song, [(section, level - whole song)]) in LU of a rendered band."""
+    whole, _ = loudness.measure(frames, channels, rate)
+    seconds_per_tick = band.tempo / 1e6 / BEAT
+    levels = []
+    for (start, name), end in zip(band.sections, band.section_ends):
+        first = int(start * seconds_per_tick * rate) * 2 * channels
+        last = int(end * seconds_per_tick * rate) * 2 * channels
+        level, _ = loudness.measure(frames[first:last], channels, rate)
+        levels.append((name, level - whole))
+    return levels
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("cli")
@@ -507,6 +796,12 @@ def main():
     parser.add_argument("--voice", default="tenor", choices=sorted(VOICES))
     parser.add_argument("--style-seeds", type=int, default=None,
                         help="seeds per style for the style figures (default: all seeds)")
+    parser.add_argument("--range-seeds", type=int, default=4,
+                        help="seeds per style and vocal range for the lead's instrument range")
+    parser.add_argument("--both-composers", action="store_true",
+                        help="make every second seed of the style figures with the Songwriter composer")
+    parser.add_argument("--render-styles", type=int, default=0,
+                        help="render every style on this many seeds and measure the sections' loudness")
     parser.add_argument("--skip-song-figures", action="store_true",
                         help="print only the rendered and MuseScore figures (for runs of one or two seeds)")
     options = parser.parse_args()
@@ -563,7 +858,12 @@ def main():
                ">= 70%", share(t["root_onsets"], t["chord_onsets"]) >= 70, "%")
         song_figure("chords: most notes sounding at once", t["max_chord_notes"], "<= 5", t["max_chord_notes"] <= 5)
         mean_move = statistics.mean(t["voice_moves"]) if t["voice_moves"] else 0.0
-        song_figure("chords: mean voice movement per change (semitones)", mean_move, "<= 2", mean_move <= 2)
+        song_figure("chords: mean voice movement per change on one side of the lead", mean_move, "<= 2",
+                    mean_move <= 2)
+        every = t["voice_moves"] + t["side_moves"]
+        if every:
+            print(f"info  chords: mean voice movement over every change {statistics.mean(every):.2f}; "
+                  f"{len(t['side_moves'])} of {len(every)} changes cross the lead")
         song_figure("chords: wholly below or wholly above the melody note", share(t["top_below"], t["melody_over_chords"]),
                ">= 90% of the time", share(t["top_below"], t["melody_over_chords"]) >= 90, "%")
         rests_per_8 = 8.0 * t["rests"] / max(1, t["melody_bars"])
@@ -604,17 +904,27 @@ def main():
             else ["Rock", "Blues"]
         style_seeds = seeds[:options.style_seeds if options.style_seeds is not None else len(seeds)]
         signatures = {}
+        drum_sets = {}
+        files = style_files()
+        lead_ranges = {}
         song_figure("styles shipped", len(styles), ">= 10", len(styles) >= 10)
         for style in styles:
             t = style_totals()
+            it = idiom_totals()
             for seed in style_seeds:
+                # Every second seed by the Songwriter composer, when asked.
+                composer = ["--composer", "songwriter"] if options.both_composers and seed % 2 == 0 else []
                 for label, args in (("default", []), ("dark", ["--emotions", "10"]), ("bright", ["--emotions", "140"])):
                     if label != "default" and seed not in seeds[:options.mood_seeds]:
                         continue
                     folder = os.path.join(work, f"style-{style}-{label}-{seed}")
-                    run(cli, folder, "--seed", str(seed), "--band", "--genre", style, *args, *env_args[1:])
+                    run(cli, folder, "--seed", str(seed), "--band", "--genre", style, *args, *composer,
+                        *env_args[1:])
                     band = Band(folder)
                     measure_style(band, t)
+                    measure_idioms(band, files.get(style.lower(), {}), it)
+                    if label == "default" and seed == style_seeds[0]:
+                        drum_sets[style] = drum_set(band)
                     if label != "default":
                         pitched = [n for role in PITCHED if role != "Melody" for n in band.notes[role]]
                         t["mood"].setdefault(seed, {})[label] = (
@@ -624,6 +934,39 @@ def main():
                         signatures[style] = style_signature(band)
                     shutil.rmtree(folder, ignore_errors=True)
             style_figures(style, t, song_figure)
+            idiom_figures(style, it, song_figure, files.get(style.lower(), {}))
+            for voice in sorted(VOICES):
+                outside = notes_count = 0
+                for seed in style_seeds[:options.range_seeds]:
+                    folder = os.path.join(work, f"range-{style}-{voice}-{seed}")
+                    run(cli, folder, "--seed", str(seed), "--band", "--genre", style, "--range", voice, "--quiet")
+                    out, count = lead_outside(Band(folder))
+                    outside += out
+                    notes_count += count
+                    shutil.rmtree(folder, ignore_errors=True)
+                lead_ranges[(style, voice)] = share(outside, notes_count)
+        if lead_ranges:
+            worst = max(lead_ranges, key=lead_ranges.get)
+            over = sum(1 for v in lead_ranges.values() if v > 2)
+            song_figure(f"lead notes outside the instrument's range (worst: {worst[0]}, {worst[1]})",
+                        lead_ranges[worst], "0% in every style and range", lead_ranges[worst] == 0, "%")
+            print(f"info  style x vocal-range pairs with more than 2% of the lead outside its instrument: {over} "
+                  f"of {len(lead_ranges)}")
+        worst, where = 0.0, "-"
+        for i, a in enumerate(sorted(drum_sets)):
+            for b in sorted(drum_sets)[i + 1:]:
+                value = jaccard(drum_sets[a], drum_sets[b])
+                limit = 0.75 if {a, b} == {"Rock", "Pop"} else 0.6
+                if value - limit > worst - (0.75 if where == "Pop/Rock" else 0.6) or where == "-":
+                    worst, where = value, f"{a}/{b}"
+        if drum_sets:
+            failing = [f"{a}/{b} {jaccard(drum_sets[a], drum_sets[b]):.2f}" for i, a in enumerate(sorted(drum_sets))
+                       for b in sorted(drum_sets)[i + 1:]
+                       if jaccard(drum_sets[a], drum_sets[b]) > (0.75 if {a, b} == {"Rock", "Pop"} else 0.6)]
+            song_figure(f"drums of two styles on one request, Jaccard (closest: {where})", worst,
+                        "<= 0.6 (Rock/Pop 0.75)", not failing)
+            if failing:
+                print("      over the limit: " + ", ".join(failing))
         close = []
         names = sorted(signatures)
         for i, a in enumerate(names):
@@ -633,6 +976,32 @@ def main():
                     close.append(f"{a}/{b}")
         song_figure("style pairs differing in fewer than 2 of swing, kick, bass, programs, colour", len(close),
                     "0" + (f" ({', '.join(close[:4])})" if close else ""), not close)
+
+        if options.render_styles:
+            loudness = Loudness()
+            intro_worst, section_worst, where = 0.0, 0.0, "-"
+            for style in styles:
+                for seed in seeds[:options.render_styles]:
+                    folder = os.path.join(work, f"render-style-{style}-{seed}")
+                    wav = os.path.join(folder, "song.wav")
+                    os.makedirs(folder, exist_ok=True)
+                    done = subprocess.run([cli, "--dir", folder, "--quiet", "--seed", str(seed), "--band", "--genre",
+                                           style, "--wav", wav], capture_output=True, text=True, timeout=900)
+                    if done.returncode != 0:
+                        print(f"rendering failed: {done.stderr}", file=sys.stderr)
+                        sys.exit(2)
+                    frames, channels, rate = read_wav(wav)
+                    levels = section_levels(loudness, frames, channels, rate, Band(folder))
+                    for name, level in levels:
+                        if name == "Intro":
+                            intro_worst = min(intro_worst, level)
+                        elif name != "Outro" and abs(level) > abs(section_worst):
+                            section_worst, where = level, f"{style} {name}"
+                    shutil.rmtree(folder, ignore_errors=True)
+            figure(f"rendered band: the intro against the whole song (lowest, {len(styles)} styles)", intro_worst,
+                   ">= -5 LU", intro_worst >= -5, " LU")
+            figure(f"rendered band: sections but the outro from the whole song (worst: {where})", section_worst,
+                   "within 6 LU", abs(section_worst) <= 6, " LU")
 
         if options.render:
             loudness = Loudness()

@@ -25,11 +25,13 @@ struct ChordSpan {
     std::array<int, 3> tones{};  ///< pitch classes of root, third and fifth
     int section = -1;            ///< the section that plays it, -1 for none
     int colour = -1;             ///< pitch class the style adds (a seventh), -1 for none
+    int ninth = -1;              ///< a second pitch class it adds (the ninth over a dominant seventh), -1 for none
     /// True when the pitch's class is one of the chord's tones.
     bool Holds(int pitch) const;
-    /// True when the pitch's class is one of the chord's tones or its colour.
+    /// True when the pitch's class is one of the chord's tones or its colours.
     bool HoldsWithColour(int pitch) const {
-        return Holds(pitch) || (colour >= 0 && ((pitch % 12) + 12) % 12 == colour);
+        const int pitchClass = ((pitch % 12) + 12) % 12;
+        return Holds(pitch) || (colour >= 0 && pitchClass == colour) || (ninth >= 0 && pitchClass == ninth);
     }
     /// The chord's third and fifth above its root, in semitones (3 or 4; 6, 7 or 8).
     int Third() const { return (tones[1] - root + 12) % 12; }
@@ -71,6 +73,24 @@ public:
 
 private:
     MersenneSource m_source;
+};
+
+/// A player's timing against the grid as it wanders: from beat to beat it
+/// keeps nine tenths of its offset and moves a little at random, so that
+/// neighbouring notes sit alike (slow drift, not fresh noise per note).
+class Drift {
+public:
+    /// @param maxTicks how far it may wander either way, 1 .. 60 ticks
+    explicit Drift(int maxTicks) : m_max(maxTicks) {}
+    /// The offset at a tick, -maxTicks .. maxTicks: one draw for every beat
+    /// passed since the last call (ticks are asked in time order; an earlier
+    /// one gets the offset where the drift stands).
+    int At(int tick, Draws& draws);
+
+private:
+    int m_max;
+    int m_beat = -1;
+    int m_sixteenths = 0;  ///< the offset in sixteenths of a tick, for a smooth decay
 };
 
 /// The song as the band plays it.
@@ -133,8 +153,10 @@ std::vector<BandNote> PlayMelody(const BandContext& context, Draws& draws);
 std::vector<BandNote> PlayChords(const BandContext& context, const std::vector<BandNote>& melody, Draws& draws);
 std::vector<BandNote> PlayBass(const BandContext& context, const KickTicks& kicks, Draws& draws);
 std::vector<BandNote> PlayHarmony(const BandContext& context, const std::vector<BandNote>& melody, Draws& draws);
-std::vector<BandNote> PlayCounterMelody(const BandContext& context, Draws& draws);
-std::vector<BandNote> PlayGuitarRiff(const BandContext& context, Draws& draws);
+/// melody: the lead's notes, sorted by start; the counter melody answers in its room.
+std::vector<BandNote> PlayCounterMelody(const BandContext& context, const std::vector<BandNote>& melody, Draws& draws);
+/// chords: the chords' notes, sorted by start; the riff leaves the octave under them free.
+std::vector<BandNote> PlayGuitarRiff(const BandContext& context, const std::vector<BandNote>& chords, Draws& draws);
 
 /// The ending: every role stops before the last bar, then strikes the key's
 /// tonic chord together on its first beat (a crash, the kick, the bass root)

@@ -72,15 +72,17 @@ TEST_P(RoleAgainTest, PlaysTheRoleAnewAndEveryOtherRoleAsBefore) {
     EXPECT_EQ(MakeBand(edited, Rock(), 14).file, after.file);
 }
 
-INSTANTIATE_TEST_SUITE_P(Roles, RoleAgainTest,
-                         ::testing::Values(RoleCase{"Drums", BandRole::Drums, {BandRole::Bass}},
-                                           RoleCase{"Chords", BandRole::Chords, {}},
-                                           RoleCase{"Melody", BandRole::Melody, {BandRole::Chords, BandRole::Harmony}},
-                                           RoleCase{"Harmony", BandRole::Harmony, {}},
-                                           RoleCase{"CounterMelody", BandRole::CounterMelody, {}},
-                                           RoleCase{"GuitarRiff", BandRole::GuitarRiff, {}},
-                                           RoleCase{"Bass", BandRole::Bass, {}}),
-                         testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Roles, RoleAgainTest,
+    ::testing::Values(RoleCase{"Drums", BandRole::Drums, {BandRole::Bass}},
+                      RoleCase{"Chords", BandRole::Chords, {BandRole::GuitarRiff}},
+                      RoleCase{"Melody",
+                               BandRole::Melody,
+                               {BandRole::Chords, BandRole::Harmony, BandRole::CounterMelody, BandRole::GuitarRiff}},
+                      RoleCase{"Harmony", BandRole::Harmony, {}},
+                      RoleCase{"CounterMelody", BandRole::CounterMelody, {}},
+                      RoleCase{"GuitarRiff", BandRole::GuitarRiff, {}}, RoleCase{"Bass", BandRole::Bass, {}}),
+    testing::CaseName{});
 
 class LastChorusUpTest : public ::testing::TestWithParam<int> {};
 

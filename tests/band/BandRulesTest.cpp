@@ -204,7 +204,7 @@ TEST_P(CounterRegisterTest, TheCounterMelodyLiesAnOctaveFromTheVoicesMiddle) {
         m_context->chords.push_back(Chord(i * kTicksPerQuarter, (i + 1) * kTicksPerQuarter, roots[i], 4, 7));
     m_context->chords.back().endTick = kTicksPerBlock;
     band::Draws draws(1, BandRole::CounterMelody);
-    const std::vector<BandNote> counter = band::PlayCounterMelody(*m_context, draws);
+    const std::vector<BandNote> counter = band::PlayCounterMelody(*m_context, {}, draws);
     ASSERT_FALSE(counter.empty());
     for (const BandNote& note : counter) {
         EXPECT_GE(note.pitch, GetParam().lowest);
@@ -219,6 +219,30 @@ INSTANTIATE_TEST_SUITE_P(Voices, CounterRegisterTest,
                                            CounterCase{"MiddleAt67", 60, 74, 72},
                                            CounterCase{"MiddleAt68", 60, 76, 49}),
                          testing::CaseName{});
+
+TEST_F(ScriptedBandTest, TheCounterMelodyAnswersInTheLeadsRoom) {
+    SetPicks(60);
+    m_context->chords = {Chord(0, kTicksPerBlock, 0, 4, 7)};
+    // Bar 1: the lead sings beats one and two and rests on three and four;
+    // bar 2: a whole-bar note.
+    const std::vector<BandNote> lead = {{64, 0, kTicksPerQuarter, 90},
+                                        {65, kTicksPerQuarter, kTicksPerQuarter, 90},
+                                        {67, kTicksPerBar, kTicksPerBar - 60, 90}};
+    band::Draws draws(1, BandRole::CounterMelody);
+    const std::vector<BandNote> counter = band::PlayCounterMelody(*m_context, lead, draws);
+    ASSERT_FALSE(counter.empty());
+    for (const BandNote& note : counter) {
+        const bool inRest = note.startTick >= 2 * kTicksPerQuarter - 30 && note.startTick < kTicksPerBar;
+        const bool inLongNote = note.startTick >= kTicksPerBar && note.startTick < kTicksPerBlock;
+        EXPECT_TRUE(inRest || inLongNote) << "a counter note at " << note.startTick;
+        // It ends before the lead comes back in.
+        if (inRest) {
+            EXPECT_LE(note.startTick + note.lengthTicks, kTicksPerBar);
+        }
+    }
+    EXPECT_TRUE(
+        std::any_of(counter.begin(), counter.end(), [](const BandNote& n) { return n.startTick < kTicksPerBar; }));
+}
 
 struct CounterEdgeCase {
     const char* name;
@@ -236,7 +260,7 @@ TEST_P(CounterEdgeTest, TheCounterMelodyReachesBothEndsOfItsRegister) {
     m_context->chords = {chord};
     band::Draws draws(1, BandRole::CounterMelody);
     std::set<int> played;
-    for (const BandNote& note : band::PlayCounterMelody(*m_context, draws)) played.insert(note.pitch);
+    for (const BandNote& note : band::PlayCounterMelody(*m_context, {}, draws)) played.insert(note.pitch);
     EXPECT_EQ(played, GetParam().expected);
 }
 
@@ -267,7 +291,7 @@ TEST_P(RiffToneTest, TheRiffTakesItsTonesFromTheChordSounding) {
         m_context->chords = {chord};
         for (std::uint32_t seed = 1; seed <= 6; ++seed) {
             band::Draws draws(seed, BandRole::GuitarRiff);
-            for (const BandNote& note : band::PlayGuitarRiff(*m_context, draws))
+            for (const BandNote& note : band::PlayGuitarRiff(*m_context, {}, draws))
                 EXPECT_TRUE(chord.HoldsWithColour(note.pitch))
                     << "pick " << pick << ": pitch " << note.pitch << " at " << note.startTick << " is off the chord";
         }
@@ -397,6 +421,7 @@ TEST_P(BandSoundTest, TheMoodChoosesTheInstruments) {
     TempFolder folder;
     SongRequest request;
     request.emotions = {GetParam().emotion};
+    request.vocalRange = 0;  // soprano: every one of Rock's leads plays it
     const BandSong band = MakeBand(MakeSong(folder, request, 5), ShippedStyle("Rock"), 5);
     EXPECT_EQ(band.Part(BandRole::Chords).program, GetParam().chords);
     EXPECT_EQ(band.Part(BandRole::Melody).program, GetParam().melody);

@@ -177,9 +177,10 @@ TEST_F(BandOfDefaultSongTest, BassGuitarAndChordsStayInTheirRegisters) {
         EXPECT_GE(note.pitch, 40);
         EXPECT_LE(note.pitch, 62);
     }
-    // The chords from A#3 up: below the lead to 76, as a pad above a low lead to 88.
+    // The chords from C3 up (from A#3 unless the lead sits at C4 or a little
+    // above): below the lead to 76, as a pad above a low lead to 88.
     for (const BandNote& note : m_band.Part(BandRole::Chords).notes) {
-        EXPECT_GE(note.pitch, 58);
+        EXPECT_GE(note.pitch, 48);
         EXPECT_LE(note.pitch, 88);
     }
 }
@@ -317,6 +318,8 @@ TEST_P(BandAveragePickTest, ChoosesTheStylesSound) {
     Style style = ShippedStyle("Rock");
     for (std::size_t role = 0; role < kBandRoleCount; ++role)
         style.programs[role] = {static_cast<int>(10 + role), static_cast<int>(40 + role), static_cast<int>(70 + role)};
+    // Leads of no listed range, so that the vocal range leaves the mood's choice alone.
+    style.programs[static_cast<std::size_t>(BandRole::Melody)] = {112, 113, 114};
     const BandSong band = MakeBand(song, style, 7);
     for (const BandRole role : kBandRoles) {
         const std::size_t index = static_cast<std::size_t>(role);
@@ -465,7 +468,10 @@ TEST_P(BandFillTest, ThePatternsFillPlaysOnlyWhereTheSectionEnds) {
     for (int kind = 0; kind < kSectionKindCount; ++kind)
         folder.Write(DrumPatternFileName(kind, 75), TomFillPattern(GetParam().marked));
     const Song song = MakeSong(folder, WithRows({{"3", SectionKind::Verse}, {"2", SectionKind::Verse}}), 2, false);
-    const BandSong band = MakeBand(song, ShippedStyle("Rock"), 2);
+    // A style without a groove of its own plays the pattern library's drums.
+    Style plain = ShippedStyle("Rock");
+    plain.hasGroove = false;
+    const BandSong band = MakeBand(song, plain, 2);
     const BandPart& drums = band.Part(BandRole::Drums);
     auto lastBeat = [&](int block) {
         return Between(drums, block * kBlockTicks + 6700, (block + 1) * kBlockTicks - 30);

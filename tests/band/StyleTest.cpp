@@ -57,8 +57,6 @@ TEST(StyleReadTest, ReadsEveryField) {
     EXPECT_EQ(style.name, "Test");
     EXPECT_EQ(style.swingTicks, 600);
     EXPECT_EQ(style.colour, ChordColour::Dominant);
-    EXPECT_EQ(style.tempoLowest, 80);
-    EXPECT_EQ(style.tempoHighest, 120);
     EXPECT_EQ(style.programs[static_cast<std::size_t>(BandRole::Harmony)], (std::array<int, 3>{7, 8, 9}));
     ASSERT_EQ(style.tiers[0].riffs.size(), 2u);
     EXPECT_EQ(style.tiers[0].riffs[0], (RiffFigure{{0, 4, 0, 7}, {8, 4, RiffStroke::kThird, RiffStroke::kNone}}));
@@ -107,8 +105,6 @@ INSTANTIATE_TEST_SUITE_P(
                       "line 3, field 'swing': '900' is not a whole number from 480 to 720"},
         MalformedCase{"SwingNotANumber", 3, "swing: lazy", "line 3, field 'swing': 'lazy'"},
         MalformedCase{"Colour", 4, "colour: purple", "line 4, field 'colour': 'purple' is not triads, dominant"},
-        MalformedCase{"TempoBackwards", 5, "tempo: 120 80", "line 5, field 'tempo': the slowest tempo comes first"},
-        MalformedCase{"TempoOneNumber", 5, "tempo: 120", "line 5, field 'tempo': wants 2 numbers"},
         MalformedCase{"ProgramOutOfRange", 11, "program.bass: 32 33 128", "line 11, field 'program.bass': '128'"},
         MalformedCase{"ProgramOfNoRole", 11, "program.drums: 0 0 0", "line 11, field 'program.drums': no such field"},
         MalformedCase{"RiffStroke", 12, "riff.dark: 0-4-0", "line 12, field 'riff.dark': '0-4-0' is no stroke"},
@@ -117,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"RiffEmptyFigure", 14, "riff.bright: 0/1/0 | |",
                       "line 14, field 'riff.bright': holds an empty figure"},
         MalformedCase{"BassStep", 16, "bass.middle: 0 16", "line 16, field 'bass.middle': '16' is not a sixteenth"},
+        MalformedCase{"BassTone", 16, "bass.middle: 0 8/x", "line 16, field 'bass.middle': 'x' is not an interval"},
         MalformedCase{"CompNoSteps", 20, "comp.bright: strum", "line 20, field 'comp.bright': names no sixteenth"},
         MalformedCase{"UnknownField", 0, "groove: tight", "line 21, field 'groove': no such field"},
         MalformedCase{"Repeated", 0, "swing: 480", "line 21, field 'swing': the field is given twice"},
@@ -131,12 +128,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 std::vector<std::filesystem::path> Shipped() { return {VORELLA_SOURCE_STYLES_DIR}; }
 
-TEST(StyleFolderTest, TheShippedLibraryHoldsTenStylesWithRockAndBlues) {
+TEST(StyleFolderTest, TheShippedLibraryHoldsTenStylesEachWithItsGroove) {
     const std::vector<Style> styles = LoadStyles(Shipped(), {});
     EXPECT_EQ(StyleNames(styles), (std::vector<std::string>{"Ballad", "Blues", "Bossa Nova", "Country", "Electronic",
                                                             "Funk", "Jazz", "Pop", "Reggae", "Rock"}));
     EXPECT_EQ(FindStyle(styles, "blues")->swingTicks, 640);
-    EXPECT_EQ(FindStyle(styles, "ELECTRONIC")->kickSteps, (std::vector<int>{0, 4, 8, 12}));
+    for (const Style& style : styles) EXPECT_TRUE(style.hasGroove) << style.name;
 }
 
 TEST(StyleFolderTest, AUserStyleReplacesTheShippedOneOfItsNameAndAnotherAddsToThem) {
