@@ -28,6 +28,7 @@
 
 #include "app/Accessibility.h"
 #include "app/AdjustConsole.h"
+#include "app/DialogFolder.h"
 #include "app/Dialogs.h"
 #include "app/HistoryPanel.h"
 #include "app/KeyboardRules.h"
@@ -145,8 +146,9 @@ MainWindow::MainWindow(std::uint32_t firstSeed, Dialogs& dialogs, WindowSetup se
     statusBar()->addWidget(m_songPath, 1);
     m_history = std::make_unique<WindowHistory>(m_session.History(), *m_controls.history, m_dialogs, this);
     m_history->SetTrashFolder(m_setup.trashFolder);
+    m_dialogFolder = std::make_unique<DialogFolder>(*m_settings);
     m_exports = std::make_unique<WindowExports>(this, m_dialogs, m_session.History(), m_transport, *m_songPath,
-                                                m_setup.workFolder,
+                                                m_setup.workFolder, *m_dialogFolder,
                                                 [this](const std::filesystem::path& file) { AddRecent(file); });
     m_transport.SetSound(LoadSoundChoice(*m_settings));
     m_playing = new PlayingControls(
