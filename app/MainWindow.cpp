@@ -48,6 +48,7 @@
 #include "app/WindowHistory.h"
 #include "app/WindowSettings.h"
 #include "app/WorkFolder.h"
+#include "app/WorkFolderClaim.h"
 #include "band/BandFile.h"
 #include "band/MoodMatch.h"
 #include "base/Printable.h"
@@ -192,6 +193,11 @@ MainWindow::MainWindow(std::uint32_t firstSeed, Dialogs& dialogs, WindowSetup se
     CheckMinorClick();
     BandClick();
     Stabilize();
+    m_folderClaim = std::make_unique<WorkFolderClaim>(m_setup.workFolder);
+    if (m_folderClaim->Shared())
+        m_songPath->setText(StatusText("Another Vorella window works in " + m_setup.workFolder.string() +
+                                       ": a song made in either replaces out.mid and the keep files of the other. "
+                                       "The songs both keep show in both lists."));
 }
 
 MainWindow::~MainWindow() { SaveWindowControls(*m_settings, m_controls, Console(), *this); }

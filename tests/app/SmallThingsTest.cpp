@@ -3,12 +3,15 @@
 // the next start.
 
 #include <QAction>
+#include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include <filesystem>
 #include <string>
 
 #include "WindowFixture.h"
+#include "app/HistoryPanel.h"
 #include "support/CaseName.h"
 
 namespace vorella::testing {
@@ -78,6 +81,38 @@ TEST_F(SmallThingsTest, EveryDialogOpensWhereTheLastFileWasChosen) {
     Find<QAction>(*window, "SaveAsAction").trigger();
     EXPECT_EQ(std::filesystem::path(dialogs.suggestedSong.toStdString()).parent_path(), elsewhere)
         << "the next start forgot the folder";
+}
+
+TEST_F(SmallThingsTest, ASecondWindowOnTheSameFolderSaysSoAndSeesTheSongsOfTheFirst) {
+    auto first = Window();
+    EXPECT_FALSE(Find<QLabel>(*first, "SongPath").text().contains(QStringLiteral("Another Vorella window")));
+    auto second = Window();
+    EXPECT_TRUE(Find<QLabel>(*second, "SongPath").text().startsWith(QStringLiteral("Another Vorella window works in ")))
+        << "status: " << Find<QLabel>(*second, "SongPath").text().toStdString();
+    first->Button1Click();
+    ExpectNoErrors();
+    const HistoryPanel& seen = *second->Controls().history;
+    EXPECT_TRUE(QTest::qWaitFor([&seen] { return seen.Entries().size() == 1; }, 5000))
+        << "the second window does not list the first one's song";
+    second.reset();
+    first.reset();
+    auto alone = Window();
+    EXPECT_FALSE(Find<QLabel>(*alone, "SongPath").text().contains(QStringLiteral("Another Vorella window")))
+        << "the folder stays claimed after its windows closed";
+}
+
+TEST_F(SmallThingsTest, TheFirstPlaySaysTheSoundIsLoading) {
+    QLabel* status = nullptr;
+    QString whileLoading;
+    auto window = MakeWindow(1234, [this, &status, &whileLoading](const SoundChoice&) {
+        if (status) whileLoading = status->text();
+        return std::make_unique<QuietPlayer>(quiet);
+    });
+    status = &Find<QLabel>(*window, "Label9");
+    window->Button1Click();
+    window->PlayButClick();
+    EXPECT_EQ(whileLoading, Transport::kLoadingSound);
+    EXPECT_EQ(status->text(), Transport::kPlaying);
 }
 
 }  // namespace
