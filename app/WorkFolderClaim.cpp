@@ -23,7 +23,8 @@ QString LockFileOf(const std::filesystem::path& folder) {
 
 }  // namespace
 
-WorkFolderClaim::WorkFolderClaim(const std::filesystem::path& folder) : m_lock(std::make_unique<QLockFile>(LockFileOf(folder))) {
+WorkFolderClaim::WorkFolderClaim(const std::filesystem::path& folder)
+    : m_lock(std::make_unique<QLockFile>(LockFileOf(folder))) {
     m_lock->setStaleLockTime(0);
     m_shared = !m_lock->tryLock(0) && m_lock->error() == QLockFile::LockFailedError;
 }
