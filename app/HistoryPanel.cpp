@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -144,7 +145,13 @@ HistoryPanel::HistoryPanel(QWidget* parent) : QWidget(parent) {
 }
 
 QString HistoryPanel::RowText(const HistoryEntry& entry) {
-    const QString shown = QString::fromStdString(entry.Shown());
+    QString shown = QString::fromStdString(entry.Shown());
+    // An untitled entry reads by what sets it apart first, its words (moods,
+    // composer, style, last edit), and by when it was made after them.
+    constexpr qsizetype kTime = 19;  // "2026-12-18 17-40-05"
+    static const QRegularExpression kTimed(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}-\\d{2}-\\d{2} "));
+    if (entry.title.empty() && shown.size() > kTime + 1 && kTimed.match(shown).hasMatch())
+        shown = shown.mid(kTime + 1) + QStringLiteral(" \u00B7 ") + shown.left(kTime);
     return entry.pinned ? QStringLiteral("\u2605 ") + shown : shown;
 }
 

@@ -66,7 +66,9 @@ public:
     const std::vector<HistoryEntry>& Entries() const { return m_entries; }
     HistoryList* List() const { return m_list; }
 
-    /// The text a row shows: the title or name, after a star when pinned.
+    /// The text a row shows, after a star when pinned: the title, or for an
+    /// untitled entry its name's words first and its time after them
+    /// ("calm joy songwriter · 2026-12-18 17-40-05").
     static QString RowText(const HistoryEntry& entry);
 
 signals:

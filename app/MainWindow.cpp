@@ -28,6 +28,7 @@
 
 #include "app/Accessibility.h"
 #include "app/AdjustConsole.h"
+#include "app/DialogFolder.h"
 #include "app/Dialogs.h"
 #include "app/HistoryPanel.h"
 #include "app/KeyboardRules.h"
@@ -47,6 +48,7 @@
 #include "app/WindowHistory.h"
 #include "app/WindowSettings.h"
 #include "app/WorkFolder.h"
+#include "app/WorkFolderClaim.h"
 #include "band/BandFile.h"
 #include "band/MoodMatch.h"
 #include "base/Printable.h"
@@ -145,8 +147,9 @@ MainWindow::MainWindow(std::uint32_t firstSeed, Dialogs& dialogs, WindowSetup se
     statusBar()->addWidget(m_songPath, 1);
     m_history = std::make_unique<WindowHistory>(m_session.History(), *m_controls.history, m_dialogs, this);
     m_history->SetTrashFolder(m_setup.trashFolder);
+    m_dialogFolder = std::make_unique<DialogFolder>(*m_settings);
     m_exports = std::make_unique<WindowExports>(this, m_dialogs, m_session.History(), m_transport, *m_songPath,
-                                                m_setup.workFolder,
+                                                m_setup.workFolder, *m_dialogFolder,
                                                 [this](const std::filesystem::path& file) { AddRecent(file); });
     m_transport.SetSound(LoadSoundChoice(*m_settings));
     m_playing = new PlayingControls(
@@ -190,6 +193,11 @@ MainWindow::MainWindow(std::uint32_t firstSeed, Dialogs& dialogs, WindowSetup se
     CheckMinorClick();
     BandClick();
     Stabilize();
+    m_folderClaim = std::make_unique<WorkFolderClaim>(m_setup.workFolder);
+    if (m_folderClaim->Shared())
+        m_songPath->setText(StatusText("Another Vorella window works in " + m_setup.workFolder.string() +
+                                       ": a song made in either replaces out.mid and the keep files of the other. "
+                                       "The songs both keep show in both lists."));
 }
 
 MainWindow::~MainWindow() { SaveWindowControls(*m_settings, m_controls, Console(), *this); }

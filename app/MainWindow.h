@@ -36,6 +36,8 @@ class QSettings;
 namespace vorella {
 
 class AdjustConsole;
+class DialogFolder;
+class WorkFolderClaim;
 class Dialogs;
 class SongEditor;
 class PlayingControls;
@@ -230,6 +232,8 @@ private:
     Transport m_transport;
     PlayingControls* m_playing = nullptr;  ///< loop, count-in, metronome, tap tempo
     std::unique_ptr<WindowHistory> m_history;
+    std::unique_ptr<DialogFolder> m_dialogFolder;    ///< where the file dialogs open
+    std::unique_ptr<WorkFolderClaim> m_folderClaim;  ///< says whether another window works in the same folder
     std::unique_ptr<WindowExports> m_exports;
     std::optional<SongInView> m_inView;
     std::unique_ptr<SongEditor> m_editor;

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QUrl>
 
+#include "app/DialogFolder.h"
 #include "app/Dialogs.h"
 #include "app/HistoryLoad.h"
 #include "app/HistoryPanel.h"
@@ -103,15 +104,20 @@ void MainWindow::HistoryDeleteClick(int row) {
 }
 
 void MainWindow::OpenClick() {
-    const QString chosen = m_dialogs.AskOpenFile(this, PathText(m_setup.workFolder));
-    if (!chosen.isEmpty()) OpenPath(chosen.toStdString());
+    const QString chosen = m_dialogs.AskOpenFile(this, PathText(m_dialogFolder->Start(m_setup.workFolder)));
+    if (chosen.isEmpty()) return;
+    m_dialogFolder->Chosen(chosen.toStdString());
+    OpenPath(chosen.toStdString());
 }
 
 void MainWindow::OpenFolderClick() {
-    const QString chosen =
-        m_dialogs.AskOpenFolder(this,
-                                PathText(m_setup.historyFolder.empty() ? m_setup.workFolder : m_setup.historyFolder));
-    if (!chosen.isEmpty()) OpenPath(chosen.toStdString());
+    // A kept song's folder sits in the history folder: the dialog opens
+    // there, or in the folder holding the song folder chosen last.
+    const std::filesystem::path history = m_setup.historyFolder.empty() ? m_setup.workFolder : m_setup.historyFolder;
+    const QString chosen = m_dialogs.AskOpenFolder(this, PathText(m_dialogFolder->Start(history)));
+    if (chosen.isEmpty()) return;
+    m_dialogFolder->Chosen(chosen.toStdString());
+    OpenPath(chosen.toStdString());
 }
 
 void MainWindow::OpenPath(const std::filesystem::path& path) {

@@ -155,6 +155,10 @@ void SongEditor::ConnectBandEdits() {
 
 int SongEditor::EditSection(const Song& song) const {
     if (m_menuTick) return SectionAtTick(song, *m_menuTick);
+    // The selected section, before the mouse and the playhead.
+    const SongView& view = *m_controls.songView;
+    if (const std::optional<int> selected = view.SelectedSection(); selected && view.HasSong())
+        return SectionAtTick(song, view.Sketch().sections[static_cast<std::size_t>(*selected)].startTick);
     const QWidget* canvas = m_controls.songView->Canvas();
     const QPoint mouse = canvas->mapFromGlobal(QCursor::pos());
     if (canvas->rect().contains(mouse) && mouse.x() >= SongView::kGutter)

@@ -66,7 +66,8 @@ private:
     /// it was loaded from the history.
     SessionSong SongToEdit();
     /// The section of the song in view an edit works on: the one under the
-    /// mouse (or the context menu), else the one at the playhead; -1: none.
+    /// context menu, else the selected one, else the one under the mouse,
+    /// else the one at the playhead; -1: none.
     int EditSection(const Song& song) const;
 
     QMainWindow& m_window;

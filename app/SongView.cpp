@@ -112,6 +112,7 @@ protected:
         PaintGrid(painter, sketch, axis, fromTick, toTick);
         for (const ViewRow& row : m_rows) PaintRow(painter, row, sketch, axis, fromTick, toTick);
         PaintLoop(painter, axis);
+        PaintSelection(painter, sketch, axis);
         const int x = static_cast<int>(std::lround(PlayheadX(axis, m_view.m_playhead, sketch.lengthTicks)));
         painter.fillRect(x - 1, 0, 2, height(), kPlayheadColour);
         painter.setClipping(false);
@@ -156,7 +157,16 @@ protected:
         m_loopDrag = false;
         if (event->button() == Qt::LeftButton && m_pressed && m_view.m_sketch) {
             m_pressed = false;
-            emit m_view.SeekRequested(TickOfClick(m_view.m_axis, event->position().x(), m_view.m_sketch->lengthTicks));
+            const long tick = TickOfClick(m_view.m_axis, event->position().x(), m_view.m_sketch->lengthTicks);
+            // A click on a section's band selects it (again: no section);
+            // anywhere else playback moves there.
+            if (OnSections(event->position().toPoint().y())) {
+                const int section = m_view.m_sketch->SectionAt(tick);
+                m_view.SelectSection(section < 0 || m_view.m_selected == section ? std::nullopt
+                                                                                 : std::optional<int>(section));
+                return;
+            }
+            emit m_view.SeekRequested(tick);
         }
         m_pressed = false;
     }
@@ -193,10 +203,28 @@ protected:
     }
 
 private:
-    bool OnBarNumbers(int y) const {
+    bool OnBarNumbers(int y) const { return OnRow(RowKind::Bars, y); }
+    bool OnSections(int y) const { return OnRow(RowKind::Sections, y); }
+    bool OnRow(RowKind kind, int y) const {
         for (const ViewRow& row : m_rows)
-            if (row.kind == RowKind::Bars) return y >= row.top && y < row.top + row.height;
+            if (row.kind == kind) return y >= row.top && y < row.top + row.height;
         return false;
+    }
+
+    /// Shades the selected section over every row and frames its band.
+    void PaintSelection(QPainter& painter, const SongSketch& sketch, const TimeAxis& axis) {
+        if (!m_view.m_selected || *m_view.m_selected >= static_cast<int>(sketch.sections.size())) return;
+        const SketchSection& section = sketch.sections[static_cast<std::size_t>(*m_view.m_selected)];
+        const int left = X(axis, static_cast<double>(section.startTick));
+        const int right = X(axis, static_cast<double>(section.endTick));
+        QColor shade = palette().color(QPalette::Highlight);
+        shade.setAlpha(40);
+        painter.fillRect(QRect(left, 0, std::max(right - left, 1), height()), shade);
+        for (const ViewRow& row : m_rows) {
+            if (row.kind != RowKind::Sections) continue;
+            painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+            painter.drawRect(QRect(left + 1, row.top + 1, std::max(right - left - 2, 1), row.height - 2));
+        }
     }
 
     std::pair<long, long> DraggedBars(double x) const {
@@ -448,6 +476,7 @@ void SongView::ShowSketch(SongSketch sketch, std::filesystem::path dragFile) {
     m_sketch = std::move(sketch);
     m_dragFile = std::move(dragFile);
     m_playhead = 0;
+    m_selected.reset();
     m_canvas->setMinimumHeight(m_canvas->RowsMinimumHeight());
     m_canvas->Relayout();
     FitSong();
@@ -457,9 +486,18 @@ void SongView::Clear() {
     m_sketch.reset();
     m_dragFile.clear();
     m_playhead = 0;
+    m_selected.reset();
     m_canvas->setMinimumHeight(0);
     m_canvas->Relayout();
     Stabilize();
+}
+
+void SongView::SelectSection(std::optional<int> section) {
+    if (section && (!m_sketch || *section < 0 || *section >= static_cast<int>(m_sketch->sections.size())))
+        section.reset();
+    m_selected = section;
+    m_canvas->update();
+    emit SelectionChanged(m_selected);
 }
 
 void SongView::SetPlayhead(long tick) {

@@ -29,7 +29,8 @@ QMimeData* SongMimeData(const std::filesystem::path& songFile);
 /// roles when there are any, and one row per drum sound; a playhead, the
 /// elapsed and total time and the section playing. It scrolls and zooms
 /// across time and fits the whole song on request. A click moves playback
-/// there (SeekRequested); a drag carries the song file away.
+/// there (SeekRequested), a click on a section's band selects it; a drag
+/// carries the song file away.
 class SongView final : public QWidget {
     Q_OBJECT
 
@@ -52,6 +53,14 @@ public:
     /// @param tick ticks from the start of the song
     void SetPlayhead(long tick);
     long Playhead() const { return m_playhead; }
+
+    /// Selects a section of the sketch (an index into Sketch().sections),
+    /// drawn shaded and framed, or none; an index the song has not is none.
+    /// A click on a section's band selects it, a click on it again none;
+    /// showing another song selects none.
+    void SelectSection(std::optional<int> section);
+    /// The selected section of the sketch; std::nullopt for none.
+    std::optional<int> SelectedSection() const { return m_selected; }
 
     /// The whole song across the view's width.
     void FitSong();
@@ -77,6 +86,8 @@ signals:
     /// The user asked to loop the ticks from startTick up to endTick: the
     /// bars dragged over (Shift+drag, or a drag in the bar numbers).
     void LoopRequested(long startTick, long endTick);
+    /// The selected section changed (SelectSection, or a click on a band).
+    void SelectionChanged(std::optional<int> section);
 
 private:
     friend class SongCanvas;
@@ -89,6 +100,7 @@ private:
     std::filesystem::path m_dragFile;
     TimeAxis m_axis;
     long m_playhead = 0;
+    std::optional<int> m_selected;  ///< the selected section of the sketch
     std::optional<std::pair<long, long>> m_loop;
     bool m_fitted = true;  ///< the whole song is in view and stays so when the width changes
     SongCanvas* m_canvas = nullptr;

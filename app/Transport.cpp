@@ -1,5 +1,6 @@
 #include "app/Transport.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -184,7 +185,23 @@ Transport::~Transport() {
 }
 
 PlaybackDevice& Transport::Player() {
-    if (!m_player) m_player = m_makePlayer(m_sound);
+    if (!m_player) {
+        // The first Play loads the synthesizer and its SoundFont, which
+        // takes a moment: the status line and the cursor say so meanwhile.
+        const QString before = m_controls.playbackStatus->text();
+        m_controls.playbackStatus->setText(kLoadingSound);
+        m_controls.playbackStatus->repaint();
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        try {
+            m_player = m_makePlayer(m_sound);
+        } catch (...) {
+            QGuiApplication::restoreOverrideCursor();
+            m_controls.playbackStatus->setText(before);
+            throw;
+        }
+        QGuiApplication::restoreOverrideCursor();
+        m_controls.playbackStatus->setText(before);
+    }
     return *m_player;
 }
 

@@ -120,6 +120,8 @@ public:
     inline static const QString kPaused = QStringLiteral("- Paused -");
     inline static const QString kStopped = QStringLiteral("File Stopped.");
     inline static const QString kFinished = QStringLiteral("Finished.");
+    /// While the first Play (or one after a new SoundFont) loads the sound.
+    inline static const QString kLoadingSound = QStringLiteral("Loading the sound\u2026");
 
     /// How often the position is asked for while playing, in milliseconds.
     static constexpr int kPollMilliseconds = 50;

@@ -1,5 +1,7 @@
 #include "app/WavExport.h"
 
+#include "app/DialogFolder.h"
+
 #include <QProgressDialog>
 #include <QString>
 
@@ -60,11 +62,11 @@ std::filesystem::path ExportWav(QWidget* parent, Dialogs& dialogs, const Bytes& 
 #endif
     const QString chosen = dialogs.AskWavFile(parent, QString::fromStdString(suggested.string()));
     if (chosen.isEmpty()) return {};
-    const std::filesystem::path wavFile = chosen.toStdString();
+    const std::filesystem::path wavFile = WithExtension(chosen.toStdString(), ".wav");
     RefuseTheSongsOwnFile(wavFile, workFolder);
 #ifdef VORELLA_HAVE_AUDIO
-    RenderProgress progress(parent, QStringLiteral("Export WAV"), QStringLiteral("Rendering %1 ...").arg(chosen),
-                            sound);
+    RenderProgress progress(parent, QStringLiteral("Export WAV"),
+                            QStringLiteral("Rendering %1 ...").arg(QString::fromStdString(wavFile.string())), sound);
     try {
         ExportWavFiles(song, songName, wavFile, {}, progress.Options());
     } catch (const VorellaError& error) {
@@ -84,8 +86,8 @@ std::filesystem::path ExportWav(QWidget* parent, Dialogs& dialogs, const Bytes& 
 
 std::filesystem::path ExportStems(QWidget* parent, Dialogs& dialogs, const Bytes& song, bool band,
                                   const std::filesystem::path& songName, const std::string& name,
-                                  const std::filesystem::path& workFolder, const ExportSound& sound) {
-    const QString chosen = dialogs.AskStemsFolder(parent, QString::fromStdString(workFolder.string()));
+                                  const std::filesystem::path& start, const ExportSound& sound) {
+    const QString chosen = dialogs.AskStemsFolder(parent, QString::fromStdString(start.string()));
     if (chosen.isEmpty()) return {};
     const std::filesystem::path folder = chosen.toStdString();
 #ifdef VORELLA_HAVE_AUDIO

@@ -26,6 +26,7 @@ void MainWindow::ShowEditedSong(const SessionSong& edited, const std::filesystem
     // An edit, its undo and redo keep the place in the song: the next edit
     // works on the same section.
     const long place = m_controls.songView->Playhead();
+    const std::optional<int> selected = m_controls.songView->SelectedSection();
     ShowOutput(song);
     // Every control follows the song as it now is: its key and tempo as the
     // edits leave them, its band and style.
@@ -52,6 +53,7 @@ void MainWindow::ShowEditedSong(const SessionSong& edited, const std::filesystem
     ShowInView(std::move(view), std::move(sketch), editStep);
     if (editStep && m_controls.songView->HasSong() && place < m_controls.songView->Sketch().lengthTicks)
         m_controls.songView->SetPlayhead(place);
+    if (editStep) m_controls.songView->SelectSection(selected);
 }
 
 bool MainWindow::MakeAgainMakesTheSongInView(std::uint32_t seed) const {

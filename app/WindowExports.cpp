@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/DialogFolder.h"
 #include "app/Dialogs.h"
 #include "app/SoundPanel.h"
 #include "app/Transport.h"
@@ -19,23 +20,18 @@ namespace {
 
 QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
-/// The song file a user typed: ".mid" added when the name has no extension.
-std::filesystem::path WithMidiExtension(std::filesystem::path typed) {
-    if (!typed.has_extension()) typed += ".mid";
-    return typed;
-}
-
 }  // namespace
 
 WindowExports::WindowExports(QWidget* parent, Dialogs& dialogs, const SessionHistory& history,
                              const Transport& transport, QLabel& status, std::filesystem::path workFolder,
-                             std::function<void(const std::filesystem::path&)> addRecent)
+                             DialogFolder& folders, std::function<void(const std::filesystem::path&)> addRecent)
     : m_parent(parent),
       m_dialogs(dialogs),
       m_history(history),
       m_transport(transport),
       m_status(status),
       m_workFolder(std::move(workFolder)),
+      m_folders(folders),
       m_addRecent(std::move(addRecent)) {}
 
 ExportSound WindowExports::Sound() const {
@@ -48,9 +44,11 @@ void WindowExports::SayWritten(const std::string& what, const std::filesystem::p
 }
 
 void WindowExports::SaveSongAs(const SongInView& song) const {
-    const QString chosen = m_dialogs.AskSongFile(m_parent, PathText(m_workFolder / (song.name + ".mid")));
+    const QString chosen =
+        m_dialogs.AskSongFile(m_parent, PathText(m_folders.Start(m_workFolder) / (song.name + ".mid")));
     if (chosen.isEmpty()) return;
-    const std::filesystem::path target = WithMidiExtension(chosen.toStdString());
+    const std::filesystem::path target = WithExtension(chosen.toStdString(), ".mid");
+    m_folders.Chosen(target);
     RefuseTheSongsOwnFile(target, m_workFolder);
     SaveSongFiles(target, song.songFile, song.bandFile);
     SayWritten("Song saved to", target);
@@ -64,26 +62,32 @@ void WindowExports::ExportWav(const SongInView& song, const PlayOptions& clicks)
     // The count-in and clicks ticked for the export go into the sound only.
     const Bytes sound = MakePlayBytes(inView, clicks).bytes;
     const std::filesystem::path written =
-        vorella::ExportWav(m_parent, m_dialogs, sound, song.midiFile.filename(), m_workFolder / (song.name + ".wav"),
-                           m_workFolder, Sound());
-    if (!written.empty()) SayWritten("WAV written to", written);
+        vorella::ExportWav(m_parent, m_dialogs, sound, song.midiFile.filename(),
+                           m_folders.Start(m_workFolder) / (song.name + ".wav"), m_workFolder, Sound());
+    if (written.empty()) return;
+    m_folders.Chosen(written);
+    SayWritten("WAV written to", written);
 }
 
 void WindowExports::ExportStems(const SongInView& song) const {
     const bool band = song.bandFile.has_value();
     const Bytes& file = band ? *song.bandFile : song.songFile;
     const std::string name = song.entry ? song.entry->name : std::string("song");
-    const std::filesystem::path folder =
-        vorella::ExportStems(m_parent, m_dialogs, file, band, song.midiFile.filename(), name, m_workFolder, Sound());
-    if (!folder.empty()) SayWritten("Stems written to", folder);
+    const std::filesystem::path folder = vorella::ExportStems(m_parent, m_dialogs, file, band, song.midiFile.filename(),
+                                                              name, m_folders.Start(m_workFolder), Sound());
+    if (folder.empty()) return;
+    m_folders.Chosen(folder, true);
+    SayWritten("Stems written to", folder);
 }
 
 void WindowExports::ExportLeadSheet(const SongInView& song) const {
     if (!song.song && !song.entry) return;
     const std::string name = song.entry ? song.entry->name : std::string("song");
-    const QString chosen = m_dialogs.AskLeadSheetFile(m_parent, PathText(m_workFolder / (name + ".musicxml")));
+    const QString chosen =
+        m_dialogs.AskLeadSheetFile(m_parent, PathText(m_folders.Start(m_workFolder) / (name + ".musicxml")));
     if (chosen.isEmpty()) return;
-    const std::filesystem::path target = chosen.toStdString();
+    const std::filesystem::path target = WithExtension(chosen.toStdString(), ".musicxml");
+    m_folders.Chosen(target);
     RefuseTheSongsOwnFile(target, m_workFolder);
     // A song in memory has its chords' degrees (and its band's symbols
     // while the band in view is the one made with it); a kept one is read

@@ -12,6 +12,7 @@ class QWidget;
 
 namespace vorella {
 
+class DialogFolder;
 class Dialogs;
 class SessionHistory;
 class Transport;
@@ -20,14 +21,17 @@ class Transport;
 /// view: Save Song As, Export WAV, Export Stems and Export Lead Sheet. Each
 /// asks for its target, refuses the song's own files in the working folder,
 /// writes from memory and says in the status line where it wrote; a
-/// cancelled dialog does nothing. Each throws VorellaError when it cannot
-/// write (the window's handler shows it).
+/// cancelled dialog does nothing. Each dialog opens in the folder last
+/// chosen (DialogFolder) and a name typed without an extension takes the
+/// export's. Each throws VorellaError when it cannot write (the window's
+/// handler shows it).
 class WindowExports {
 public:
     /// @param status the status line's label
     /// @param addRecent adds a saved song file to the desktop's recently used files
+    /// @param folders where the dialogs open; must outlive this
     WindowExports(QWidget* parent, Dialogs& dialogs, const SessionHistory& history, const Transport& transport,
-                  QLabel& status, std::filesystem::path workFolder,
+                  QLabel& status, std::filesystem::path workFolder, DialogFolder& folders,
                   std::function<void(const std::filesystem::path&)> addRecent);
 
     /// Writes the song's MIDI file (and its band's beside it, NAME-band.mid)
@@ -39,7 +43,8 @@ public:
     /// Writes the song's stems (its band's seven roles, when it has a band)
     /// into a folder the user chooses.
     void ExportStems(const SongInView& song) const;
-    /// Writes the song's lead sheet (MusicXML): with its band's chords for a
+    /// Writes the song's lead sheet (MusicXML, ".musicxml" added to a name
+    /// typed without an extension): with its band's chords for a
     /// song made in this window, from its kept files for a song of the history.
     void ExportLeadSheet(const SongInView& song) const;
 
@@ -54,6 +59,7 @@ private:
     const Transport& m_transport;
     QLabel& m_status;
     std::filesystem::path m_workFolder;
+    DialogFolder& m_folders;
     std::function<void(const std::filesystem::path&)> m_addRecent;
 };
 

@@ -1,6 +1,9 @@
 #include "app/WindowHistory.h"
 
 #include "app/Dialogs.h"
+
+#include <QFileSystemWatcher>
+#include <QTimer>
 #include "app/HistoryPanel.h"
 #include "base/ByteFile.h"
 #include "base/VorellaError.h"
@@ -14,6 +17,33 @@ namespace vorella {
 
 WindowHistory::WindowHistory(SessionHistory& history, HistoryPanel& panel, Dialogs& dialogs, QWidget* parent)
     : m_history(history), m_panel(panel), m_dialogs(dialogs), m_parent(parent) {}
+
+void WindowHistory::Watch() {
+    if (!m_history.Keeps()) return;
+    const QString folder = QString::fromStdString(m_history.Folder().string());
+    if (!m_watcher) {
+        m_watcher = new QFileSystemWatcher(m_parent);
+        m_changed = new QTimer(m_parent);
+        m_changed->setSingleShot(true);
+        m_changed->setInterval(200);
+        // A song kept by another window (or program) comes as several
+        // changes: the folder is listed again once they settle.
+        QObject::connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_changed, qOverload<>(&QTimer::start));
+        QObject::connect(m_changed, &QTimer::timeout, m_parent, [this] {
+            m_history.Refresh();
+            Show();
+            Watch();
+        });
+    }
+    std::error_code error;
+    if (std::filesystem::is_directory(m_history.Folder(), error)) {
+        if (!m_watcher->directories().contains(folder)) m_watcher->addPath(folder);
+        return;
+    }
+    // Not made yet: its parent tells when another window makes it.
+    const std::filesystem::path parent = m_history.Folder().parent_path();
+    if (std::filesystem::is_directory(parent, error)) m_watcher->addPath(QString::fromStdString(parent.string()));
+}
 
 namespace {
 
@@ -97,12 +127,14 @@ std::optional<HistoryEntry> WindowHistory::Listed(const std::filesystem::path& f
 void WindowHistory::Refresh() {
     m_history.Refresh();
     Show();
+    Watch();
 }
 
 std::optional<HistoryEntry> WindowHistory::ShowKept(const KeepOutcome& outcome) {
     if (!m_history.Keeps()) return std::nullopt;
     if (outcome.entry) {
         Show();
+        Watch();
         return outcome.entry;
     }
     const QString why = QString::fromStdString(outcome.failure);

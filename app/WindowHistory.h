@@ -11,6 +11,8 @@
 #include "history/Trash.h"
 #include "session/SessionHistory.h"
 
+class QFileSystemWatcher;
+class QTimer;
 class QWidget;
 
 namespace vorella {
@@ -24,7 +26,8 @@ class HistoryPanel;
 /// in a box, and the panel's note says why songs are not kept.
 class WindowHistory {
 public:
-    /// Lists nothing yet: Refresh reads the folder.
+    /// Lists nothing yet: Refresh reads the folder, and from then on the
+    /// listing follows the folder (a song another window keeps there shows).
     /// @param history the session's kept songs; must outlive this
     WindowHistory(SessionHistory& history, HistoryPanel& panel, Dialogs& dialogs, QWidget* parent);
 
@@ -68,12 +71,16 @@ public:
 private:
     /// Shows the listing and the note as they are.
     void Show();
+    /// Watches the history folder, once it exists, for songs kept by others.
+    void Watch();
 
     SessionHistory& m_history;
     std::filesystem::path m_trash;
     HistoryPanel& m_panel;
     Dialogs& m_dialogs;
     QWidget* m_parent;
+    QFileSystemWatcher* m_watcher = nullptr;  ///< the history folder, owned by m_parent
+    QTimer* m_changed = nullptr;              ///< a change seen: lists the folder again a moment later
     bool m_failureShown = false;
 };
 

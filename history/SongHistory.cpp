@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <string>
 #include <system_error>
 #include <tuple>
 #include <utility>
@@ -57,6 +59,16 @@ bool IsMoodWord(std::string_view word) {
     return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return IsAsciiLower(c) || c == '-'; });
 }
 
+/// The composer, the style and the last edit after the moods: at most this many words.
+constexpr int kMaxNameExtras = 3;
+
+/// A word of those: lower-case letters, digits, '-' and '+', a letter first.
+bool IsExtraWord(std::string_view word) {
+    return !word.empty() && IsAsciiLower(word.front()) && std::all_of(word.begin(), word.end(), [](char c) {
+        return IsAsciiLower(c) || IsAsciiDigit(c) || c == '-' || c == '+';
+    });
+}
+
 /// The time and sequence an entry name sorts by; std::nullopt for a name
 /// that is not an entry's. After the time come one or more mood words, one
 /// blank between each, and a sequence number from the second song of a
@@ -80,6 +92,13 @@ std::optional<std::pair<std::string, int>> OrderOf(std::string_view name) {
             rest = rest.substr(0, blank);
         }
     }
+    // After the moods, ", " and what sets the song apart (EntryWords).
+    std::string_view extras;
+    if (const std::size_t comma = rest.find(", "); comma != std::string_view::npos) {
+        extras = rest.substr(comma + 2);
+        rest = rest.substr(0, comma);
+        if (extras.empty()) return std::nullopt;
+    }
     int words = 0;
     for (std::size_t start = 0; start <= rest.size(); ++words) {
         const std::size_t end = std::min(rest.find(' ', start), rest.size());
@@ -87,6 +106,13 @@ std::optional<std::pair<std::string, int>> OrderOf(std::string_view name) {
         start = end + 1;
     }
     if (words > kMaxNameMoods) return std::nullopt;
+    int extraWords = 0;
+    for (std::size_t start = 0; !extras.empty() && start <= extras.size(); ++extraWords) {
+        const std::size_t end = std::min(extras.find(' ', start), extras.size());
+        if (!IsExtraWord(extras.substr(start, end - start))) return std::nullopt;
+        start = end + 1;
+    }
+    if (extraWords > kMaxNameExtras) return std::nullopt;
     return std::make_pair(std::string(time), sequence);
 }
 
@@ -197,6 +223,51 @@ std::string MoodWords(const SongRequest& request) {
     return words.empty() ? "none" : words;
 }
 
+namespace {
+
+/// text as one word of a name: ASCII letters in lower case, digits, '-' and
+/// '+'; anything else becomes '-'.
+std::string NameWord(std::string_view text) {
+    std::string word;
+    for (const char c : text) {
+        const bool kept = IsAsciiLetter(c) || IsAsciiDigit(c) || c == '+' || c == '-';
+        if (kept) word += AsciiLower(c);
+        if (!kept && !word.empty() && word.back() != '-') word += '-';
+    }
+    while (!word.empty() && word.back() == '-') word.pop_back();
+    return word;
+}
+
+std::string EditWord(const SongEdit& edit) {
+    switch (edit.kind) {
+        case EditKind::Again: {
+            constexpr std::array<const char*, 4> parts = {"chords", "melody", "drums", "everything"};
+            const auto part = static_cast<std::size_t>(edit.part);
+            return std::string(part < parts.size() ? parts[part] : "part") + "-again";
+        }
+        case EditKind::Transpose:
+            return std::string("transpose") + (edit.semitones >= 0 ? "+" : "") + std::to_string(edit.semitones);
+        case EditKind::Tempo: return "tempo-" + std::to_string(edit.tempo);
+        case EditKind::BandRoleAgain: return NameWord(edit.role) + "-again";
+        case EditKind::LastChorusUp: return "chorus-up-" + std::to_string(edit.semitones);
+    }
+    return "edited";
+}
+
+}  // namespace
+
+std::string EntryWords(const KeptSong& song) {
+    std::vector<std::string> extras;
+    if (song.request.composer == Composer::Songwriter) extras.emplace_back("songwriter");
+    if (song.bandFile)
+        if (std::string style = NameWord(song.bandStyle); !style.empty() && IsAsciiLetter(style.front()))
+            extras.push_back(std::move(style));
+    if (!song.edits.empty()) extras.push_back(EditWord(song.edits.back()));
+    std::string words = MoodWords(song.request);
+    for (const std::string& extra : extras) words += (&extra == &extras.front() ? ", " : " ") + extra;
+    return words;
+}
+
 std::string EntryName(const std::tm& when, std::string_view mood, int sequence) {
     char time[80];
     std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d-%02d-%02d", when.tm_year + 1900, when.tm_mon + 1,
@@ -248,7 +319,7 @@ HistoryEntry SongHistory::Add(const KeptSong& song, std::vector<HistoryEntry>& l
         if (const auto order = OrderOf(entry.name); order && order->first == time)
             sequence = std::max(sequence, order->second + 1);
     // Another program's history may have taken the name since the listing.
-    const std::string mood = MoodWords(song.request);
+    const std::string mood = EntryWords(song);
     std::string name = EntryName(local, mood, sequence);
     while (std::filesystem::exists(std::filesystem::symlink_status(m_folder / name, error)))
         name = EntryName(local, mood, ++sequence);

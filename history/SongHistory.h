@@ -88,6 +88,15 @@ inline constexpr int kMaxNameMoods = 3;
 /// "none" when nothing is selected.
 std::string MoodWords(const SongRequest& request);
 
+/// The words an entry is named by after its time: MoodWords, then, after
+/// ", ", "songwriter" for the Songwriter composer, the band's style
+/// ("blues", "bossa-nova") with a band, and the last edit ("chords-again",
+/// "transpose+2", "tempo-93", "bass-again", "chorus-up-1"), so that songs
+/// of the same moods read apart in the list: "calm joy, songwriter blues
+/// transpose+2". Each word after the comma is lower-case letters, digits,
+/// '-' and '+', a letter first; just MoodWords when there is none.
+std::string EntryWords(const KeptSong& song);
+
 /// The folder name of an entry made at local time when: "2026-12-18 17-40-05
 /// calm joy", and "2026-12-18 17-40-05 calm joy 2" for the second song of
 /// that second.

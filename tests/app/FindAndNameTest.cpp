@@ -4,10 +4,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 #include "WindowFixture.h"
@@ -94,6 +97,34 @@ INSTANTIATE_TEST_SUITE_P(
                                 false},
                       AgainCase{"AChangedControl", [](MainWindow&) {}, true}),
     CaseName());
+
+TEST_F(FindAndNameTest, SongsOfOneMoodReadApartInTheList) {
+    auto window = Window();
+    window->Button1Click();
+    Find<QAction>(*window, "TransposeUpAction").trigger();
+    dialogs.tempoAnswer = 93;
+    Find<QAction>(*window, "TempoAskAction").trigger();
+    window->Controls().composer->setCurrentIndex(1);
+    window->Button1Click();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    const QListWidget& list = *window->Controls().history->List();
+    ASSERT_EQ(list.count(), 4);
+    QStringList rows;
+    for (int row = 0; row < list.count(); ++row) rows << list.item(row)->text();
+    // Newest first; the words come first (a sequence number for a second
+    // song of the same second), the time after them.
+    const QStringList words = {QStringLiteral("indifferent, songwriter"), QStringLiteral("indifferent, tempo-93"),
+                               QStringLiteral("indifferent, transpose\\+1"), QStringLiteral("indifferent")};
+    for (int row = 0; row < 4; ++row) {
+        const QRegularExpression shape(QStringLiteral("^%1( \\d+)? \u00B7 \\d{4}-").arg(words[row]));
+        EXPECT_TRUE(shape.match(rows[row]).hasMatch()) << rows[row].toStdString();
+    }
+    EXPECT_EQ(QSet<QString>(rows.begin(), rows.end()).size(), rows.size()) << "two rows read alike";
+    // A title still wins.
+    dialogs.textAnswer = QStringLiteral("My tune");
+    window->HistoryRenameClick(2);
+    EXPECT_EQ(list.item(2)->text(), QStringLiteral("My tune"));
+}
 
 TEST_F(FindAndNameTest, TheNoteOfAFullHistoryTakesOneLine) {
     auto window = Window();

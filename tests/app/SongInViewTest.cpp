@@ -412,8 +412,9 @@ constexpr long kChorus = 13L * kTicksPerBlock;
 
 struct PlaceCase {
     const char* name;
-    /// Puts the playhead in the chorus: paused there, or a click there.
+    /// Puts the playhead in the chorus (paused there, or a click there), or selects it.
     std::function<void(MainWindow&)> place;
+    bool selects;  ///< the chorus is selected, the playhead left at the start
 };
 
 class EditPlaceTest : public SongInViewTest, public ::testing::WithParamInterface<PlaceCase> {};
@@ -424,42 +425,55 @@ TEST_P(EditPlaceTest, TwoEditsAndAnUndoAllHitTheSameSection) {
     ExpectNoErrors();
     QCursor::setPos(window->mapToGlobal(QPoint(-100, -100)));
     GetParam().place(*window);
-    const long place = window->Controls().songView->Playhead();
-    ASSERT_GE(place, 12L * kTicksPerBlock);
-    ASSERT_LT(place, 16L * kTicksPerBlock);
+    SongView& view = *window->Controls().songView;
+    const long place = view.Playhead();
+    const std::optional<int> selected = view.SelectedSection();
+    if (GetParam().selects) {
+        ASSERT_TRUE(selected.has_value()) << "the click selected no section";
+        EXPECT_EQ(place, 0) << "selecting a section moved the playhead";
+    } else {
+        ASSERT_GE(place, 12L * kTicksPerBlock);
+        ASSERT_LT(place, 16L * kTicksPerBlock);
+    }
 
     Action(*window, "ChordsAgainAction").trigger();
     ExpectNoErrors();
     EXPECT_EQ(Action(*window, "UndoAction").text(), QStringLiteral("&Undo Chords Again: Chorus at Bar 25"));
-    EXPECT_EQ(window->Controls().songView->Playhead(), place) << "the edit moved the playhead";
+    EXPECT_EQ(view.Playhead(), place) << "the edit moved the playhead";
+    EXPECT_EQ(view.SelectedSection(), selected) << "the edit lost the selection";
     Action(*window, "MelodyAgainAction").trigger();
     ExpectNoErrors();
     EXPECT_EQ(Action(*window, "UndoAction").text(), QStringLiteral("&Undo Melody Again: Chorus at Bar 25"));
     Action(*window, "UndoAction").trigger();
-    EXPECT_EQ(window->Controls().songView->Playhead(), place) << "the undo moved the playhead";
+    EXPECT_EQ(view.Playhead(), place) << "the undo moved the playhead";
+    EXPECT_EQ(view.SelectedSection(), selected) << "the undo lost the selection";
     Action(*window, "DrumsAgainAction").trigger();
     ExpectNoErrors();
     EXPECT_EQ(Action(*window, "UndoAction").text(), QStringLiteral("&Undo Drums Again: Chorus at Bar 25"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, EditPlaceTest,
-                         ::testing::Values(PlaceCase{"PausedInTheChorus",
-                                                     [](MainWindow& w) {
-                                                         w.PlayButClick();
-                                                         w.SeekTo(kChorus);
-                                                         w.PauseButClick();
-                                                     }},
-                                           PlaceCase{"ClickedInTheChorus",
-                                                     [](MainWindow& w) {
-                                                         SongView& view = *w.Controls().songView;
-                                                         QWidget& canvas = *view.Canvas();
-                                                         const QPoint at(static_cast<int>(view.Axis().XOfTick(
-                                                                             static_cast<double>(kChorus))) +
-                                                                             2,
-                                                                         canvas.height() / 2);
-                                                         QTest::mouseClick(&canvas, Qt::LeftButton, {}, at);
-                                                     }}),
-                         CaseName());
+/// A click in the song view at tick, at height y of the canvas.
+void ClickAt(MainWindow& w, long tick, int y) {
+    SongView& view = *w.Controls().songView;
+    const QPoint at(static_cast<int>(view.Axis().XOfTick(static_cast<double>(tick))) + 2, y);
+    QTest::mouseClick(view.Canvas(), Qt::LeftButton, {}, at);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, EditPlaceTest,
+    ::testing::Values(
+        PlaceCase{"PausedInTheChorus",
+                  [](MainWindow& w) {
+                      w.PlayButClick();
+                      w.SeekTo(kChorus);
+                      w.PauseButClick();
+                  },
+                  false},
+        PlaceCase{"ClickedInTheChorus",
+                  [](MainWindow& w) { ClickAt(w, kChorus, w.Controls().songView->Canvas()->height() / 2); }, false},
+        // The first row is the sections' bands: a click there selects.
+        PlaceCase{"TheChorusSelected", [](MainWindow& w) { ClickAt(w, kChorus, 4); }, true}),
+    CaseName());
 
 TEST_F(SongInViewTest, AfterStopThePlayheadIsWherePlayStarts) {
     auto window = Window();

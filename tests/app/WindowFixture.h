@@ -42,8 +42,14 @@ public:
         return leadSheetAnswer;
     }
     QString AskSoundFontFile(QWidget*, const QString&) override { return soundFontAnswer; }
-    QString AskOpenFile(QWidget*, const QString&) override { return openAnswer; }
-    QString AskOpenFolder(QWidget*, const QString&) override { return openAnswer; }
+    QString AskOpenFile(QWidget*, const QString& start) override {
+        openStart = start;
+        return openAnswer;
+    }
+    QString AskOpenFolder(QWidget*, const QString& start) override {
+        openStart = start;
+        return openAnswer;
+    }
     bool AskYesNo(QWidget*, const QString& question, const QString&) override {
         questions.append(question);
         return yesAnswer;
@@ -73,6 +79,7 @@ public:
     QString leadSheetAnswer;  ///< empty: the user cancels
     QString soundFontAnswer;  ///< empty: the user cancels
     QString openAnswer;       ///< the file or folder to open; empty: the user cancels
+    QString openStart;        ///< where the last open dialog started
     QStringList questions;
     bool yesAnswer = false;
     QString shownText;                  ///< the text AskText started with

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "base/VorellaError.h"
 #include "history/EntryMarks.h"
 #include "history/SongHistory.h"
+#include "song/SongEdit.h"
 #include "support/CaseName.h"
 #include "support/TempFolder.h"
 
@@ -248,7 +250,15 @@ INSTANTIATE_TEST_SUITE_P(Names, EntryNameForms,
                                            NameCase{"TwoBlanks", "2026-12-18 17-40-05 calm  joy", false},
                                            NameCase{"Tab", "2026-12-18 17-40-05 calm\tjoy", false},
                                            NameCase{"OnlyANumber", "2026-12-18 17-40-05 12", false},
-                                           NameCase{"TrailingBlank", "2026-12-18 17-40-05 calm ", false}),
+                                           NameCase{"TrailingBlank", "2026-12-18 17-40-05 calm ", false},
+                                           NameCase{"WithWhatSetsItApart",
+                                                    "2026-12-18 17-40-05 calm joy, songwriter blues transpose+2", true},
+                                           NameCase{"AnEditNumbered", "2026-12-18 17-40-05 calm, tempo-93 2", true},
+                                           NameCase{"NothingAfterTheComma", "2026-12-18 17-40-05 calm, ", false},
+                                           NameCase{"ADigitFirstAfterTheComma", "2026-12-18 17-40-05 calm, 9a", false},
+                                           NameCase{"FourAfterTheComma", "2026-12-18 17-40-05 calm, a b c d", false},
+                                           NameCase{"UpperCaseAfterTheComma", "2026-12-18 17-40-05 calm, Blues",
+                                                    false}),
                          testing::CaseName{});
 
 TEST_F(Marks, ANewEntryIsNamedAfterItsMoods) {
@@ -262,6 +272,62 @@ TEST_F(Marks, ANewEntryIsNamedAfterItsMoods) {
     EXPECT_TRUE(second.name.ends_with(" melancholy helplessness calm 2")) << second.name;
     EXPECT_EQ(history.List().size(), 2u);
 }
+
+struct WordsCase {
+    const char* name;
+    std::function<void(KeptSong&)> shape;
+    const char* words;  ///< what the new entry's name ends with
+};
+
+class EntryWordsTest : public Marks, public ::testing::WithParamInterface<WordsCase> {};
+
+TEST_P(EntryWordsTest, SetSongsOfTheSameMoodsApartAndAreListed) {
+    SongHistory history = History(kHistoryCapacity);
+    KeptSong song = MakeSong(1);
+    GetParam().shape(song);
+    EXPECT_EQ(EntryWords(song), GetParam().words);
+    const HistoryEntry entry = history.Add(song);
+    EXPECT_TRUE(entry.name.ends_with(std::string(" ") + GetParam().words)) << entry.name;
+    const HistoryEntry second = history.Add(song);
+    EXPECT_TRUE(second.name.ends_with(std::string(" ") + GetParam().words + " 2")) << second.name;
+    EXPECT_EQ(history.List().size(), 2u) << "a name the listing does not take";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Songs, EntryWordsTest,
+    ::testing::Values(
+        WordsCase{"ClassicAlone", [](KeptSong&) {}, "calm"},
+        WordsCase{"Songwriter", [](KeptSong& s) { s.request.composer = Composer::Songwriter; }, "calm, songwriter"},
+        WordsCase{"ABandInItsStyle",
+                  [](KeptSong& s) {
+                      s.bandFile = Bytes{'M'};
+                      s.bandStyle = "Bossa Nova";
+                  },
+                  "calm, bossa-nova"},
+        WordsCase{"AStyleNamedWithoutALetterFirst",
+                  [](KeptSong& s) {
+                      s.bandFile = Bytes{'M'};
+                      s.bandStyle = "80s/rock";
+                  },
+                  "calm"},
+        WordsCase{"TheLastEditOfSeveral",
+                  [](KeptSong& s) {
+                      s.request.composer = Composer::Songwriter;
+                      s.edits = {TempoEdit(93), TransposeEdit(-2)};
+                  },
+                  "calm, songwriter transpose-2"},
+        WordsCase{"ATempoEditEndsInDigitsNotASequence", [](KeptSong& s) { s.edits = {TempoEdit(93)}; },
+                  "calm, tempo-93"},
+        WordsCase{"ABandRoleAgain",
+                  [](KeptSong& s) {
+                      s.bandFile = Bytes{'M'};
+                      s.bandStyle = "Blues";
+                      s.edits = {BandRoleAgainEdit("Counter Melody", 5)};
+                  },
+                  "calm, blues counter-melody-again"},
+        WordsCase{"ASectionAgain", [](KeptSong& s) { s.edits = {AgainEdit(EditPart::Drums, 1, false, 4)}; },
+                  "calm, drums-again"}),
+    testing::CaseName{});
 
 }  // namespace
 }  // namespace vorella
