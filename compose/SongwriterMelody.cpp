@@ -368,7 +368,9 @@ void ComposeMelody(const SongRequest& request, const SectionTable& sections, con
         output.section = k;
 
         const std::optional<StoredMelody> keptMelody = ReadMelodyKeepFile(kept, kind);
-        if (keptMelody && section.blocks % keptMelody->blockCount == 0) {
+        if (keptMelody) {
+            // A melody kept from a section of another length is fitted to this
+            // one: cut short, or played again from its start until it fills it.
             ReplayStoredMelody(output, *keptMelody, length);
         } else {
             const UnitWriter writer(clock, degrees, RegisterOf(kind, range.NoteCount()));

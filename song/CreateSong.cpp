@@ -182,12 +182,13 @@ void MakeSong(const SongRequest& request, SongState& state, RandomSource& random
     song.melody = std::move(melody.notes);
     song.melodyKeepFiles = std::move(melody.keepFiles);
     if (!melody.stepIntervals.empty()) song.lastInterval = melody.stepIntervals.back();
-    song.melodyScratch = MelodyScratchBytes(song.melody, melodyEnd);
+    song.melodyScratch = MelodyScratchBytes(song.melody, melodyEnd, song.MelodyForm());
 
     AddChordLayout(song.report, song.chords, song.chordSections, song.sections, song.scale.notes, mode,
                    state.lastSectionHeading);
 
-    song.songFile = AssembleSongFile(request.tempo, song.drumScratch, song.chordScratch, song.melodyScratch);
+    song.songFile =
+        AssembleSongFile(request.tempo, song.drumScratch, song.chordScratch, song.melodyScratch, song.MelodyForm());
     CheckSongFile(song);
     song.warnings = WarningsOf(song, patterns);
 }
