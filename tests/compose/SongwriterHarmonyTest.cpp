@@ -27,7 +27,7 @@ class RunChordsTest : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(RunChordsTest, PhrasesEndAsTheirCadenceAsks) {
     const RunCase& c = GetParam();
-    const KindHarmony harmony{Progression{"test", c.loop, 50}, c.chordsPerBar};
+    const KindHarmony harmony{Progression{"test", c.loop, 50}, c.chordsPerBar, c.mode};
     const std::vector<ChordEntry> chords = RunChords(harmony, c.kind, c.blocks, c.cadence);
     std::vector<int> degrees;
     int total = 0;
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"HalfCadenceBeforeAChorus", {0, 3, 4, 3}, ScaleMode::Major, 1, K::PreChorus, 1, Cadence::Half, {0, 4}},
         // ... and when V is already there, the chord before it makes room as IV.
         RunCase{"HalfCadenceAfterV", {0, 3, 4, 3}, ScaleMode::Major, 1, K::Verse, 2, Cadence::Half, {0, 3, 3, 4}},
-        // A chorus closes every four-bar phrase on I from IV or V.
+        // A chorus closes every four-bar phrase on I from V.
         RunCase{"ChorusClosesEveryPhrase",
                 {0, 4, 5, 3},
                 ScaleMode::Major,
@@ -61,7 +61,25 @@ INSTANTIATE_TEST_SUITE_P(
                 K::Chorus,
                 4,
                 Cadence::Close,
-                {0, 4, 3, 0, 0, 4, 3, 0}},
+                {0, 3, 4, 0, 0, 3, 4, 0}},
+        // Natural minor closes through bVII, never its minor v ...
+        RunCase{"NaturalMinorClosesThroughbVII",
+                {0, 5, 2, 4},
+                ScaleMode::NaturalMinor,
+                1,
+                K::Chorus,
+                2,
+                Cadence::Close,
+                {0, 5, 6, 0}},
+        // ... and reaches a chorus on bVII too.
+        RunCase{"NaturalMinorHalfCadenceOnbVII",
+                {0, 5, 2, 6},
+                ScaleMode::NaturalMinor,
+                1,
+                K::PreChorus,
+                1,
+                Cadence::Half,
+                {0, 6}},
         // A minor key's V (major in harmonic minor) leads into its last i.
         RunCase{"MinorKeysVAtTheCadence",
                 {0, 3, 5, 4},

@@ -134,26 +134,37 @@ TEST_P(SongwriterMelodyTest, HookReturnsAndTheSongEndsOnTheTonic) {
         EXPECT_GE(note.note, lowest);
         EXPECT_LE(note.note, highest);
     }
-    // Every section but the last ends on a chord tone, then breathes for a beat or more.
+    // Every section but the last lands on a chord tone before its last beat,
+    // which is silent but for a pickup eighth into the next section.
     for (int k = 0; k + 1 < song.sections.sectionCount; ++k) {
         const int end = song.starts[static_cast<std::size_t>(k) + 1];
-        const auto before =
-            std::find_if(notes.rbegin(), notes.rend(), [&](const MelodyNote& n) { return n.startSixteenths < end; });
-        ASSERT_NE(before, notes.rend());
-        EXPECT_LE(before->startSixteenths + before->lengthSixteenths, end - 4) << "section " << k;
-        EXPECT_TRUE(IsChordTone(song.scale, before->note, DegreeAt(song.chords, before->startSixteenths)))
-            << "section " << k << " ends on " << before->note;
+        const auto landing = std::find_if(notes.rbegin(), notes.rend(),
+                                          [&](const MelodyNote& n) { return n.startSixteenths < end - 4; });
+        ASSERT_NE(landing, notes.rend());
+        EXPECT_LE(landing->startSixteenths + landing->lengthSixteenths, end - 4) << "section " << k;
+        EXPECT_TRUE(IsChordTone(song.scale, landing->note, DegreeAt(song.chords, landing->startSixteenths)))
+            << "section " << k << " lands on " << landing->note;
+        for (const MelodyNote& n : notes)
+            if (n.startSixteenths >= end - 4 && n.startSixteenths < end) {
+                EXPECT_EQ(n.startSixteenths, end - 2);
+            }
     }
-    // Strong beats land on chord tones; only the chorus's climb to the top
-    // of the voice may pass over one.
-    const auto top = std::max_element(notes.begin(), notes.end(),
-                                      [](const MelodyNote& a, const MelodyNote& b) { return a.note < b.note; });
-    for (const MelodyNote& note : notes) {
-        if (note.startSixteenths % 8 != 0 || note.note == top->note) continue;
-        EXPECT_TRUE(IsChordTone(song.scale, note.note, DegreeAt(song.chords, note.startSixteenths)))
-            << "note " << note.note << " at " << note.startSixteenths;
+    // Strong beats land on chord tones, or lean on the step above one and
+    // resolve down to it by step on the same chord.
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        const MelodyNote& note = notes[i];
+        const int degree = DegreeAt(song.chords, note.startSixteenths);
+        if (note.startSixteenths % 8 != 0 || IsChordTone(song.scale, note.note, degree)) continue;
+        ASSERT_LT(i + 1, notes.size()) << "the song ends on a note outside its chord";
+        const MelodyNote& next = notes[i + 1];
+        EXPECT_TRUE(note.note - next.note == 1 || note.note - next.note == 2)
+            << note.note << " at " << note.startSixteenths << " resolves to " << next.note;
+        EXPECT_TRUE(IsChordTone(song.scale, next.note, DegreeAt(song.chords, next.startSixteenths)));
+        EXPECT_EQ(DegreeAt(song.chords, next.startSixteenths), degree);
     }
     // The chorus holds the song's highest note.
+    const auto top = std::max_element(notes.begin(), notes.end(),
+                                      [](const MelodyNote& a, const MelodyNote& b) { return a.note < b.note; });
     EXPECT_EQ(song.sections.sections[static_cast<std::size_t>(top->section)].kind, K::Chorus);
 }
 
