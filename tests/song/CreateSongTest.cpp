@@ -514,6 +514,26 @@ TEST(SongwriterKeptMelody, FitsASectionOfAnotherLength) {
     EXPECT_EQ(folder.Read("m_prev-verse.dat"), (Bytes{2, 62, 12, 0, 4, 64, 48}));
 }
 
+// A request kept by the Songwriter's first edition is not made again as
+// another song: the run says which edition made it and touches no file.
+TEST(SongwriterEdition, AnEarlierEditionIsNotMadeAgain) {
+    TempFolder folder;
+    folder.Write("out.mid", {'o', 'l', 'd'});
+    SongRequest request;
+    request.composer = Composer::Songwriter;
+    request.songwriterEdition = 1;
+    SongState state;
+    Song song;
+    MersenneSource random(3);
+    try {
+        CreateSong(request, state, random, FoldersIn(folder), song);
+        FAIL() << "no error";
+    } catch (const VorellaError& e) {
+        EXPECT_NE(std::string(e.what()).find("made by the Songwriter's edition 1"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(folder.Read("out.mid"), (Bytes{'o', 'l', 'd'}));
+}
+
 // The Songwriter's rests are silence in out.mid: its melody track holds a
 // note-on and a note-off for every note it plays and no other note event.
 TEST(SongwriterRests, AreSilenceInTheSongFile) {
