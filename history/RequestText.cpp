@@ -172,6 +172,9 @@ std::string RequestText(const SongRequest& request) {
     text << "composer " << ComposerWord(request.composer);
     if (request.composer == Composer::Songwriter) text << " " << request.songwriterEdition;
     text << "\n";
+    // Left out unless Match the mood set the tempo and mode, so every other
+    // request's text stays as it was.
+    if (request.moodReading) text << "mood-reading " << request.moodReading << "\n";
     return text.str();
 }
 
@@ -233,6 +236,8 @@ SongRequest ParseRequestText(std::string_view text, const std::string& source) {
             request.composer = *composer;
             request.songwriterEdition =
                 blank == std::string_view::npos ? 1 : reader.Number(value.substr(blank + 1), 1, 999, "an edition");
+        } else if (word == "mood-reading") {
+            request.moodReading = reader.Number(value, 1, 999, "an edition");
         }
     });
     if (first) Reader(source, 1).Fail("is missing: the text is empty");

@@ -79,6 +79,10 @@ struct SongRequest {
     std::array<int, kSectionKindCount> melodicActivity = kDefaultActivity;  ///< each 25 .. 50
     Composer composer = Composer::Classic;                                  ///< who writes the chords and the melody
     int songwriterEdition = kSongwriterEdition;  ///< the Songwriter's edition, 1 .. ; read only with the Songwriter
+    /// The mood reading's edition (kMoodReadingEdition) when Match the mood set
+    /// tempo and mode; 0 when it did not, or a kept request of before the
+    /// editions was read (edition 1 read the emotion's place in the list).
+    int moodReading = 0;
 
     /// The scale that minor and harmonic choose.
     ScaleMode Mode() const {

@@ -49,6 +49,7 @@ void ExpectSameRequest(const SongRequest& read, const SongRequest& written) {
     EXPECT_EQ(read.keepMelody, written.keepMelody);
     EXPECT_EQ(read.melodicActivity, written.melodicActivity);
     EXPECT_EQ(read.composer, written.composer);
+    EXPECT_EQ(read.moodReading, written.moodReading);
 }
 
 TEST(RequestText, EveryFieldComesBackAsItWasWritten) {
@@ -69,6 +70,7 @@ TEST(RequestText, EveryFieldComesBackAsItWasWritten) {
     request.keepMelody = {false, false, false, true, false, false};
     request.melodicActivity = {25, 26, 27, 48, 49, 50};
     request.composer = Composer::Songwriter;
+    request.moodReading = 2;
     ExpectSameRequest(ParseRequestText(RequestText(request), "request"), request);
 }
 
@@ -119,6 +121,21 @@ TEST(RequestText, ASongwriterWithoutAnEditionIsEditionOne) {
     text.erase(text.find("composer classic\n"));
     EXPECT_EQ(ParseRequestText(text + "composer songwriter\n", "request").songwriterEdition, 1);
     EXPECT_THROW(ParseRequestText(text + "composer songwriter two\n", "request"), VorellaError);
+}
+
+TEST(RequestText, MatchTheMoodsReadingIsNamedOnlyWhenItSetTheMood) {
+    SongRequest matched;
+    matched.moodReading = 2;
+    const std::string text = RequestText(matched);
+    EXPECT_NE(text.find("composer classic\nmood-reading 2\n"), std::string::npos) << text;
+    EXPECT_EQ(ParseRequestText(text, "request").moodReading, 2);
+
+    // A request kept before the line, or not matched, has none and reads as 0.
+    const std::string plain = RequestText(SongRequest{});
+    EXPECT_EQ(plain.find("mood-reading"), std::string::npos);
+    EXPECT_EQ(ParseRequestText(plain, "request").moodReading, 0);
+    EXPECT_THROW(ParseRequestText(plain + "mood-reading 0\n", "request"), VorellaError);
+    EXPECT_THROW(ParseRequestText(plain + "mood-reading two\n", "request"), VorellaError);
 }
 
 struct FlagCase {
