@@ -38,16 +38,21 @@ const std::vector<BeatFigure>& BeatFigures() {
     return figures;
 }
 
+// How much the song's favourite beat figure weighs beside the others' 1 .. 50.
+constexpr int kFavouriteWeight = 60;
+
 int Brightness(int emotion) { return std::clamp(emotion, 0, 150) * 100 / 150; }
 
 // A beat figure near the wanted busyness: the draw (modulo 100) falls in
-// weights that favour the figures closest to it.
-const BeatFigure& DrawFigure(int busyness, int draw) {
+// weights that favour the figures closest to it, and the song's favourite
+// figure (an index into BeatFigures) most.
+const BeatFigure& DrawFigure(int busyness, std::size_t favourite, int draw) {
     const std::vector<BeatFigure>& figures = BeatFigures();
     std::vector<int> weights;
     int total = 0;
-    for (const BeatFigure& figure : figures) {
-        weights.push_back(std::max(1, 50 - 3 * std::abs(figure.busyness - busyness) / 2));
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        const int near = std::max(1, 50 - 3 * std::abs(figures[i].busyness - busyness) / 2);
+        weights.push_back(i == favourite ? near + kFavouriteWeight : near);
         total += weights.back();
     }
     int landing = draw * total / 100;
@@ -60,10 +65,10 @@ const BeatFigure& DrawFigure(int busyness, int draw) {
 // endBeat for holdSixteenths (0: none); a tie joins an eighth at a beat's end
 // with the next beat's first note now and then (a syncopation).
 std::vector<MotifNote> Rhythm(int firstBeat, int endBeat, int holdSixteenths, int busyness, int syncopation,
-                              RandomSource& random) {
+                              std::size_t favourite, RandomSource& random) {
     std::vector<MotifNote> notes;
     for (int beat = firstBeat; beat < endBeat; ++beat) {
-        const BeatFigure& figure = DrawFigure(busyness, random.Draw(100));
+        const BeatFigure& figure = DrawFigure(busyness, favourite, random.Draw(100));
         const bool tie = random.Draw(100) < syncopation;
         for (std::size_t i = 0; i < figure.notes.size(); ++i) {
             const auto [onset, length] = figure.notes[i];
@@ -96,15 +101,36 @@ void Contour(std::vector<MotifNote>& notes, int from, int to, int leap, RandomSo
             int move = toward;
             if (std::abs(wanted) > left)
                 move = 2 * toward;  // late: a third toward the goal
-            else if (draw < 34)
+            else if (draw < 38)
                 move = 0;  // a repeated note
-            else if (draw < 40 && std::abs(wanted) + 1 < left)
+            else if (draw < 42 && std::abs(wanted) + 1 < left)
                 move = -toward;  // a neighbour
+            else if (draw < 56)
+                move = 2 * toward;  // a skip of a third, as often as pop lines take one
             step += move;
         }
         step = std::clamp(step, -4, 4);
         notes[i].step = step;
     }
+}
+
+// Starts a bar's line lateSixteenths after its downbeat (0: on it): the notes
+// before are left out and one starts there, sounding up to the next onset.
+void StartLate(std::vector<MotifNote>& notes, int lateSixteenths) {
+    if (lateSixteenths <= 0 || notes.empty()) return;
+    std::erase_if(notes, [&](const MotifNote& note) { return note.onsetSixteenths < lateSixteenths; });
+    if (notes.empty() || notes.front().onsetSixteenths != lateSixteenths) {
+        const int next = notes.empty() ? kBar : notes.front().onsetSixteenths;
+        notes.insert(notes.begin(), MotifNote{lateSixteenths, next - lateSixteenths, 0, false});
+    }
+}
+
+// The rhythm of other with the contour of steps: a bar that sings new pitches
+// to a rhythm the song has already heard.
+std::vector<MotifNote> RhythmOf(const std::vector<MotifNote>& other) {
+    std::vector<MotifNote> notes = other;
+    for (MotifNote& note : notes) note = MotifNote{note.onsetSixteenths, note.lengthSixteenths, 0, false};
+    return notes;
 }
 
 // Marks some notes on beats 1 and 3 to lean on the step above their chord tone.
@@ -347,13 +373,24 @@ int MoodShiftOf(int melodyPick) {
     return std::clamp((energy + 150) / 50 - 3, -3, 2);
 }
 
-Motif DrawMotif(SectionKind kind, int activity, int melodyPick, RandomSource& random) {
+SongPace DrawSongPace(RandomSource& random) {
+    SongPace pace;
+    pace.busyness = random.Draw(61) - 25;
+    static constexpr std::array<int, 4> kLate = {0, 0, 2, 4};
+    pace.lateSixteenths = kLate[static_cast<std::size_t>(random.Draw(4))];
+    pace.echoChance = 30 + random.Draw(51);
+    pace.favouriteFigure = random.Draw(static_cast<int>(BeatFigures().size()));
+    return pace;
+}
+
+Motif DrawMotif(SectionKind kind, int activity, int melodyPick, RandomSource& random, const SongPace& pace) {
     // The console's activity counts as much as the mood's arousal.
     const int activityShare = (activity - kMinActivity) * 100 / (kMaxActivity - kMinActivity);
     const int arousal = (EmotionMoodOf(melodyPick).arousal + 100) / 2;
-    // Pop lines move in eighths: busyness 30 .. 80, sixteenths only now and then.
-    // Each kind's own pace, drawn around the mood's, so two songs of one request move differently.
-    const int busyness = std::clamp(10 + (activityShare + arousal) / 4 + random.Draw(41), 0, 100);
+    // Pop lines move in eighths, sixteenths only now and then. The song's pace
+    // sets every kind's, so two songs of one request move differently and the
+    // kinds of one song move alike.
+    const int busyness = std::clamp((activityShare + arousal) / 4 + pace.busyness + random.Draw(11) - 5, 0, 100);
     Motif motif;
     if (kind == SectionKind::Intro) {
         // The intro leaves the band room: one held tone a bar.
@@ -364,6 +401,7 @@ Motif DrawMotif(SectionKind kind, int activity, int melodyPick, RandomSource& ra
         return motif;
     }
     const int syncopation = 5 + Brightness(melodyPick) / 8;
+    const auto favourite = static_cast<std::size_t>(pace.favouriteFigure);
     const int leaning = 30;
     // Where each bar's line goes, in steps from the anchor: the head rises
     // (or falls from high), the answer comes back down, the ending settles,
@@ -371,19 +409,21 @@ Motif DrawMotif(SectionKind kind, int activity, int melodyPick, RandomSource& ra
     const int headFrom = random.Draw(3) - 2;
     const int headTo = headFrom + 2 + random.Draw(3);
     const int leap = random.Draw(100) < 50 ? 4 + random.Draw(2) : 0;
-    motif.head = Rhythm(0, 4, 0, busyness, syncopation, random);
+    motif.head = Rhythm(0, 4, 0, busyness, syncopation, favourite, random);
+    StartLate(motif.head, pace.lateSixteenths);
     Contour(motif.head, headFrom, headTo, leap, random);
     // The answer: two or three beats of line, then a longer note and a breath.
     const int answerBeats = 2 + random.Draw(2);
-    motif.answer = Rhythm(0, answerBeats, answerBeats == 2 ? 6 : 2, busyness, syncopation, random);
+    motif.answer = Rhythm(0, answerBeats, answerBeats == 2 ? 6 : 2, busyness, syncopation, favourite, random);
     Contour(motif.answer, motif.head.back().step, -1 - random.Draw(3), 0, random);
     // The ending lands by beat 2 or 3, holds, and rests a beat (or runs on
     // into a pickup when the draw says so).
     const int endingBeats = 1 + random.Draw(2);
-    motif.ending = Rhythm(0, endingBeats, kBar - kBeat - endingBeats * kBeat, busyness, syncopation, random);
+    motif.ending = Rhythm(0, endingBeats, kBar - kBeat - endingBeats * kBeat, busyness, syncopation, favourite, random);
     if (random.Draw(100) < 40) motif.ending.push_back(MotifNote{kBar - 2, 2, 0, false});
     Contour(motif.ending, 1, -random.Draw(3), 0, random);
-    motif.contrast = Rhythm(0, 4, 0, busyness, syncopation, random);
+    motif.contrast = random.Draw(100) < pace.echoChance ? RhythmOf(motif.head)
+                                                        : Rhythm(0, 4, 0, busyness, syncopation, favourite, random);
     Contour(motif.contrast, -2, 2 + random.Draw(3), random.Draw(100) < 35 ? 4 : 0, random);
     for (auto* bar : {&motif.head, &motif.answer, &motif.ending, &motif.contrast}) Lean(*bar, leaning, random);
     if (kind == SectionKind::Chorus) {
@@ -407,10 +447,11 @@ void ComposeMelody(const SongRequest& request, const SectionTable& sections, con
     // The kinds' motifs, drawn in the order of the kinds from the melody pick
     // of each kind's first block.
     const auto firstPicks = FirstBlockPicks(plan);
+    const SongPace pace = DrawSongPace(random);
     std::array<std::optional<Motif>, kSectionKindCount> motifs;
     for (const SectionKind kind : kSectionKinds) {
         const auto k = static_cast<std::size_t>(KindIndex(kind));
-        if (firstPicks[k]) motifs[k] = DrawMotif(kind, request.melodicActivity[k], firstPicks[k]->melody, random);
+        if (firstPicks[k]) motifs[k] = DrawMotif(kind, request.melodicActivity[k], firstPicks[k]->melody, random, pace);
     }
     int lastSung = -1;
     for (int k = 0; k < sectionCount; ++k)

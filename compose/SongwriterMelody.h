@@ -57,12 +57,24 @@ KindRegister RegisterOf(SectionKind kind, int noteCount, int moodShift = 0);
 /// from the emotion's arousal and valence (EmotionMoodOf).
 int MoodShiftOf(int melodyPick);
 
+/// What one song's kinds share in their rhythm, drawn once a song.
+struct SongPace {
+    int busyness = 30;        ///< -25 .. 35, added to each kind's busyness (activity and arousal give 0 .. 50)
+    int lateSixteenths = 0;   ///< 0, 2 or 4: the motif starts this long after its downbeat
+    int echoChance = 50;      ///< 30 .. 80 percent: the contrast sings the head's rhythm to new pitches
+    int favouriteFigure = 1;  ///< 0 .. 7: the beat figure the song's lines come back to most (two eighths: 1)
+};
+
+/// Draws a song's pace: busyness, where its phrases start, how often the
+/// contrast echoes the head's rhythm and its favourite beat figure.
+SongPace DrawSongPace(RandomSource& random);
+
 /// Draws the motif of a kind: its rhythm beat by beat (quarters, eighths,
 /// sixteenths, dotted figures, ties across the beat), busier as the activity
 /// (25 .. 50) and the melody pick's arousal rise, and its contour, mostly
 /// steps with a leap now and then, a repeated-note start, and leaning notes
 /// on some strong beats. An intro's motif is sparse: a held tone a bar.
-Motif DrawMotif(SectionKind kind, int activity, int melodyPick, RandomSource& random);
+Motif DrawMotif(SectionKind kind, int activity, int melodyPick, RandomSource& random, const SongPace& pace = {});
 
 /// Writes the songwriter's melody of every section into output (its notes,
 /// rests and the melody keep files). Each block of a section is one two-bar
@@ -75,7 +87,8 @@ Motif DrawMotif(SectionKind kind, int activity, int melodyPick, RandomSource& ra
 /// replays it, fitted to the section's length (cut short, or played again
 /// from its start); the first section of a kind that is written stores its
 /// notes and rests in the kind's keep file.
-/// Draws, per kind that sings, in the order of the kinds: the motif's draws.
+/// Draws the song's pace, then, per kind that sings, in the order of the
+/// kinds: the motif's draws.
 /// @param chords the song's chord timeline, filling the sections exactly
 /// @param range  as BuildScaleTable made it; left unchanged
 void ComposeMelody(const SongRequest& request, const SectionTable& sections, const BlockPlan& plan,

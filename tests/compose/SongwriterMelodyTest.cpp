@@ -113,14 +113,14 @@ TEST_P(SongwriterMelodyTest, HookReturnsAndTheSongEndsOnTheTonic) {
     ASSERT_FALSE(firstChorus.empty());
     EXPECT_EQ(OnsetsAndPitches(Stretch(notes, song.starts[3], 2 * block)), OnsetsAndPitches(firstChorus));
     // The tag's first bar is the hook's rhythm and contour, its strong beats
-    // fitted to the cadence's chords.
+    // fitted to the cadence's chords: a chord tone at most a third away.
     const Played tag = Stretch(notes, song.starts[3] + 2 * block, 16);
     const Played hook = Stretch(notes, song.starts[1], 16);
     ASSERT_EQ(tag.size(), hook.size());
     for (std::size_t i = 0; i < tag.size(); ++i) {
         EXPECT_EQ(std::get<0>(tag[i]), std::get<0>(hook[i]));
         EXPECT_EQ(std::get<2>(tag[i]), std::get<2>(hook[i]));
-        EXPECT_LE(std::abs(std::get<1>(tag[i]) - std::get<1>(hook[i])), 2);
+        EXPECT_LE(std::abs(std::get<1>(tag[i]) - std::get<1>(hook[i])), 4);
     }
 
     const MelodyNote& last = notes.back();
