@@ -200,5 +200,109 @@ TEST(SongwriterMelodyKeep, IntroIsSparse) {
     EXPECT_LE(sounding, 2 * kSixteenthsPerBlock * 3 / 4);
 }
 
+// Figures pinned on fixed seeds, one a row, over verse, chorus, verse,
+// chorus, bridge and a final chorus.
+enum class Figure { MinorCadence, DepartingBridge, VariedHookReturn, LeanResolvesByStep };
+
+struct FigureCase {
+    std::string name;
+    Figure figure;
+    ScaleMode mode;
+    int key;
+    int vocalRange;
+    std::uint32_t seed;
+};
+
+// The chord degrees of [from, from + length), neighbours with the same degree merged.
+std::vector<int> DegreesIn(const ChordTimeline& chords, int from, int length) {
+    std::vector<int> degrees;
+    int start = 0;
+    for (const ChordEntry& chord : chords.entries) {
+        if (start >= from && start < from + length && (degrees.empty() || degrees.back() != chord.degree % 7))
+            degrees.push_back(chord.degree % 7);
+        start += chord.lengthSixteenths;
+    }
+    return degrees;
+}
+
+class PinnedFigureTest : public ::testing::TestWithParam<FigureCase> {};
+
+TEST_P(PinnedFigureTest, TheSongHasIt) {
+    const FigureCase& c = GetParam();
+    const Composed song = Compose(
+        {{"2", K::Verse}, {"2", K::Chorus}, {"2", K::Verse}, {"2", K::Chorus}, {"2", K::Bridge}, {"2", K::Chorus}},
+        c.mode, c.key, c.vocalRange, c.seed);
+    const int block = kSixteenthsPerBlock;
+    const std::vector<MelodyNote>& notes = song.melody.notes;
+    switch (c.figure) {
+        case Figure::MinorCadence: {
+            // Natural minor closes bVII -> i, harmonic minor V -> i.
+            const std::vector<int> chorus = DegreesIn(song.chords, song.starts[1], 2 * block);
+            ASSERT_GE(chorus.size(), 2u);
+            EXPECT_EQ(chorus.back(), 0);
+            EXPECT_EQ(chorus[chorus.size() - 2], c.mode == ScaleMode::NaturalMinor ? 6 : 4);
+            break;
+        }
+        case Figure::DepartingBridge: {
+            // It starts off the tonic, brings a chord the verse and chorus
+            // lack and comes home through the dominant (or bVII in natural minor).
+            const std::vector<int> bridge = DegreesIn(song.chords, song.starts[4], 2 * block);
+            std::vector<int> home = DegreesIn(song.chords, 0, 2 * block);
+            const std::vector<int> chorus = DegreesIn(song.chords, song.starts[1], 2 * block);
+            home.insert(home.end(), chorus.begin(), chorus.end());
+            ASSERT_FALSE(bridge.empty());
+            EXPECT_NE(bridge.front(), 0);
+            EXPECT_TRUE(std::any_of(bridge.begin(), bridge.end(), [&](int degree) {
+                return std::find(home.begin(), home.end(), degree) == home.end();
+            }));
+            EXPECT_EQ(bridge.back(), c.mode == ScaleMode::NaturalMinor ? 6 : 4);
+            break;
+        }
+        case Figure::VariedHookReturn: {
+            // The chorus's second phrase sings the hook's rhythm again to pitches
+            // moved with its chords.
+            const Played hook = Stretch(notes, song.starts[1], 16);
+            const Played again = Stretch(notes, song.starts[1] + block, 16);
+            ASSERT_EQ(hook.size(), again.size());
+            bool moved = false;
+            for (std::size_t i = 0; i < hook.size(); ++i) {
+                EXPECT_EQ(std::get<0>(again[i]), std::get<0>(hook[i]));
+                moved |= std::get<1>(again[i]) != std::get<1>(hook[i]);
+            }
+            EXPECT_TRUE(moved);
+            break;
+        }
+        case Figure::LeanResolvesByStep: {
+            // A note outside the chord on beat 1 or 3 steps down into a chord tone.
+            int leans = 0;
+            for (std::size_t i = 0; i + 1 < notes.size(); ++i) {
+                const MelodyNote& n = notes[i];
+                if (n.startSixteenths % 8 != 0) continue;
+                const int degree = DegreeAt(song.chords, n.startSixteenths);
+                if (IsChordTone(song.scale, n.note, degree)) continue;
+                ++leans;
+                const MelodyNote& next = notes[i + 1];
+                EXPECT_GE(n.note - next.note, 1) << "at " << n.startSixteenths;
+                EXPECT_LE(n.note - next.note, 2) << "at " << n.startSixteenths;
+                EXPECT_TRUE(IsChordTone(song.scale, next.note, DegreeAt(song.chords, next.startSixteenths)));
+            }
+            EXPECT_GE(leans, 1);
+            break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seeds, PinnedFigureTest,
+    ::testing::Values(FigureCase{"NaturalMinorCadence", Figure::MinorCadence, ScaleMode::NaturalMinor, 0, 1, 3},
+                      FigureCase{"HarmonicMinorCadence", Figure::MinorCadence, ScaleMode::HarmonicMinor, 7, 2, 5},
+                      FigureCase{"MajorBridge", Figure::DepartingBridge, ScaleMode::Major, 3, 2, 11},
+                      FigureCase{"NaturalMinorBridge", Figure::DepartingBridge, ScaleMode::NaturalMinor, 0, 1, 12},
+                      FigureCase{"HookReturnMajor", Figure::VariedHookReturn, ScaleMode::Major, 10, 0, 21},
+                      FigureCase{"HookReturnMinor", Figure::VariedHookReturn, ScaleMode::NaturalMinor, 5, 3, 22},
+                      FigureCase{"LeanMajor", Figure::LeanResolvesByStep, ScaleMode::Major, 3, 2, 31},
+                      FigureCase{"LeanHarmonicMinor", Figure::LeanResolvesByStep, ScaleMode::HarmonicMinor, 7, 2, 33}),
+    vorella::testing::CaseName{});
+
 }  // namespace
 }  // namespace vorella
