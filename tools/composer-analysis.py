@@ -346,7 +346,7 @@ ROWS = [
     ("verse_chorus", "first verse against first chorus, Jaccard", "<= 0.2", lambda v: v <= 0.2, ""),
     ("higher", "chorus mean pitch >= verse + 2 semitones (songs)", ">= 80%", lambda v: v >= 80, "%"),
     ("highest", "song's highest note in a chorus (songs)", ">= 80%", lambda v: v >= 80, "%"),
-    ("rests", "rests of a beat or more per 4 bars (the melody table judges them)", "-", lambda v: True, ""),
+    ("rests", "rests of a beat+ per 4 bars (judged below)", "-", lambda v: True, ""),
     ("sounding", "melody sounds, share of the song", "<= 85%", lambda v: v <= 85, "%"),
     ("steps", "melody intervals that are steps or repeats", ">= 65%", lambda v: v >= 65, "%"),
     ("leaps", "melody leaps of 7 semitones or more", "<= 8%", lambda v: v <= 8, "%"),
