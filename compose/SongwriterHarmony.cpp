@@ -78,11 +78,20 @@ constexpr std::array<Progression, 10> kHarmonicMinorProgressions = {{
 // The pick's brightness 0 .. 100: the emotions run from the darkest (0) to the brightest (150).
 int Brightness(int emotion) { return std::clamp(emotion, 0, 150) * 100 / 150; }
 
-// Rotates the loop so it starts on the tonic, when it has one.
+// Rotates the loop so it starts on the tonic; a loop without one (vi-V-IV-V)
+// takes the tonic in its first chord's place, so the key is heard.
 Progression StartingOnTonic(Progression loop) {
     const auto tonic = std::find(loop.degrees.begin(), loop.degrees.end(), kTonic);
-    if (tonic != loop.degrees.end()) std::rotate(loop.degrees.begin(), tonic, loop.degrees.end());
+    if (tonic != loop.degrees.end())
+        std::rotate(loop.degrees.begin(), tonic, loop.degrees.end());
+    else
+        loop.degrees[0] = kTonic;
     return loop;
+}
+
+// The kinds that set out the key: the intro, the verse and the outro start on the tonic.
+bool StartsAtHome(SectionKind kind) {
+    return kind == SectionKind::Intro || kind == SectionKind::Verse || kind == SectionKind::Outro;
 }
 
 constexpr int kSubtonic = 6;
@@ -108,14 +117,37 @@ void EndPhrase(std::vector<int>& slots, std::size_t first, std::size_t end, int 
         return;
     }
     std::size_t tonicFrom = last;
-    // The song's last bar is the tonic throughout, so its last note can be held on it.
-    if (cadence == Cadence::Final && chordsPerBar == 2 && last > first + 1) tonicFrom = last - 1;
+    // A close holds the tonic for the whole last bar (the song's last note is held on it).
+    if (chordsPerBar == 2 && last > first + 1) tonicFrom = last - 1;
     for (std::size_t s = tonicFrom; s <= last; ++s) slots[s] = kTonic;
     if (tonicFrom > first) {
         const std::size_t leadSlot = tonicFrom - 1;
         slots[leadSlot] = lead;
         if (leadSlot > first && slots[leadSlot - 1] == lead) slots[leadSlot - 1] = beforeLead;
     }
+}
+
+// The chords whose weight could make a listener hear another key: the
+// dominant in major and harmonic minor; bIII (the relative major) and bVII in
+// natural minor.
+std::span<const int> RivalsOfTheTonic(ScaleMode mode) {
+    static constexpr std::array<int, 1> kDominantOnly = {kDominant};
+    static constexpr std::array<int, 2> kNaturalMinor = {2, kSubtonic};
+    return mode == ScaleMode::NaturalMinor ? std::span<const int>(kNaturalMinor) : kDominantOnly;
+}
+
+// Keeps the key heard in the phrase of slots [first, end): while a rival
+// chord holds more slots than the tonic, its first slot before the cadence
+// (the phrase's last two) becomes the tonic.
+void KeepTheTonicAhead(std::vector<int>& slots, std::size_t first, std::size_t end, ScaleMode mode) {
+    const auto count = [&](int degree) {
+        return std::count(slots.begin() + static_cast<std::ptrdiff_t>(first),
+                          slots.begin() + static_cast<std::ptrdiff_t>(end), degree);
+    };
+    const std::size_t cadenceFrom = end >= first + 2 ? end - 2 : first;
+    for (const int rival : RivalsOfTheTonic(mode))
+        for (std::size_t s = first; s < cadenceFrom && count(rival) > count(kTonic); ++s)
+            if (slots[s] == rival) slots[s] = kTonic;
 }
 
 // The mode's major and minor triads besides the tonic, in the order a bridge tries them.
@@ -200,7 +232,7 @@ std::vector<ChordEntry> RunChords(const KindHarmony& harmony, SectionKind kind, 
     if (blocks < 1) throw std::logic_error("a run of chords needs at least one block");
     if (harmony.chordsPerBar != 1 && harmony.chordsPerBar != 2)
         throw std::logic_error("a songwriter plays one or two chords a bar");
-    const Progression loop = kind == SectionKind::Verse ? StartingOnTonic(harmony.loop) : harmony.loop;
+    const Progression loop = StartsAtHome(kind) ? StartingOnTonic(harmony.loop) : harmony.loop;
     const int perBar = harmony.chordsPerBar;
     const std::size_t count = static_cast<std::size_t>(blocks * kSixteenthsPerBlock / kBarSixteenths * perBar);
     std::vector<int> slots(count);
@@ -214,6 +246,7 @@ std::vector<ChordEntry> RunChords(const KindHarmony& harmony, SectionKind kind, 
         const bool lastPhrase = end == count;
         const Cadence phraseCadence = cadence == Cadence::Final && !lastPhrase ? Cadence::Close : cadence;
         EndPhrase(slots, first, end, perBar, phraseCadence, mode);
+        if (kind != SectionKind::Bridge) KeepTheTonicAhead(slots, first, end, mode);
     }
 
     std::vector<ChordEntry> chords;

@@ -208,16 +208,33 @@ public:
         return Clamp(position);
     }
 
-    // The root (or, when nearer, the third) of chord nearest to position.
-    int NearestLanding(int position, int chord, bool rootOnly) const {
+    // The root (or, when nearer, the third) of chord nearest to position
+    // inside positions lowest .. highest, or 0 when none lies there.
+    int LandingBetween(int position, int chord, bool rootOnly, int lowest, int highest) const {
         for (int distance = 0; distance <= kDegrees; ++distance)
             for (const int sign : {-1, 1}) {
                 const int p = position + sign * distance;
-                if (p < m_register.lowest || p > m_register.highest) continue;
+                if (p < lowest || p > highest) continue;
                 const int above = ((m_degrees[static_cast<std::size_t>(p)] - chord) % kDegrees + kDegrees) % kDegrees;
                 if (above == 0 || (!rootOnly && above == 2)) return p;
             }
-        return NearestChordTone(position, chord, 0, m_register.highest);
+        return 0;
+    }
+
+    // The root (or, when nearer, the third) of chord nearest to position inside the register.
+    int NearestLanding(int position, int chord, bool rootOnly) const {
+        const int landing = LandingBetween(position, chord, rootOnly, m_register.lowest, m_register.highest);
+        return landing != 0 ? landing : NearestChordTone(position, chord, 0, m_register.highest);
+    }
+
+    // The song's last note: the tonic nearest to position inside the
+    // register, or, when a narrow register (a calm outro) holds none, the
+    // nearest one in the whole vocal range.
+    int FinalTonic(int position) const {
+        const int inside = LandingBetween(position, 0, true, m_register.lowest, m_register.highest);
+        if (inside != 0) return inside;
+        const int anywhere = LandingBetween(position, 0, true, 1, m_range.NoteCount());
+        return anywhere != 0 ? anywhere : NearestLanding(position, 0, true);
     }
 
     int Clamp(int position) const { return std::clamp(position, m_register.lowest, m_register.highest); }
@@ -294,7 +311,7 @@ public:
             case UnitShape::Last: {
                 Bar(first, start, lift, out);
                 // The song ends on the tonic, held for the whole last bar.
-                const int landing = NearestLanding(out.empty() ? m_register.anchor : out.back().position, 0, true);
+                const int landing = FinalTonic(out.empty() ? m_register.anchor : out.back().position);
                 out.push_back(UnitNote{second, kBar, landing});
                 break;
             }

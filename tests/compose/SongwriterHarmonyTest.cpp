@@ -98,6 +98,51 @@ INSTANTIATE_TEST_SUITE_P(
                 1,
                 Cadence::Final,
                 {0, 4, 0, 0}},
+        // A chorus of two chords a bar holds its closing I for the whole bar.
+        RunCase{"CloseHoldsTheTonicABar",
+                {0, 5, 3, 4},
+                ScaleMode::Major,
+                2,
+                K::Chorus,
+                2,
+                Cadence::Close,
+                {0, 5, 3, 4, 0, 4, 0, 0}},
+        // A verse on a loop without I (vi-V-IV-V) starts on I, and V never
+        // holds more of a phrase than I: I-V-IV-V becomes I-I-IV-V.
+        RunCase{"VerseWithoutTheTonicStartsOnIt",
+                {5, 4, 3, 4},
+                ScaleMode::Major,
+                1,
+                K::Verse,
+                2,
+                Cadence::Open,
+                {0, 0, 3, 4}},
+        RunCase{"DominantNeverOutweighsTheTonic",
+                {0, 4, 3, 4},
+                ScaleMode::Major,
+                1,
+                K::Intro,
+                2,
+                Cadence::Half,
+                {0, 0, 3, 4}},
+        // In natural minor bVII (and bIII) make room the same way, before the cadence.
+        RunCase{"NaturalMinorKeepsTheTonicAhead",
+                {6, 5, 6, 0},
+                ScaleMode::NaturalMinor,
+                1,
+                K::Chorus,
+                2,
+                Cadence::Open,
+                {0, 5, 6, 0}},
+        // A bridge departs and keeps its loop: nothing is turned to the tonic there.
+        RunCase{"BridgeKeepsItsDominants",
+                {4, 3, 4, 5},
+                ScaleMode::Major,
+                1,
+                K::Bridge,
+                2,
+                Cadence::Open,
+                {4, 3, 4, 5}},
         // Nothing asked: the loop plays on, in natural minor's i-bVI-bIII-bVII.
         RunCase{"OpenRunPlaysTheLoop",
                 {0, 5, 2, 6},
@@ -160,9 +205,11 @@ TEST(ComposeChords, KeptPatternReplaysAndTheFirstWrittenRunIsKept) {
         EXPECT_EQ(chords.entries[4 + i], chorus->chords[i]);
         EXPECT_EQ(chords.entries[secondChorus + i], chorus->chords[i]);
     }
+    // The close may hold I for the whole last bar; the chord before it leads in.
     EXPECT_EQ(chorus->chords.back().degree, 0);
-    const int lead = chorus->chords[chorusChords - 2].degree;
-    EXPECT_TRUE(lead == 3 || lead == 4) << lead;
+    std::size_t lead = chorusChords - 1;
+    while (lead > 0 && chorus->chords[lead].degree == 0) --lead;
+    EXPECT_TRUE(chorus->chords[lead].degree == 3 || chorus->chords[lead].degree == 4) << chorus->chords[lead].degree;
 }
 
 }  // namespace
