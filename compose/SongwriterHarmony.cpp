@@ -94,6 +94,7 @@ bool StartsAtHome(SectionKind kind) {
     return kind == SectionKind::Intro || kind == SectionKind::Verse || kind == SectionKind::Outro;
 }
 
+constexpr int kSupertonic = 1;
 constexpr int kSubtonic = 6;
 constexpr int kSubmediant = 5;
 
@@ -222,7 +223,10 @@ KindHarmony DepartingBridge(KindHarmony bridge, std::span<const int> used) {
     if (isUsed(degrees[0]) && isUsed(degrees[1])) {
         const std::span<const int> candidates = TriadsAwayFromHome(bridge.mode);
         const auto fresh = std::find_if_not(candidates.begin(), candidates.end(), isUsed);
-        if (fresh != candidates.end()) degrees[1] = *fresh;
+        if (fresh != candidates.end())
+            degrees[1] = *fresh;
+        else if (bridge.mode == ScaleMode::HarmonicMinor)
+            degrees[1] = kSupertonic;  // the diminished ii, the minor key's way into its V
     }
     return bridge;
 }

@@ -52,7 +52,9 @@ KindHarmony DrawKindHarmony(SectionKind kind, ScaleMode mode, int chordsPick, Ra
 /// when neither of its first two chords (which no cadence changes) is one that
 /// used (the verse's and chorus's chords and cadences) lacks, the first of
 /// the mode's triads they lack takes the second one's place. Harmonic minor
-/// has four triads only, so there a bridge may find none left.
+/// has four major and minor triads only; when the verse and chorus use them
+/// all, its bridge takes the diminished ii there, the minor key's way into
+/// its V (a bar or half a bar of each of the bridge's four-bar phrases).
 /// @param used chord degrees 0 .. 6
 KindHarmony DepartingBridge(KindHarmony bridge, std::span<const int> used);
 

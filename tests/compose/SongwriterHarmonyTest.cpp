@@ -154,6 +154,37 @@ INSTANTIATE_TEST_SUITE_P(
                 {0, 5, 2, 6, 0, 5, 2, 6}}),
     vorella::testing::CaseName{});
 
+struct BridgeCase {
+    std::string name;
+    std::array<int, 4> loop;
+    ScaleMode mode;
+    std::vector<int> used;  // the verse's and chorus's chords
+    std::array<int, 4> departing;
+};
+
+class DepartingBridgeTest : public ::testing::TestWithParam<BridgeCase> {};
+
+TEST_P(DepartingBridgeTest, StartsAwayAndBringsAChordTheHomeSectionsLack) {
+    const BridgeCase& c = GetParam();
+    const KindHarmony bridge = DepartingBridge(KindHarmony{Progression{"test", c.loop, 50}, 1, c.mode}, c.used);
+    EXPECT_EQ(bridge.loop.degrees, c.departing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bridges, DepartingBridgeTest,
+    ::testing::Values(
+        // Its first two chords are used at home: the first fresh triad (ii) takes the second's place.
+        BridgeCase{"MajorTakesAFreshTriad", {0, 4, 5, 3}, ScaleMode::Major, {0, 4, 5, 3}, {4, 1, 3, 0}},
+        // A bridge that brings one already keeps its loop, turned off the tonic.
+        BridgeCase{"FreshChordKept", {0, 5, 2, 6}, ScaleMode::NaturalMinor, {0, 6, 3}, {5, 2, 6, 0}},
+        // Harmonic minor's i, iv, V and bVI all at home: the diminished ii comes instead.
+        BridgeCase{"HarmonicMinorTakesTheSupertonic",
+                   {0, 3, 4, 0},
+                   ScaleMode::HarmonicMinor,
+                   {0, 4, 3, 5},
+                   {3, 1, 0, 0}}),
+    vorella::testing::CaseName{});
+
 TEST(SongwriterProgressions, NoLoopPlaysADiminishedOrAugmentedTriad) {
     for (const ScaleMode mode : {ScaleMode::Major, ScaleMode::NaturalMinor, ScaleMode::HarmonicMinor})
         for (const Progression& progression : ProgressionsOf(mode))
