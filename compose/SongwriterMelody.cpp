@@ -397,6 +397,7 @@ SongPace DrawSongPace(RandomSource& random) {
     pace.lateSixteenths = kLate[static_cast<std::size_t>(random.Draw(4))];
     pace.echoChance = 30 + random.Draw(51);
     pace.favouriteFigure = random.Draw(static_cast<int>(BeatFigures().size()));
+    pace.syncopation = random.Draw(36);
     return pace;
 }
 
@@ -417,7 +418,7 @@ Motif DrawMotif(SectionKind kind, int activity, int melodyPick, RandomSource& ra
         motif.contrast = {{0, 12, 2, false}};
         return motif;
     }
-    const int syncopation = 5 + Brightness(melodyPick) / 8;
+    const int syncopation = 5 + Brightness(melodyPick) / 8 + pace.syncopation;
     const auto favourite = static_cast<std::size_t>(pace.favouriteFigure);
     const int leaning = 30;
     // Where each bar's line goes, in steps from the anchor: the head rises

@@ -63,10 +63,12 @@ struct SongPace {
     int lateSixteenths = 0;   ///< 0, 2 or 4: the motif starts this long after its downbeat
     int echoChance = 50;      ///< 30 .. 80 percent: the contrast sings the head's rhythm to new pitches
     int favouriteFigure = 1;  ///< 0 .. 7: the beat figure the song's lines come back to most (two eighths: 1)
+    int syncopation = 0;      ///< 0 .. 35 percent, added to the mood's chance of a tie over the beat
 };
 
 /// Draws a song's pace: busyness, where its phrases start, how often the
-/// contrast echoes the head's rhythm and its favourite beat figure.
+/// contrast echoes the head's rhythm, its favourite beat figure and how often
+/// its lines tie over the beat.
 SongPace DrawSongPace(RandomSource& random);
 
 /// Draws the motif of a kind: its rhythm beat by beat (quarters, eighths,

@@ -192,6 +192,36 @@ TEST(SongwriterMelodyKeep, KeptChorusReplaysWithItsRests) {
     EXPECT_EQ(replayed.EndSixteenths(), 2 * kSixteenthsPerBlock);
 }
 
+// Notes tied over a beat: an eighth from a beat's middle that sounds on into the next beat.
+int TiesIn(const Motif& motif) {
+    int ties = 0;
+    for (const auto* bar : {&motif.head, &motif.answer, &motif.ending, &motif.contrast})
+        for (const MotifNote& note : *bar)
+            ties += note.onsetSixteenths % 4 == 2 &&
+                    note.onsetSixteenths + note.lengthSixteenths > (note.onsetSixteenths / 4 + 1) * 4;
+    return ties;
+}
+
+// A song's pace that ties over the beat more often makes lines that do, on
+// the same draws, so two songs of one request differ in where their notes start.
+TEST(SongwriterPace, SyncopationTiesMoreNotesOverTheBeat) {
+    int plain = 0;
+    int syncopated = 0;
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        SongPace pace;
+        pace.lateSixteenths = 0;
+        MersenneSource first(seed);
+        const int none = TiesIn(DrawMotif(SectionKind::Verse, 35, 75, first, pace));
+        pace.syncopation = 35;
+        MersenneSource second(seed);
+        const int more = TiesIn(DrawMotif(SectionKind::Verse, 35, 75, second, pace));
+        EXPECT_GE(more, none) << "seed " << seed;
+        plain += none;
+        syncopated += more;
+    }
+    EXPECT_GT(syncopated, plain + 20);
+}
+
 TEST(SongwriterMelodyKeep, IntroIsSparse) {
     const Composed song = Compose({{"2", K::Intro}, {"2", K::Verse}, {"1", K::Outro}}, ScaleMode::Major, 3, 2, 5);
     int sounding = 0;
