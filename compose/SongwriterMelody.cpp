@@ -183,8 +183,14 @@ enum class UnitShape { Antecedent, Consequent, Last };
 
 class UnitWriter {
 public:
-    UnitWriter(const ChordClock& clock, std::vector<int> degrees, const RangeTable& range, KindRegister reg)
-        : m_clock(clock), m_degrees(std::move(degrees)), m_range(range), m_register(reg) {}
+    // consequentDrop: how many positions (0 or 1) lower the consequent sings the motif.
+    UnitWriter(const ChordClock& clock, std::vector<int> degrees, const RangeTable& range, KindRegister reg,
+               int consequentDrop)
+        : m_clock(clock),
+          m_degrees(std::move(degrees)),
+          m_range(range),
+          m_register(reg),
+          m_consequentDrop(consequentDrop) {}
 
     bool IsChordTone(int position, int chord) const {
         const int degree = m_degrees[static_cast<std::size_t>(position)];
@@ -303,8 +309,10 @@ public:
                 break;
             case UnitShape::Consequent:
                 // The motif again, its pitches following the chords of this bar
-                // a step lower, then the ending.
-                Bar(first, start, lift - 1, out);
+                // (the hook a step lower, so its return is varied; elsewhere on
+                // its own contour, so four bars keep to few pitch classes), then
+                // the ending.
+                Bar(first, start, lift - m_consequentDrop, out);
                 Bar(motif.ending, second, lift, out);
                 Land(out, second);
                 break;
@@ -324,6 +332,7 @@ private:
     std::vector<int> m_degrees;
     const RangeTable& m_range;
     KindRegister m_register;
+    int m_consequentDrop = 0;
 };
 
 UnitShape ShapeOf(int unit, int units, bool lastSection) {
@@ -494,7 +503,8 @@ void ComposeMelody(const SongRequest& request, const SectionTable& sections, con
             ReplayStoredMelody(output, *keptMelody, length);
         } else {
             const int shift = MoodShiftOf(firstPicks[kindIndex]->melody);
-            const UnitWriter writer(clock, degrees, range, RegisterOf(kind, range.NoteCount(), shift));
+            const UnitWriter writer(clock, degrees, range, RegisterOf(kind, range.NoteCount(), shift),
+                                    kind == SectionKind::Chorus ? 1 : 0);
             const Motif& motif = *motifs[kindIndex];
             std::vector<UnitNote> notes;
             for (int unit = 0; unit < section.blocks; ++unit) {
