@@ -28,7 +28,7 @@ const std::vector<BeatFigure>& BeatFigures() {
     static const std::vector<BeatFigure> figures = {
         {{{0, 4}}, 10},                           // quarter
         {{{0, 2}, {2, 2}}, 50},                   // two eighths
-        {{{0, 2}, {2, 2}}, 50},                   // (eighths are the line's own pace)
+        {{{0, 2}, {3, 1}}, 55},                   // an eighth, then a sixteenth pickup into the next beat
         {{{0, 3}, {3, 1}}, 70},                   // dotted eighth and sixteenth
         {{{0, 1}, {1, 1}, {2, 2}}, 90},           // two sixteenths and an eighth
         {{{0, 2}, {2, 1}, {3, 1}}, 90},           // an eighth and two sixteenths
