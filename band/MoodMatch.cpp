@@ -4,6 +4,7 @@
 #include <set>
 
 #include "base/VorellaError.h"
+#include "plan/EmotionMood.h"
 #include "plan/Emotions.h"
 #include "plan/SectionKind.h"
 #include "song/DrumPatternSearch.h"
@@ -16,25 +17,35 @@ int LibraryTempo(int emotion) { return 60 + emotion / 2; }
 
 }  // namespace
 
+int ArousalTempo(int arousal) { return 108 + std::clamp(arousal, -100, 100) / 4; }
+
 MoodSettings MatchMood(std::span<const int> emotions, std::span<const std::filesystem::path> patternFolders) {
     std::set<int> selected;
     for (const int emotion : emotions)
         if (emotion >= 0 && emotion < kEmotionCount) selected.insert(emotion);
     if (selected.empty())
         throw VorellaError("Cannot match the mood: no emotion is selected. Select one or more emotions first.");
-    long sum = 0;
-    for (const int emotion : selected) sum += emotion;
+    long emotionSum = 0;
+    long valenceSum = 0;
+    long arousalSum = 0;
+    for (const int emotion : selected) {
+        emotionSum += emotion;
+        valenceSum += EmotionMoodOf(emotion).valence;
+        arousalSum += EmotionMoodOf(emotion).arousal;
+    }
+    const long count = static_cast<long>(selected.size());
 
     MoodSettings settings;
-    settings.averageEmotion = static_cast<int>(sum / static_cast<long>(selected.size()));
+    settings.averageEmotion = static_cast<int>(emotionSum / count);
+    settings.valence = static_cast<int>(valenceSum / count);
+    settings.arousal = static_cast<int>(arousalSum / count);
     const DrumPatternSearch search =
         FindDrumPattern(KindIndex(SectionKind::Verse), settings.averageEmotion, patternFolders);
-    const int hint = search.pattern && search.pattern->hints.tempoBpm ? *search.pattern->hints.tempoBpm
-                                                                      : LibraryTempo(settings.averageEmotion);
-    settings.tempo = std::clamp(hint, kMinTempo, kMaxTempo);
-    settings.minor = settings.averageEmotion < kMinorBelowEmotion;
-    settings.harmonic = settings.minor && settings.averageEmotion >= kHarmonicFromEmotion &&
-                        settings.averageEmotion <= kHarmonicToEmotion;
+    const int libraryTempo = LibraryTempo(settings.averageEmotion);
+    const int hint = search.pattern && search.pattern->hints.tempoBpm ? *search.pattern->hints.tempoBpm : libraryTempo;
+    settings.tempo = std::clamp(ArousalTempo(settings.arousal) + hint - libraryTempo, kMinTempo, kMaxTempo);
+    settings.minor = settings.valence < 0;
+    settings.harmonic = settings.minor && settings.arousal >= kHarmonicFromArousal;
     return settings;
 }
 
@@ -42,6 +53,7 @@ void ApplyMood(const MoodSettings& settings, SongRequest& request) {
     request.tempo = settings.tempo;
     request.minor = settings.minor;
     request.harmonic = settings.harmonic;
+    request.moodReading = kMoodReadingEdition;
 }
 
 }  // namespace vorella

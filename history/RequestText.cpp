@@ -169,7 +169,12 @@ std::string RequestText(const SongRequest& request) {
     text << "activity";
     for (const int activity : request.melodicActivity) text << " " << activity;
     text << "\n";
-    text << "composer " << ComposerWord(request.composer) << "\n";
+    text << "composer " << ComposerWord(request.composer);
+    if (request.composer == Composer::Songwriter) text << " " << request.songwriterEdition;
+    text << "\n";
+    // Left out unless Match the mood set the tempo and mode, so every other
+    // request's text stays as it was.
+    if (request.moodReading) text << "mood-reading " << request.moodReading << "\n";
     return text.str();
 }
 
@@ -222,9 +227,17 @@ SongRequest ParseRequestText(std::string_view text, const std::string& source) {
             for (std::size_t i = 0; i < values.size(); ++i)
                 request.melodicActivity[i] = reader.Number(values[i], kMinActivity, kMaxActivity, "an activity");
         } else if (word == "composer") {
-            const std::optional<Composer> composer = ComposerFromName(value);
+            // "songwriter 2": the composer and its edition; a text without
+            // one was written by edition 1.
+            const std::size_t blank = value.find(' ');
+            const std::string_view name = value.substr(0, blank);
+            const std::optional<Composer> composer = ComposerFromName(name);
             if (!composer) reader.Fail("names '" + std::string(value) + "', not a composer (classic or songwriter)");
             request.composer = *composer;
+            request.songwriterEdition =
+                blank == std::string_view::npos ? 1 : reader.Number(value.substr(blank + 1), 1, 999, "an edition");
+        } else if (word == "mood-reading") {
+            request.moodReading = reader.Number(value, 1, 999, "an edition");
         }
     });
     if (first) Reader(source, 1).Fail("is missing: the text is empty");

@@ -28,7 +28,10 @@ namespace vorella {
 ///     keep-chords verse,chorus  kinds whose keep box is ticked; empty: none
 ///     keep-melody
 ///     activity 35 40 35 35 32 34  melodic activity Intro .. Outro, each 25 .. 50
-///     composer classic          classic | songwriter; a text without it reads as classic
+///     composer songwriter 2     classic | songwriter and its edition (a songwriter
+///                               without one is edition 1); a text without it reads as classic
+///     mood-reading 2            the mood reading's edition, when Match the mood set tempo
+///                               and mode; left out otherwise (and by requests kept before it)
 ///     band Bossa Nova           the style the band played it in, when it had a band
 ///     edit transpose -2         the edits made to the song, in order, after
 ///     edit again melody section 3 seed 7   every other line (EditLine's forms)

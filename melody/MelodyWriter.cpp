@@ -53,7 +53,37 @@ Bytes MelodyRestUnit(int lengthSixteenths) {
     return Bytes{0x00, 0x00, delta[0], delta[1], 0x00, 0x00, 0x00};
 }
 
-Bytes MelodyScratchBytes(std::span<const MelodyNote> notes, int endSixteenths) {
+namespace {
+
+// The Timed stream: silence is the delta between a note-off and the next note-on.
+Bytes TimedMelodyBytes(std::span<const MelodyNote> notes, int endSixteenths) {
+    Bytes stream;
+    stream.reserve(kMelodyUnitBytes * notes.size() + 8);
+    const auto silence = [&stream](int from, int to) {
+        AppendVariableLength(stream, static_cast<std::uint32_t>(std::max(0, to - from) * kTicksPerSixteenth));
+    };
+    int end = 0;
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        const MelodyNote& note = notes[i];
+        if (i == 0) {
+            silence(0, note.startSixteenths);
+            stream.push_back(kNoteOnStatus | 0x01);
+        } else {
+            silence(end, note.startSixteenths);
+        }
+        Bytes unit = MelodyUnit(note.note, note.lengthSixteenths);
+        unit.pop_back();  // the unit's delta 0 to the next event: the silence after it takes its place
+        stream.insert(stream.end(), unit.begin(), unit.end());
+        end = std::max(end, note.startSixteenths + note.lengthSixteenths);
+    }
+    silence(end, endSixteenths);
+    return stream;
+}
+
+}  // namespace
+
+Bytes MelodyScratchBytes(std::span<const MelodyNote> notes, int endSixteenths, MelodyStreamForm form) {
+    if (form == MelodyStreamForm::Timed) return TimedMelodyBytes(notes, endSixteenths);
     Bytes scratch;
     scratch.reserve(kMelodyUnitBytes * notes.size());
     const auto silence = [&scratch](int from, int to) {

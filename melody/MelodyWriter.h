@@ -9,6 +9,7 @@
 #include "base/ByteFile.h"
 #include "base/RandomSource.h"
 #include "melody/ScaleTable.h"
+#include "midi/MidiFile.h"
 #include "plan/KeptFiles.h"
 #include "plan/SectionKind.h"
 
@@ -87,8 +88,15 @@ Bytes MelodyRestUnit(int lengthSixteenths);
 /// The melody.dat stream of a melody: one 7-byte unit per note, and rest
 /// units for the silence before a note that starts after the one before ends
 /// and up to endSixteenths (when later than the last note's end).
+/// In the Timed form (the Songwriter's) a rest is no event at all: the stream
+/// opens with the delta to the first note and the note-on status, each note is
+/// its note-on, the delta of its length and its note-off, and the delta after
+/// it (a variable-length quantity, 0 when the next note follows at once)
+/// reaches to the next note or to endSixteenths.
 /// @param endSixteenths where the melody ends; 0 or less: at its last note
-Bytes MelodyScratchBytes(std::span<const MelodyNote> notes, int endSixteenths = 0);
+/// @param form          how the rests are written, see MelodyStreamForm
+Bytes MelodyScratchBytes(std::span<const MelodyNote> notes, int endSixteenths = 0,
+                         MelodyStreamForm form = MelodyStreamForm::Units);
 
 /// Adds silence of lengthSixteenths (at least 1) behind the notes written so far.
 void WriteMelodyRest(MelodyOutput& output, int lengthSixteenths);

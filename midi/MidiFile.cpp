@@ -13,7 +13,7 @@ constexpr std::array<std::uint8_t, 3> kEndOfTrack = {0xFF, 0x2F, 0x00};
 // 0; the melody the vibraphone, program 11 on channel 1), then delta 0 and
 // the note-on status that the scratch bytes continue. Each track speaks only
 // to its own channel, so notation programs see one instrument per track.
-Bytes Prologue(InstrumentTrack track) {
+Bytes Prologue(InstrumentTrack track, MelodyStreamForm form) {
     auto named = [](std::string_view name) {
         Bytes bytes = {0x00, 0xFF, 0x03, static_cast<std::uint8_t>(name.size())};
         bytes.insert(bytes.end(), name.begin(), name.end());
@@ -32,7 +32,9 @@ Bytes Prologue(InstrumentTrack track) {
         }
         case InstrumentTrack::Melody: {
             Bytes bytes = named("Melody");
-            bytes.insert(bytes.end(), {0x00, 0xC1, 0x0B, 0x00, 0x91});
+            bytes.insert(bytes.end(), {0x00, 0xC1, 0x0B});
+            // A timed stream starts with its own delta and note-on status.
+            if (form == MelodyStreamForm::Units) bytes.insert(bytes.end(), {0x00, 0x91});
             return bytes;
         }
     }
@@ -100,11 +102,14 @@ Bytes HeaderTrackBytes(int tempo) {
     };
 }
 
-Bytes TrackChunkStart(InstrumentTrack track, std::size_t scratchSize) {
-    Bytes prologue = Prologue(track);
+Bytes TrackChunkStart(InstrumentTrack track, std::size_t scratchSize, MelodyStreamForm form) {
+    const MelodyStreamForm own = track == InstrumentTrack::Melody ? form : MelodyStreamForm::Units;
+    Bytes prologue = Prologue(track, own);
     // Without scratch bytes the status byte would stand alone in front of the
-    // end of track; leave it out so the track stays well formed.
-    if (scratchSize == 0) prologue.pop_back();
+    // end of track; leave it out so the track stays well formed. A timed
+    // stream without bytes still needs the delta before the end of track.
+    if (scratchSize == 0 && own == MelodyStreamForm::Units) prologue.pop_back();
+    if (scratchSize == 0 && own == MelodyStreamForm::Timed) prologue.push_back(0x00);
     const std::size_t length = prologue.size() + scratchSize + kEndOfTrack.size();
     Bytes bytes = {'M',
                    'T',
@@ -120,10 +125,19 @@ Bytes TrackChunkStart(InstrumentTrack track, std::size_t scratchSize) {
 
 void WriteHeaderTrack(Bytes& out, int tempo) { out = HeaderTrackBytes(tempo); }
 
-void AppendInstrumentTrack(Bytes& out, InstrumentTrack track, std::span<const std::uint8_t> scratch) {
-    const Bytes start = TrackChunkStart(track, scratch.size());
+namespace {
+
+void AppendTrackOfForm(Bytes& out, InstrumentTrack track, std::span<const std::uint8_t> scratch,
+                       MelodyStreamForm form) {
+    const Bytes start = TrackChunkStart(track, scratch.size(), form);
     out.insert(out.end(), start.begin(), start.end());
     out.insert(out.end(), scratch.begin(), scratch.end());
+}
+
+}  // namespace
+
+void AppendInstrumentTrack(Bytes& out, InstrumentTrack track, std::span<const std::uint8_t> scratch) {
+    AppendTrackOfForm(out, track, scratch, MelodyStreamForm::Units);
 }
 
 void AppendDrumTrack(Bytes& out, std::span<const std::uint8_t> drumScratch) {
@@ -134,14 +148,14 @@ void AppendChordTrack(Bytes& out, std::span<const std::uint8_t> chordScratch) {
     AppendInstrumentTrack(out, InstrumentTrack::Chords, chordScratch);
 }
 
-void AppendMelodyTrack(Bytes& out, std::span<const std::uint8_t> melodyScratch) {
-    AppendInstrumentTrack(out, InstrumentTrack::Melody, melodyScratch);
+void AppendMelodyTrack(Bytes& out, std::span<const std::uint8_t> melodyScratch, MelodyStreamForm form) {
+    AppendTrackOfForm(out, InstrumentTrack::Melody, melodyScratch, form);
 }
 
 void AppendEndOfTrack(Bytes& out) { out.insert(out.end(), kEndOfTrack.begin(), kEndOfTrack.end()); }
 
 Bytes AssembleSongFile(int tempo, std::span<const std::uint8_t> drumScratch, std::span<const std::uint8_t> chordScratch,
-                       std::span<const std::uint8_t> melodyScratch) {
+                       std::span<const std::uint8_t> melodyScratch, MelodyStreamForm form) {
     // Header and conductor (47 bytes), three chunk starts with prologues and
     // end-of-track events (under 40 bytes each), and the streams.
     Bytes out;
@@ -151,7 +165,7 @@ Bytes AssembleSongFile(int tempo, std::span<const std::uint8_t> drumScratch, std
     AppendEndOfTrack(out);
     AppendChordTrack(out, chordScratch);
     AppendEndOfTrack(out);
-    AppendMelodyTrack(out, melodyScratch);
+    AppendMelodyTrack(out, melodyScratch, form);
     AppendEndOfTrack(out);
     return out;
 }

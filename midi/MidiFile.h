@@ -65,6 +65,15 @@ inline constexpr std::size_t kDrumTrackIndex = 1;
 inline constexpr std::size_t kChordTrackIndex = 2;
 inline constexpr std::size_t kMelodyTrackIndex = 3;
 
+/// How the melody's scratch stream carries its rests.
+/// - Units: 7-byte units after the prologue's delta 0 and note-on status; a
+///   rest is a unit of note 0 with both velocities 0 (the Classic composer's
+///   stream).
+/// - Timed: the stream opens with the delta to its first note and its own
+///   note-on status, and a rest is only time: the delta after a note-off (a
+///   variable-length quantity) reaches to the next note or to the track's end.
+enum class MelodyStreamForm { Units, Timed };
+
 /// The 47 bytes of the file header and the conductor track.
 /// @param tempo beats per minute, 40 .. 320
 Bytes HeaderTrackBytes(int tempo);
@@ -72,7 +81,9 @@ Bytes HeaderTrackBytes(int tempo);
 /// Chunk type, length field and prologue of an instrument track whose scratch
 /// stream holds scratchSize bytes. An empty stream gets a prologue without
 /// its trailing status byte, so the delta 0 leads straight to the end of track.
-Bytes TrackChunkStart(InstrumentTrack track, std::size_t scratchSize);
+/// A Timed melody stream (form) brings its own first delta and status, so its
+/// prologue ends with the program change.
+Bytes TrackChunkStart(InstrumentTrack track, std::size_t scratchSize, MelodyStreamForm form = MelodyStreamForm::Units);
 
 /// Starts a song file anew: out becomes the file header and the conductor track.
 /// @param tempo beats per minute, 40 .. 320
@@ -85,8 +96,9 @@ void AppendInstrumentTrack(Bytes& out, InstrumentTrack track, std::span<const st
 void AppendDrumTrack(Bytes& out, std::span<const std::uint8_t> drumScratch);
 /// Appends the Chords track of the chords.dat stream.
 void AppendChordTrack(Bytes& out, std::span<const std::uint8_t> chordScratch);
-/// Appends the Melody track of the melody.dat stream.
-void AppendMelodyTrack(Bytes& out, std::span<const std::uint8_t> melodyScratch);
+/// Appends the Melody track of the melody.dat stream, of the given form.
+void AppendMelodyTrack(Bytes& out, std::span<const std::uint8_t> melodyScratch,
+                       MelodyStreamForm form = MelodyStreamForm::Units);
 
 /// Appends FF 2F 00, closing the track chunk appended last.
 void AppendEndOfTrack(Bytes& out);
@@ -94,7 +106,8 @@ void AppendEndOfTrack(Bytes& out);
 /// The whole four-track song file: header and conductor, then Drums, Chords
 /// and Melody, each closed by its end of track.
 /// @param tempo beats per minute, 40 .. 320
+/// @param form  how melodyScratch carries its rests
 Bytes AssembleSongFile(int tempo, std::span<const std::uint8_t> drumScratch, std::span<const std::uint8_t> chordScratch,
-                       std::span<const std::uint8_t> melodyScratch);
+                       std::span<const std::uint8_t> melodyScratch, MelodyStreamForm form = MelodyStreamForm::Units);
 
 }  // namespace vorella

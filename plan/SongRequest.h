@@ -26,6 +26,12 @@ enum class ScaleMode { Major, NaturalMinor, HarmonicMinor };
 /// the song whose files the corpus guards.
 enum class Composer { Classic, Songwriter };
 
+/// The Songwriter's edition this program writes. Edition 1 wrote two-bar
+/// cells in quarters; edition 2 writes four-bar phrases in eighths (issue 25).
+/// A kept request names its edition, and one of another edition is not made
+/// again, since it would make another song.
+inline constexpr int kSongwriterEdition = 2;
+
 /// The composer's word in the request text and on the command line:
 /// "classic" or "songwriter".
 std::string_view ComposerWord(Composer composer);
@@ -79,6 +85,11 @@ struct SongRequest {
     std::array<bool, kSectionKindCount> keepMelody{};                       ///< per kind Intro .. Outro
     std::array<int, kSectionKindCount> melodicActivity = kDefaultActivity;  ///< each 25 .. 50
     Composer composer = Composer::Classic;                                  ///< who writes the chords and the melody
+    int songwriterEdition = kSongwriterEdition;  ///< the Songwriter's edition, 1 .. ; read only with the Songwriter
+    /// The mood reading's edition (kMoodReadingEdition) when Match the mood set
+    /// tempo and mode; 0 when it did not, or a kept request of before the
+    /// editions was read (edition 1 read the emotion's place in the list).
+    int moodReading = 0;
 
     /// The scale that minor and harmonic choose.
     ScaleMode Mode() const {

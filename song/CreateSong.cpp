@@ -40,6 +40,13 @@ void CheckRange(const char* what, int value, int lowest, int highest) {
 }
 
 void CheckRequest(const SongRequest& request) {
+    if (request.composer == Composer::Songwriter && request.songwriterEdition != kSongwriterEdition)
+        throw VorellaError("This song was made by the Songwriter's edition " +
+                           std::to_string(request.songwriterEdition) + ", and this Vorella writes edition " +
+                           std::to_string(kSongwriterEdition) +
+                           ", which would make another song from the same request and seed. Its kept files still "
+                           "open and play; to hear the request by edition " +
+                           std::to_string(kSongwriterEdition) + ", make a new song from it.");
     CheckRange("The key", request.key, 0, static_cast<int>(kKeyNames.size()) - 1);
     CheckRange("The tempo", request.tempo, kMinTempo, kMaxTempo);
     CheckRange("The vocal range", request.vocalRange, 0, static_cast<int>(kVocalRangeNames.size()) - 1);
@@ -183,12 +190,13 @@ void MakeSong(const SongRequest& request, SongState& state, RandomSource& random
     song.melody = std::move(melody.notes);
     song.melodyKeepFiles = std::move(melody.keepFiles);
     if (!melody.stepIntervals.empty()) song.lastInterval = melody.stepIntervals.back();
-    song.melodyScratch = MelodyScratchBytes(song.melody, melodyEnd);
+    song.melodyScratch = MelodyScratchBytes(song.melody, melodyEnd, song.MelodyForm());
 
     AddChordLayout(song.report, song.chords, song.chordSections, song.sections, song.scale.notes, mode,
                    state.lastSectionHeading);
 
-    song.songFile = AssembleSongFile(request.tempo, song.drumScratch, song.chordScratch, song.melodyScratch);
+    song.songFile =
+        AssembleSongFile(request.tempo, song.drumScratch, song.chordScratch, song.melodyScratch, song.MelodyForm());
     CheckSongFile(song);
     song.warnings = WarningsOf(song, patterns);
 }

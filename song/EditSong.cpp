@@ -148,7 +148,7 @@ void RebuildSongBytes(Song& song) {
     // own, as a song made in that key has it (the notes keep their register
     // whatever the key's number, which wraps).
     BuildScaleTable(song.request.key, mode, song.request.vocalRange, song.scale, song.range);
-    song.melodyScratch = MelodyScratchBytes(song.melody, song.LengthSixteenths());
+    song.melodyScratch = MelodyScratchBytes(song.melody, song.LengthSixteenths(), song.MelodyForm());
 
     song.report.clear();
     for (int k = 0; k < song.BlockCount(); ++k)
@@ -158,7 +158,8 @@ void RebuildSongBytes(Song& song) {
     std::string heading = song.startHeading;
     AddChordLayout(song.report, song.chords, song.chordSections, song.sections, song.scale.notes, mode, heading);
 
-    song.songFile = AssembleSongFile(song.request.tempo, song.drumScratch, song.chordScratch, song.melodyScratch);
+    song.songFile = AssembleSongFile(song.request.tempo, song.drumScratch, song.chordScratch, song.melodyScratch,
+                                     song.MelodyForm());
     CheckSongFile(song);
 }
 

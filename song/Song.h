@@ -86,6 +86,11 @@ struct Song {
     int BlockCount() const { return plan.BlockCount(); }
     /// The song's length in sixteenths: 32 per block.
     int LengthSixteenths() const { return BlockCount() * kSixteenthsPerBlock; }
+    /// How the melody track carries its rests: the Songwriter's as silence
+    /// (Timed), the Classic composer's as the units it has always written.
+    MelodyStreamForm MelodyForm() const {
+        return request.composer == Composer::Songwriter ? MelodyStreamForm::Timed : MelodyStreamForm::Units;
+    }
 };
 
 }  // namespace vorella

@@ -31,6 +31,7 @@ with python3-mido).
 """
 
 import argparse
+import math
 import os
 import shutil
 import statistics
@@ -48,14 +49,16 @@ VERSE = 1
 
 # The request's key selector from A (0) to G#/Ab (11); pitch class of each.
 KEY_NAMES = ["A", "A#/Bb", "B", "C", "C#/Db", "D", "D#/Eb", "E", "F", "F#/Gb", "G", "G#/Ab"]
-# Six mood requests: emotion, key, mode, vocal range.
+# Eight mood requests: emotion, key, mode, vocal range, tempo (80 .. 130).
 MOODS = [
-    ("20", "C", "major", "tenor"),
-    ("120", "G", "major", "soprano"),
-    ("30", "A", "natural", "alto"),
-    ("90", "E", "natural", "tenor"),
-    ("45", "D", "harmonic", "bass"),
-    ("140", "F", "harmonic", "alto"),
+    ("20", "C", "major", "tenor", 96),
+    ("120", "G", "major", "soprano", 124),
+    ("30", "A", "natural", "alto", 88),
+    ("90", "E", "harmonic", "tenor", 110),
+    ("45", "D", "harmonic", "bass", 100),
+    ("140", "F", "natural", "alto", 130),
+    ("100", "D#/Eb", "major", "alto", 80),
+    ("10", "F", "natural", "alto", 84),
 ]
 
 # Krumhansl and Kessler's probe-tone profiles, from the tonic upward.
@@ -164,10 +167,12 @@ class Song:
                 self.runs.append([kind, block * BLOCK, (block + 1) * BLOCK])
 
 
-def vorella_song(cli, folder, seed, mood, composer, rows):
-    emotion, key, mode, voice = mood
+def vorella_song(cli, folder, seed, mood, composer, rows, band=False):
+    emotion, key, mode, voice, tempo = mood
     args = [*(word for row in rows for word in ("--row", row)), "--dir", folder, "--seed", str(seed), "--emotions", emotion, "--key", key, "--range", voice,
-            "--composer", composer]
+            "--composer", composer, "--tempo", str(tempo)]
+    if band:
+        args += ["--band", "--genre", "Pop" if seed % 2 else "Ballad"]
     if mode != "major":
         args.append("--minor")
     if mode == "harmonic":
@@ -184,7 +189,16 @@ def vorella_song(cli, folder, seed, mood, composer, rows):
     scale = midi.ticks_per_beat / BEAT
     tracks = [[(int(s / scale), int(e / scale), p) for s, e, p in notes_of(t)] for t in midi.tracks]
     chords = [(int(s / scale), int(e / scale), r, q) for s, e, r, q in chords_of(midi.tracks[2])]
-    return Song(chords, tracks[3], kinds, pitch_class_of_key(key), mode != "major", tracks[2] + tracks[3])
+    song = Song(chords, tracks[3], kinds, pitch_class_of_key(key), mode != "major", tracks[2] + tracks[3])
+    song.natural = mode == "natural"
+    song.lead = None
+    if band:
+        lead_midi = mido.MidiFile(os.path.join(folder, "out-band.mid"))
+        lead_scale = lead_midi.ticks_per_beat / BEAT
+        for track in lead_midi.tracks:
+            if track.name == "Melody":
+                song.lead = [(int(s0 / lead_scale), int(e0 / lead_scale), p) for s0, e0, p in notes_of(track)]
+    return song
 
 
 def mma_song(folder, kinds):
@@ -224,8 +238,10 @@ def figures(songs):
     f["tonic"] = 100.0 * sum(e - st for s in songs for st, e, r, _q in s.chords if r == s.tonic) / chord_time
 
     def authentic(s, start, end):
+        # In natural minor the subtonic's bVII -> i closes as V -> i does.
         roots = merged_roots(s.chords, start, end)
-        return len(roots) >= 2 and roots[-1] == s.tonic and roots[-2] in ((s.tonic + 7) % 12, (s.tonic + 5) % 12)
+        before = [(s.tonic + 7) % 12, (s.tonic + 5) % 12] + ([(s.tonic + 10) % 12] if getattr(s, "natural", False) else [])
+        return len(roots) >= 2 and roots[-1] == s.tonic and roots[-2] in before
 
     chorus_ends = [authentic(s, st, e) for s in songs for k, st, e in s.runs if k == CHORUS]
     f["chorus_end"] = 100.0 * sum(chorus_ends) / len(chorus_ends) if chorus_ends else None
@@ -321,8 +337,8 @@ ROWS = [
     ("key", "key finder names the requested key (songs)", ">= 90%", lambda v: v >= 90, "%"),
     ("dimaug", "diminished and augmented chords, chord time", "<= 2%", lambda v: v <= 2, "%"),
     ("tonic", "tonic chord, chord time", ">= 25%", lambda v: v >= 25, "%"),
-    ("chorus_end", "choruses ending on I from V or IV", ">= 90%", lambda v: v >= 90, "%"),
-    ("song_end", "songs ending on I from V or IV", "100%", lambda v: v >= 100, "%"),
+    ("chorus_end", "choruses ending on I from V, IV (or bVII in nat. minor)", ">= 90%", lambda v: v >= 90, "%"),
+    ("song_end", "songs ending on I from V, IV (or bVII in nat. minor)", "100%", lambda v: v >= 100, "%"),
     ("before_chorus", "sections before a chorus ending on V or IV", ">= 60%", lambda v: v >= 60, "%"),
     ("last_note", "last melody note tonic or third, held a bar (songs)", "100%", lambda v: v >= 100, "%"),
     ("repeat", "later choruses repeat the first (songs)", ">= 95%", lambda v: v >= 95, "%"),
@@ -330,7 +346,7 @@ ROWS = [
     ("verse_chorus", "first verse against first chorus, Jaccard", "<= 0.2", lambda v: v <= 0.2, ""),
     ("higher", "chorus mean pitch >= verse + 2 semitones (songs)", ">= 80%", lambda v: v >= 80, "%"),
     ("highest", "song's highest note in a chorus (songs)", ">= 80%", lambda v: v >= 80, "%"),
-    ("rests", "rests of a beat or more per 4 bars", ">= 1", lambda v: v >= 1, ""),
+    ("rests", "rests of a beat+ per 4 bars (judged below)", "-", lambda v: True, ""),
     ("sounding", "melody sounds, share of the song", "<= 85%", lambda v: v <= 85, "%"),
     ("steps", "melody intervals that are steps or repeats", ">= 65%", lambda v: v >= 65, "%"),
     ("leaps", "melody leaps of 7 semitones or more", "<= 8%", lambda v: v <= 8, "%"),
@@ -344,6 +360,233 @@ def shown(value, unit):
     return f"{value:.1f}{unit}" if unit == "%" else f"{value:.2f}"
 
 
+SIXTEENTH = BEAT // 4
+PHRASE = 4 * BAR
+
+
+def entropy(values):
+    counts = {}
+    for v in values:
+        counts[v] = counts.get(v, 0) + 1
+    total = len(values)
+    return -sum(c / total * math.log2(c / total) for c in counts.values()) if total else 0.0
+
+
+def chord_at(s, tick):
+    for start, end, root, quality in s.chords:
+        if start <= tick < end:
+            return root, quality
+    return None
+
+
+def chord_pcs(chord):
+    if chord is None:
+        return set()
+    root, quality = chord
+    third = 3 if quality in ("min", "dim") else 4
+    fifth = {"dim": 6, "aug": 8}.get(quality, 7)
+    return {root, (root + third) % 12, (root + fifth) % 12}
+
+
+def is_chord_tone(s, start, pitch):
+    """In the chord at its onset, or in the next one when it anticipates it by a sixteenth."""
+    return pitch % 12 in chord_pcs(chord_at(s, start)) or pitch % 12 in chord_pcs(chord_at(s, start + SIXTEENTH))
+
+
+def passages(melody):
+    """Runs of notes without a gap of two bars: (first index, last index)."""
+    runs, first = [], 0
+    for i in range(1, len(melody) + 1):
+        if i == len(melody) or melody[i][0] - melody[i - 1][1] >= 2 * BAR:
+            runs.append((first, i - 1))
+            first = i
+    return runs
+
+
+def melody_figures(s, melody):
+    """The issue's melody figures of one song's melody (out.mid's or the band's lead), by name."""
+    f = {}
+    if len(melody) < 4:
+        return f
+    bars = {}
+    for st, e, p in melody:
+        bars.setdefault(st // BAR, []).append((st, e, p))
+    bar_lists = [bars[b] for b in sorted(bars)]
+    f["pc_entropy_bar"] = statistics.fmean(entropy([p % 12 for _a, _b, p in b]) for b in bar_lists)
+    windows = {}
+    for st, e, p in melody:
+        windows.setdefault(st // PHRASE, []).append(p % 12)
+    f["pc_entropy_4"] = statistics.fmean(entropy(w) for w in windows.values())
+    f["pcs_bar"] = statistics.fmean(len({p % 12 for _a, _b, p in b}) for b in bar_lists)
+    vectors = [frozenset((st % BAR) // SIXTEENTH for st, _e, _p in b) for b in bar_lists]
+    pairs = [(a, b) for i, a in enumerate(vectors) for b in vectors[i + 1:]]
+    f["groove"] = statistics.fmean(1 - len(a ^ b) / 16 for a, b in pairs) if pairs else None
+    lengths = [(e - st) / BEAT for st, e, _p in melody]
+    f["median_length"] = statistics.median(lengths)
+    f["short_share"] = sum(x <= 0.5 for x in lengths) / len(lengths)
+    f["chord_tones"] = sum(is_chord_tone(s, st, p) for st, _e, p in melody) / len(melody)
+    intervals = [abs(b[2] - a[2]) for a, b in zip(melody, melody[1:])]
+    f["steps"] = sum(i <= 2 for i in intervals) / len(intervals)
+    f["leaps"] = 100.0 * sum(i >= 7 for i in intervals) / len(intervals)
+    rests, sung, sounding = 0, 0, 0
+    for first, last in passages(melody):
+        span = melody[last][1] - melody[first][0]
+        sung += span
+        reach = melody[first][1]
+        covered = melody[first][1] - melody[first][0]
+        for st, e, _p in melody[first + 1:last + 1]:
+            rests += st - reach >= BEAT
+            covered += max(0, e - max(st, reach))
+            reach = max(reach, e)
+        sounding += covered
+    f["rests"] = 4.0 * BAR * rests / sung if sung else None
+    f["sounding"] = sounding / sung if sung else None
+    choruses = [(st, e) for k, st, e in s.runs if k == CHORUS]
+    verses = [(st, e) for k, st, e in s.runs if k == VERSE]
+
+    def pitches_in(spans):
+        return [p for st0, _e0, p in melody if any(a <= st0 < b for a, b in spans)]
+
+    if choruses and verses and pitches_in(choruses) and pitches_in(verses):
+        f["chorus_lift"] = statistics.fmean(pitches_in(choruses)) - statistics.fmean(pitches_in(verses))
+    if verses:
+        first_verse = [p for st, _e, p in melody if verses[0][0] <= st < min(verses[0][1], verses[0][0] + 8 * BAR)]
+        if first_verse:
+            f["verse_range"] = max(first_verse) - min(first_verse)
+    if len(choruses) >= 2:
+        first = choruses[0]
+        overlaps = []
+        for st, e in choruses[1:]:
+            common = min(e - st, first[1] - first[0])
+            overlaps.append(jaccard(onset_pitches(melody, first[0], common), onset_pitches(melody, st, common)))
+        f["later_chorus"] = statistics.fmean(overlaps)
+    adjacent = []
+    for _k, st, e in s.runs:
+        for at in range(st, e - 2 * PHRASE + 1, PHRASE):
+            a, b = onset_pitches(melody, at, PHRASE), onset_pitches(melody, at + PHRASE, PHRASE)
+            if a or b:
+                adjacent.append(jaccard(a, b))
+    f["adjacent"] = statistics.fmean(adjacent) if adjacent else None
+    run = longest = 1
+    for a, b in zip(melody, melody[1:]):
+        run = run + 1 if a[2] == b[2] else 1
+        longest = max(longest, run)
+    f["repeat_run"] = float(longest)
+    chorus_pitches = pitches_in(choruses)
+    f["highest_in_chorus"] = 1.0 if chorus_pitches and max(chorus_pitches) == max(p for _a, _b, p in melody) else 0.0
+    strong = [(i, n) for i, n in enumerate(melody) if n[0] % (2 * BEAT) == 0]
+    foreign = [(i, n) for i, n in strong if not is_chord_tone(s, n[0], n[2])]
+    f["strong_nct"] = len(foreign) / len(strong) if strong else None
+    resolved = [i + 1 < len(melody) and 1 <= abs(melody[i + 1][2] - n[2]) <= 2
+                and is_chord_tone(s, melody[i + 1][0], melody[i + 1][2]) for i, n in foreign]
+    f["nct_resolved"] = sum(resolved) / len(resolved) if resolved else None
+    return f
+
+
+def merged_chords(s, start, end):
+    out = []
+    for c_start, _c_end, root, quality in s.chords:
+        if start <= c_start < end and (not out or out[-1] != (root, quality)):
+            out.append((root, quality))
+    return out
+
+
+def song_figures(s):
+    """The issue's harmony and form figures of one song, by name."""
+    f = {}
+    choruses = [(st, e) for k, st, e in s.runs if k == CHORUS]
+    if s.minor:
+        ends = []
+        for st, e in choruses:
+            chords = merged_chords(s, st, e)
+            ends.append(len(chords) >= 2 and chords[-1][0] == s.tonic and (
+                chords[-2][0] == (s.tonic + 10) % 12 or chords[-2] == ((s.tonic + 7) % 12, "maj")))
+        if ends:
+            f["minor_close"] = sum(ends) / len(ends)
+    home = {c for k, st, e in s.runs if k in (VERSE, CHORUS) for c in merged_chords(s, st, e)}
+    bridges = [(st, e) for k, st, e in s.runs if k == BRIDGE]
+    if bridges and home:
+        f["bridge_new"] = float(any(set(merged_chords(s, st, e)) - home for st, e in bridges))
+        bridge_top = [p for st0, _e, p in s.melody if any(a <= st0 < b for a, b in bridges)]
+        chorus_top = [p for st0, _e, p in s.melody if any(a <= st0 < b for a, b in choruses)]
+        if bridge_top and chorus_top:
+            f["bridge_below"] = float(max(bridge_top) < max(chorus_top))
+    if choruses:
+        st = choruses[0][0]
+        loop = tuple(((c_start - st) // SIXTEENTH, (root - s.tonic) % 12, q) for c_start, _e, root, q in s.chords
+                     if st <= c_start < st + PHRASE)
+        f["chorus_loop"] = loop
+    return f
+
+
+BRIDGE = 4
+
+# name, what it says, human p10, p90 (None: no bound), unit
+MELODY_ROWS = [
+    ("pc_entropy_bar", "pitch-class entropy per bar", 1.02, 1.63),
+    ("pc_entropy_4", "pitch-class entropy per 4 bars", 1.91, 2.34),
+    ("pcs_bar", "pitch classes per bar", 2.45, 3.52),
+    ("groove", "rhythm self-similarity between bars", 0.72, 0.84),
+    ("median_length", "median note length, beats", 0.25, 0.75),
+    ("short_share", "share of notes an eighth or shorter", 0.47, 0.86),
+    ("chord_tones", "chord tones among the notes", 0.56, 0.77),
+    ("steps", "steps and repeats", 0.54, 0.78),
+    ("leaps", "leaps of 7+ semitones, %", 2.7, 14),
+    ("rests", "rests of a beat+ per 4 bars, sung passages", 0, 1.37),
+    ("sounding", "share of a sung passage that sounds", 0.59, 0.98),
+    ("chorus_lift", "chorus mean pitch minus verse, semitones", 0.1, 6.4),
+    ("verse_range", "range of the verse's first 8 bars", 9, 17),
+    ("later_chorus", "later choruses against the first", 0.65, 1.00),
+    ("adjacent", "adjacent phrases of one section", 0.22, 0.82),
+    ("repeat_run", "longest run of one repeated pitch", 3, 6),
+    ("strong_nct", "non-chord tones on beats 1 and 3", 0.15, 0.40),
+]
+
+
+def inside(value, low, high):
+    return value is not None and low - 1e-9 <= value <= high + 1e-9
+
+
+def melody_table(label, per_composer):
+    """Prints the median and the share of songs in the human band of every melody figure."""
+    print(f"\n{label}: median (share of songs inside the human p10 - p90)")
+    print(f"{'':6}{'figure':<46}{'human':>13}" + "".join(f"{name:>22}" for name in per_composer))
+    failed = False
+    for name, text, low, high in MELODY_ROWS:
+        cells, verdict = [], None
+        for composer, songs in per_composer.items():
+            values = [f[name] for f in songs if f.get(name) is not None]
+            if not values:
+                cells.append("-")
+                continue
+            median = statistics.median(values)
+            share = sum(inside(v, low, high) for v in values) / len(values)
+            cells.append(f"{median:.2f} ({100 * share:.0f}%)")
+            if composer == "songwriter":
+                verdict = inside(median, low, high) and share >= 0.5
+        failed |= verdict is False
+        mark = "n/a" if verdict is None else ("PASS" if verdict else "FAIL")
+        print(f"{mark:<6}{text:<46}{f'{low:g} - {high:g}':>13}" + "".join(f"{c:>22}" for c in cells))
+    for composer, songs in per_composer.items():
+        values = [f["highest_in_chorus"] for f in songs if "highest_in_chorus" in f]
+        if values:
+            share = statistics.fmean(values)
+            if composer == "songwriter":
+                failed |= share < 0.7
+            print(f"{'':6}highest note in a chorus ({composer}): {100 * share:.0f}% of songs (>= 70%)")
+    return failed
+
+
+def share_line(text, values, target, test):
+    if not values:
+        print(f"n/a   {text}: no song has it")
+        return False
+    value = statistics.fmean(values)
+    passed = test(value)
+    print(f"{'PASS' if passed else 'FAIL':<6}{text}: {100 * value:.0f}% ({target})")
+    return not passed
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("cli")
@@ -351,20 +594,24 @@ def main():
     parser.add_argument("--first-seed", type=int, default=1)
     parser.add_argument("--moods", type=int, default=len(MOODS))
     parser.add_argument("--no-mma", action="store_true")
+    parser.add_argument("--no-band", action="store_true", help="leave the band's lead out (faster)")
+    parser.add_argument("--report-only", action="store_true", help="exit 0 whatever the figures (2 still when a run fails)")
     parser.add_argument("--row", action="append", default=[], help="an arrangement row, as vorella-cli takes it")
     options = parser.parse_args()
 
     work = tempfile.mkdtemp(prefix="composer-analysis-")
     try:
         columns = {"songwriter": [], "classic": []}
+        by_request = {}
         kinds = None
         for seed in range(options.first_seed, options.first_seed + options.seeds):
-            for mood in MOODS[: options.moods]:
+            for index, mood in enumerate(MOODS[: options.moods]):
                 for composer, songs in columns.items():
                     folder = os.path.join(work, composer)
                     os.makedirs(folder, exist_ok=True)
-                    song = vorella_song(options.cli, folder, seed, mood, composer, options.row)
+                    song = vorella_song(options.cli, folder, seed, mood, composer, options.row, not options.no_band)
                     songs.append(song)
+                    by_request.setdefault((composer, index), []).append(song)
                     kinds = kinds or [k for k, st, e in song.runs for _ in range((e - st) // BLOCK)]
         measured = {name: figures(songs) for name, songs in columns.items()}
         mma = None if options.no_mma else mma_song(work, kinds)
@@ -385,7 +632,58 @@ def main():
             print(f"{verdict:<6}{text:<54}{shown(value, unit):>12}"
                   f"{shown(measured['classic'].get(name), unit):>10}{shown(measured['mma'].get(name), unit):>8}"
                   f"   {target}")
-        return 1 if failed else 0
+
+        failed |= melody_table("out.mid's melody", {c: [melody_figures(s, s.melody) for s in songs]
+                                                     for c, songs in columns.items()})
+        if not options.no_band:
+            failed |= melody_table("the band's lead", {c: [melody_figures(s, s.lead) for s in songs if s.lead]
+                                                        for c, songs in columns.items()})
+
+        print("\nForm and harmony (Songwriter; Classic in brackets)")
+        form = {c: [song_figures(s) for s in songs] for c, songs in columns.items()}
+        melody = {c: [melody_figures(s, s.melody) for s in songs] for c, songs in columns.items()}
+        for name, text, target, test in [
+                ("minor_close", "minor choruses ending bVII-i or V-i", ">= 80%", lambda v: v >= 0.8),
+                ("bridge_new", "bridges bringing a chord verse and chorus lack", ">= 80%", lambda v: v >= 0.8),
+                ("bridge_below", "bridge's highest note below the chorus's", ">= 80%", lambda v: v >= 0.8)]:
+            classic = [f[name] for f in form["classic"] if name in f]
+            failed |= share_line(f"{text} [Classic {100 * statistics.fmean(classic) if classic else 0:.0f}%]",
+                                 [f[name] for f in form["songwriter"] if name in f], target, test)
+        resolved = [f["nct_resolved"] for f in melody["songwriter"] if f.get("nct_resolved") is not None]
+        failed |= share_line("non-chord tones on beats 1 and 3 resolving by step", resolved, ">= 90%",
+                             lambda v: v >= 0.9)
+
+        for composer in columns:
+            overlaps, loops_text = [], []
+            for index in range(options.moods):
+                songs = by_request.get((composer, index), [])
+                for a, b in zip(songs, songs[1:]):
+                    overlaps.append(jaccard({st for st, _e, _p in a.melody}, {st for st, _e, _p in b.melody}))
+                loops = [song_figures(s).get("chorus_loop") for s in songs[:20]]
+                loops = [loop for loop in loops if loop]
+                if loops:
+                    most = max(loops.count(loop) for loop in set(loops))
+                    loops_text.append(f"{len(set(loops))}/{len(loops)} (top {100 * most / len(loops):.0f}%)")
+                    if composer == "songwriter" and len(loops) >= 20:
+                        failed |= len(set(loops)) < 12 or most > 0.2 * len(loops)
+            if overlaps:
+                value = statistics.fmean(overlaps)
+                if composer == "songwriter":
+                    failed |= value > 0.4
+                print(f"{composer}: two seeds' melody rhythm overlap {value:.2f} (<= 0.4); distinct chorus loops"
+                      f" per request (20 seeds: >= 12, none above 20%): {', '.join(loops_text)}")
+
+        pitches = {}
+        for index, mood in enumerate(MOODS[: options.moods]):
+            if mood[0] in ("10", "140"):
+                songs = by_request.get(("songwriter", index), [])
+                pitches[mood[0]] = statistics.median(p for s in songs for _a, _b, p in s.melody)
+        if len(pitches) == 2:
+            apart = pitches["140"] - pitches["10"]
+            print(f"{'PASS' if apart >= 3 else 'FAIL':<6}median melody pitch, emotion 140 minus emotion 10: "
+                  f"{apart:+.1f} semitones (>= 3)")
+            failed |= apart < 3
+        return 1 if failed and not options.report_only else 0
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -48,6 +48,11 @@ steps=(
   "activity|--seed 29 --activity 50,50,50,50,50,50 --range soprano"
   "nothing|--seed 30 --emotions @empty@"
   "long|--seed 9 ${many_rows[*]}"
+  "songwriter|--seed 51 --composer songwriter"
+  "songwriter|--seed 52 --composer songwriter --minor --key A --keep-melody chorus"
+  "songwriter|--seed 53 --composer songwriter --minor --harmonic --key E --range soprano --keep-melody chorus"
+  "match-mood|--seed 54 --emotions rage --match-mood"
+  "match-mood|--seed 55 --emotions calm,joy --match-mood --composer songwriter"
 )
 
 previous=""

@@ -60,7 +60,7 @@ TEST_F(ComposerWindowTest, SongwriterChosenInTheWindowIsTheCliSongAndIsKeptInThe
     ASSERT_TRUE(window->InView()->entry.has_value());
     std::ifstream requestFile(window->InView()->entry->folder / "request");
     const std::string request((std::istreambuf_iterator<char>(requestFile)), std::istreambuf_iterator<char>());
-    EXPECT_NE(request.find("\ncomposer songwriter\n"), std::string::npos) << request;
+    EXPECT_NE(request.find("\ncomposer songwriter 2\n"), std::string::npos) << request;
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "base/VorellaError.h"
+#include "plan/EmotionMood.h"
+#include "plan/Emotions.h"
 #include "song/DrumPatternSearch.h"
 #include "support/CaseName.h"
 #include "support/TempFolder.h"
@@ -18,7 +20,8 @@ namespace {
 struct MoodCase {
     const char* name;
     std::vector<int> emotions;
-    int average;
+    int valence;
+    int arousal;
     int tempo;
     bool minor;
     bool harmonic;
@@ -26,10 +29,11 @@ struct MoodCase {
 
 class MatchMoodTest : public ::testing::TestWithParam<MoodCase> {};
 
-TEST_P(MatchMoodTest, DarkMoodsAreSlowerAndMinorBrightOnesFasterAndMajor) {
+TEST_P(MatchMoodTest, ValenceSetsTheModeArousalTheTempo) {
     const std::vector<std::filesystem::path> shipped{VORELLA_SOURCE_PATTERNS_DIR};
     const MoodSettings settings = MatchMood(GetParam().emotions, shipped);
-    EXPECT_EQ(settings.averageEmotion, GetParam().average);
+    EXPECT_EQ(settings.valence, GetParam().valence);
+    EXPECT_EQ(settings.arousal, GetParam().arousal);
     EXPECT_EQ(settings.tempo, GetParam().tempo);
     EXPECT_EQ(settings.minor, GetParam().minor);
     EXPECT_EQ(settings.harmonic, GetParam().harmonic);
@@ -40,24 +44,41 @@ TEST_P(MatchMoodTest, DarkMoodsAreSlowerAndMinorBrightOnesFasterAndMajor) {
     EXPECT_EQ(request.Mode(), !GetParam().minor     ? ScaleMode::Major
                               : GetParam().harmonic ? ScaleMode::HarmonicMinor
                                                     : ScaleMode::NaturalMinor);
+    EXPECT_EQ(request.moodReading, kMoodReadingEdition);
 }
 
-// The shipped verse patterns suggest 60 + emotion / 2 beats per minute.
+// The valence and arousal of docs/moods.md; the tempo is 108 + arousal / 4.
 INSTANTIATE_TEST_SUITE_P(
     Selections, MatchMoodTest,
-    ::testing::Values(MoodCase{"Suicidal", {0}, 0, 60, true, false},
-                      MoodCase{"HighestNaturalMinorBelowTension", {22}, 22, 71, true, false},
-                      MoodCase{"LowestHarmonic", {23}, 23, 71, true, true}, MoodCase{"Rage", {45}, 45, 82, true, true},
-                      MoodCase{"HighestHarmonic", {52}, 52, 86, true, true},
-                      MoodCase{"LowestNaturalMinorAboveTension", {53}, 53, 86, true, false},
-                      MoodCase{"HighestMinor", {67}, 67, 93, true, false},
-                      MoodCase{"LowestMajor", {68}, 68, 94, false, false},
-                      MoodCase{"Indifferent", {90}, 90, 105, false, false},
-                      MoodCase{"Euphoria", {150}, 150, 135, false, false},
-                      MoodCase{"AverageOfTheSelection", {0, 150}, 75, 97, false, false},
-                      MoodCase{"AverageRoundsDown", {10, 11}, 10, 65, true, false},
-                      MoodCase{"RepeatsAndOutsidersAreIgnored", {140, 140, 151, -1}, 140, 130, false, false}),
+    ::testing::Values(
+        MoodCase{"Suicidal", {0}, -95, -70, 91, true, false}, MoodCase{"Sadness", {11}, -70, -60, 93, true, false},
+        MoodCase{"Calm", {91}, 60, -75, 90, false, false}, MoodCase{"Fear", {18}, -75, 70, 125, true, true},
+        MoodCase{"Terror", {28}, -90, 95, 131, true, true}, MoodCase{"Rage", {45}, -90, 100, 133, true, true},
+        MoodCase{"Joy", {133}, 90, 75, 126, false, false}, MoodCase{"Euphoria", {150}, 95, 100, 133, false, false},
+        MoodCase{"LowestHarmonicArousal", {4}, -90, 50, 120, true, true},
+        MoodCase{"TenseButBelowHarmonic", {19}, -45, 45, 119, true, false},
+        MoodCase{"NeutralValenceIsMajor", {84}, 0, 30, 115, false, false},
+        MoodCase{"SlightlyNegativeIsMinor", {87}, -5, -30, 101, true, false},
+        MoodCase{"MeanOfTheSelection", {11, 133}, 10, 7, 109, false, false},
+        MoodCase{"MeanRoundsTowardZero", {0, 150}, 0, 15, 111, false, false},
+        MoodCase{"RepeatsAndOutsidersAreIgnored", {140, 140, 151, -1}, 80, 30, 115, false, false}),
     testing::CaseName{});
+
+TEST(MatchMoodOrderTest, TenseMoodsAreFasterThanSadAndCalmOnes) {
+    const std::vector<std::filesystem::path> shipped{VORELLA_SOURCE_PATTERNS_DIR};
+    const auto tempo = [&](int emotion) { return MatchMood(std::vector<int>{emotion}, shipped).tempo; };
+    for (const int fast : {45, 28, 18})      // rage, terror, fear
+        for (const int slow : {11, 91, 10})  // sadness, calm, melancholy
+            EXPECT_GT(tempo(fast), tempo(slow)) << fast << " against " << slow;
+}
+
+TEST(MatchMoodOrderTest, TheShippedPatternsLeaveTheArousalsTempo) {
+    // Their hints lie on the library's rule, so only a pattern of one's own moves the tempo.
+    const std::vector<std::filesystem::path> shipped{VORELLA_SOURCE_PATTERNS_DIR};
+    for (int emotion = 0; emotion < kEmotionCount; ++emotion)
+        EXPECT_EQ(MatchMood(std::vector<int>{emotion}, shipped).tempo, ArousalTempo(EmotionMoodOf(emotion).arousal))
+            << "emotion " << emotion;
+}
 
 /// A verse pattern with the given tempo meta event bytes (microseconds per quarter).
 Bytes VersePattern(std::uint32_t micros) {
@@ -121,10 +142,10 @@ TEST_P(TempoHintTest, TheFoundPatternsTempoWithinTheTempoRange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hints, TempoHintTest,
-                         ::testing::Values(HintCase{"OwnPattern", 300000, 200},
+                         ::testing::Values(HintCase{"OwnPatternMovesByItsDistanceFromTheRule", 300000, 186},
                                            HintCase{"FasterThanTheSlider", 100000, 320},
                                            HintCase{"SlowerThanTheSlider", 2000000, 40},
-                                           HintCase{"NoPatternTakesTheLibrarysRule", 0, 105}),
+                                           HintCase{"NoPatternTakesTheArousalsTempo", 0, 91}),
                          testing::CaseName{});
 
 TEST(MatchMoodErrorTest, NothingSelectedSaysWhatToDo) {

@@ -27,7 +27,7 @@ class RunChordsTest : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(RunChordsTest, PhrasesEndAsTheirCadenceAsks) {
     const RunCase& c = GetParam();
-    const KindHarmony harmony{Progression{"test", c.loop, 50}, c.chordsPerBar};
+    const KindHarmony harmony{Progression{"test", c.loop, 50}, c.chordsPerBar, c.mode};
     const std::vector<ChordEntry> chords = RunChords(harmony, c.kind, c.blocks, c.cadence);
     std::vector<int> degrees;
     int total = 0;
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"HalfCadenceBeforeAChorus", {0, 3, 4, 3}, ScaleMode::Major, 1, K::PreChorus, 1, Cadence::Half, {0, 4}},
         // ... and when V is already there, the chord before it makes room as IV.
         RunCase{"HalfCadenceAfterV", {0, 3, 4, 3}, ScaleMode::Major, 1, K::Verse, 2, Cadence::Half, {0, 3, 3, 4}},
-        // A chorus closes every four-bar phrase on I from IV or V.
+        // A chorus closes every four-bar phrase on I from V.
         RunCase{"ChorusClosesEveryPhrase",
                 {0, 4, 5, 3},
                 ScaleMode::Major,
@@ -61,7 +61,25 @@ INSTANTIATE_TEST_SUITE_P(
                 K::Chorus,
                 4,
                 Cadence::Close,
-                {0, 4, 3, 0, 0, 4, 3, 0}},
+                {0, 3, 4, 0, 0, 3, 4, 0}},
+        // Natural minor closes through bVII, never its minor v ...
+        RunCase{"NaturalMinorClosesThroughbVII",
+                {0, 5, 2, 4},
+                ScaleMode::NaturalMinor,
+                1,
+                K::Chorus,
+                2,
+                Cadence::Close,
+                {0, 5, 6, 0}},
+        // ... and reaches a chorus on bVII too.
+        RunCase{"NaturalMinorHalfCadenceOnbVII",
+                {0, 5, 2, 6},
+                ScaleMode::NaturalMinor,
+                1,
+                K::PreChorus,
+                1,
+                Cadence::Half,
+                {0, 6}},
         // A minor key's V (major in harmonic minor) leads into its last i.
         RunCase{"MinorKeysVAtTheCadence",
                 {0, 3, 5, 4},
@@ -80,6 +98,51 @@ INSTANTIATE_TEST_SUITE_P(
                 1,
                 Cadence::Final,
                 {0, 4, 0, 0}},
+        // A chorus of two chords a bar holds its closing I for the whole bar.
+        RunCase{"CloseHoldsTheTonicABar",
+                {0, 5, 3, 4},
+                ScaleMode::Major,
+                2,
+                K::Chorus,
+                2,
+                Cadence::Close,
+                {0, 5, 3, 4, 0, 4, 0, 0}},
+        // A verse on a loop without I (vi-V-IV-V) starts on I, and V never
+        // holds more of a phrase than I: I-V-IV-V becomes I-I-IV-V.
+        RunCase{"VerseWithoutTheTonicStartsOnIt",
+                {5, 4, 3, 4},
+                ScaleMode::Major,
+                1,
+                K::Verse,
+                2,
+                Cadence::Open,
+                {0, 0, 3, 4}},
+        RunCase{"DominantNeverOutweighsTheTonic",
+                {0, 4, 3, 4},
+                ScaleMode::Major,
+                1,
+                K::Intro,
+                2,
+                Cadence::Half,
+                {0, 0, 3, 4}},
+        // In natural minor bVII (and bIII) make room the same way, before the cadence.
+        RunCase{"NaturalMinorKeepsTheTonicAhead",
+                {6, 5, 6, 0},
+                ScaleMode::NaturalMinor,
+                1,
+                K::Chorus,
+                2,
+                Cadence::Open,
+                {0, 5, 6, 0}},
+        // A bridge departs and keeps its loop: nothing is turned to the tonic there.
+        RunCase{"BridgeKeepsItsDominants",
+                {4, 3, 4, 5},
+                ScaleMode::Major,
+                1,
+                K::Bridge,
+                2,
+                Cadence::Open,
+                {4, 3, 4, 5}},
         // Nothing asked: the loop plays on, in natural minor's i-bVI-bIII-bVII.
         RunCase{"OpenRunPlaysTheLoop",
                 {0, 5, 2, 6},
@@ -89,6 +152,37 @@ INSTANTIATE_TEST_SUITE_P(
                 2,
                 Cadence::Open,
                 {0, 5, 2, 6, 0, 5, 2, 6}}),
+    vorella::testing::CaseName{});
+
+struct BridgeCase {
+    std::string name;
+    std::array<int, 4> loop;
+    ScaleMode mode;
+    std::vector<int> used;  // the verse's and chorus's chords
+    std::array<int, 4> departing;
+};
+
+class DepartingBridgeTest : public ::testing::TestWithParam<BridgeCase> {};
+
+TEST_P(DepartingBridgeTest, StartsAwayAndBringsAChordTheHomeSectionsLack) {
+    const BridgeCase& c = GetParam();
+    const KindHarmony bridge = DepartingBridge(KindHarmony{Progression{"test", c.loop, 50}, 1, c.mode}, c.used);
+    EXPECT_EQ(bridge.loop.degrees, c.departing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bridges, DepartingBridgeTest,
+    ::testing::Values(
+        // Its first two chords are used at home: the first fresh triad (ii) takes the second's place.
+        BridgeCase{"MajorTakesAFreshTriad", {0, 4, 5, 3}, ScaleMode::Major, {0, 4, 5, 3}, {4, 1, 3, 0}},
+        // A bridge that brings one already keeps its loop, turned off the tonic.
+        BridgeCase{"FreshChordKept", {0, 5, 2, 6}, ScaleMode::NaturalMinor, {0, 6, 3}, {5, 2, 6, 0}},
+        // Harmonic minor's i, iv, V and bVI all at home: the diminished ii comes instead.
+        BridgeCase{"HarmonicMinorTakesTheSupertonic",
+                   {0, 3, 4, 0},
+                   ScaleMode::HarmonicMinor,
+                   {0, 4, 3, 5},
+                   {3, 1, 0, 0}}),
     vorella::testing::CaseName{});
 
 TEST(SongwriterProgressions, NoLoopPlaysADiminishedOrAugmentedTriad) {
@@ -142,9 +236,11 @@ TEST(ComposeChords, KeptPatternReplaysAndTheFirstWrittenRunIsKept) {
         EXPECT_EQ(chords.entries[4 + i], chorus->chords[i]);
         EXPECT_EQ(chords.entries[secondChorus + i], chorus->chords[i]);
     }
+    // The close may hold I for the whole last bar; the chord before it leads in.
     EXPECT_EQ(chorus->chords.back().degree, 0);
-    const int lead = chorus->chords[chorusChords - 2].degree;
-    EXPECT_TRUE(lead == 3 || lead == 4) << lead;
+    std::size_t lead = chorusChords - 1;
+    while (lead > 0 && chorus->chords[lead].degree == 0) --lead;
+    EXPECT_TRUE(chorus->chords[lead].degree == 3 || chorus->chords[lead].degree == 4) << chorus->chords[lead].degree;
 }
 
 }  // namespace

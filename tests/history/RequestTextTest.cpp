@@ -49,6 +49,7 @@ void ExpectSameRequest(const SongRequest& read, const SongRequest& written) {
     EXPECT_EQ(read.keepMelody, written.keepMelody);
     EXPECT_EQ(read.melodicActivity, written.melodicActivity);
     EXPECT_EQ(read.composer, written.composer);
+    EXPECT_EQ(read.moodReading, written.moodReading);
 }
 
 TEST(RequestText, EveryFieldComesBackAsItWasWritten) {
@@ -69,6 +70,7 @@ TEST(RequestText, EveryFieldComesBackAsItWasWritten) {
     request.keepMelody = {false, false, false, true, false, false};
     request.melodicActivity = {25, 26, 27, 48, 49, 50};
     request.composer = Composer::Songwriter;
+    request.moodReading = 2;
     ExpectSameRequest(ParseRequestText(RequestText(request), "request"), request);
 }
 
@@ -76,11 +78,64 @@ TEST(RequestText, AnOlderTextWithoutTheComposerReadsAsClassic) {
     SongRequest songwriter;
     songwriter.composer = Composer::Songwriter;
     std::string text = RequestText(songwriter);
-    ASSERT_NE(text.find("composer songwriter\n"), std::string::npos);
+    ASSERT_NE(text.find("composer songwriter 2\n"), std::string::npos);
     EXPECT_EQ(ParseRequestText(text, "request").composer, Composer::Songwriter);
-    text.erase(text.find("composer songwriter\n"));
+    text.erase(text.find("composer songwriter 2\n"));
     EXPECT_EQ(ParseRequestText(text, "request").composer, Composer::Classic);
-    EXPECT_EQ(ParseRequestText(text + "composer SongWriter\n", "request").composer, Composer::Songwriter);
+    EXPECT_EQ(ParseRequestText(text + "composer SongWriter 2\n", "request").composer, Composer::Songwriter);
+}
+
+// The composer's line and the Songwriter's edition it names; Classic's line
+// stays as it always was.
+struct EditionCase {
+    const char* name;
+    const char* line;
+    Composer composer;
+    int edition;
+};
+
+class ComposerEditionTest : public ::testing::TestWithParam<EditionCase> {};
+
+TEST_P(ComposerEditionTest, ReadsTheEdition) {
+    const EditionCase& c = GetParam();
+    std::string text = RequestText(SongRequest{});
+    text.erase(text.find("composer classic\n"));
+    const SongRequest read = ParseRequestText(text + c.line + "\n", "request");
+    EXPECT_EQ(read.composer, c.composer);
+    if (c.composer == Composer::Songwriter) {
+        EXPECT_EQ(read.songwriterEdition, c.edition);
+    }
+    // Written again, the line comes back as it was read, edition 1 included.
+    EXPECT_NE(RequestText(read).find(std::string(c.line) + "\n"), std::string::npos) << RequestText(read);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editions, ComposerEditionTest,
+    ::testing::Values(EditionCase{"Classic", "composer classic", Composer::Classic, 0},
+                      EditionCase{"SongwriterNow", "composer songwriter 2", Composer::Songwriter, 2},
+                      EditionCase{"SongwriterLater", "composer songwriter 3", Composer::Songwriter, 3}),
+    testing::CaseName{});
+
+TEST(RequestText, ASongwriterWithoutAnEditionIsEditionOne) {
+    std::string text = RequestText(SongRequest{});
+    text.erase(text.find("composer classic\n"));
+    EXPECT_EQ(ParseRequestText(text + "composer songwriter\n", "request").songwriterEdition, 1);
+    EXPECT_THROW(ParseRequestText(text + "composer songwriter two\n", "request"), VorellaError);
+}
+
+TEST(RequestText, MatchTheMoodsReadingIsNamedOnlyWhenItSetTheMood) {
+    SongRequest matched;
+    matched.moodReading = 2;
+    const std::string text = RequestText(matched);
+    EXPECT_NE(text.find("composer classic\nmood-reading 2\n"), std::string::npos) << text;
+    EXPECT_EQ(ParseRequestText(text, "request").moodReading, 2);
+
+    // A request kept before the line, or not matched, has none and reads as 0.
+    const std::string plain = RequestText(SongRequest{});
+    EXPECT_EQ(plain.find("mood-reading"), std::string::npos);
+    EXPECT_EQ(ParseRequestText(plain, "request").moodReading, 0);
+    EXPECT_THROW(ParseRequestText(plain + "mood-reading 0\n", "request"), VorellaError);
+    EXPECT_THROW(ParseRequestText(plain + "mood-reading two\n", "request"), VorellaError);
 }
 
 struct FlagCase {

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "ScratchUnits.h"
+#include "midi/MidiFile.h"
+#include "midi/MidiReader.h"
 #include "support/CaseName.h"
 #include "support/Hex.h"
 
@@ -76,6 +80,61 @@ TEST(MelodyScratchBytesTest, OneUnitPerNoteInOrder) {
     EXPECT_EQ(MelodyScratchBytes(notes), expected);
     EXPECT_TRUE(MelodyScratchBytes({}).empty());
 }
+
+// The Songwriter's Timed stream writes a rest as time alone: no event of
+// note 0, whatever the rest's length or where it falls.
+struct TimedStreamCase {
+    const char* name;
+    std::vector<MelodyNote> notes;
+    int endSixteenths;
+    const char* bytes;  ///< the stream in hex
+};
+
+class TimedStreamTest : public ::testing::TestWithParam<TimedStreamCase> {};
+
+TEST_P(TimedStreamTest, RestsAreOnlyTime) {
+    const TimedStreamCase& c = GetParam();
+    const Bytes stream = MelodyScratchBytes(c.notes, c.endSixteenths, MelodyStreamForm::Timed);
+    EXPECT_EQ(stream, Hex(c.bytes));
+    // Played in a song file, the melody track holds the notes and nothing else.
+    const Bytes file = AssembleSongFile(120, {}, {}, stream, MelodyStreamForm::Timed);
+    std::vector<std::array<std::uint64_t, 2>> heard;  // tick and key of every note-on or note-off
+    for (const MidiTimedEvent& event : ReadMidiEvents(file).events)
+        if ((event.message[0] & 0xE0) == kNoteOffStatus) heard.push_back({event.tick, event.message[1]});
+    std::vector<std::array<std::uint64_t, 2>> expected;
+    int end = c.endSixteenths;
+    for (const MelodyNote& note : c.notes) {
+        const auto key = static_cast<std::uint64_t>(note.note);
+        expected.push_back({static_cast<std::uint64_t>(note.startSixteenths) * kTicksPerSixteenth, key});
+        end = std::max(end, note.startSixteenths + note.lengthSixteenths);
+        expected.push_back(
+            {static_cast<std::uint64_t>(note.startSixteenths + note.lengthSixteenths) * kTicksPerSixteenth, key});
+    }
+    EXPECT_EQ(heard, expected);
+    EXPECT_EQ(ReadMidiFile(file).tracks.back().endTick, static_cast<std::uint64_t>(end) * kTicksPerSixteenth);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rests, TimedStreamTest,
+    ::testing::Values(
+        TimedStreamCase{"NotesBackToBack",
+                        {{60, 0, 4, 0}, {67, 4, 4, 0}},
+                        0,
+                        "00 91 3C 7F 87 40 3C 00 00 43 7F 87 40 43 00 00"},
+        // A gap of 8 sixteenths (1920 ticks) after the first note, 88 to the end (21120 ticks, three bytes).
+        TimedStreamCase{"GapAndTail",
+                        {{60, 0, 4, 0}, {67, 12, 4, 0}},
+                        104,
+                        "00 91 3C 7F 87 40 3C 00 8F 00 43 7F 87 40 43 00 81 A5 00"},
+        // The melody starts after a bar's rest: the delta before the status.
+        TimedStreamCase{"LeadingRest", {{64, 16, 2, 0}}, 0, "9E 00 91 40 7F 83 60 40 00 00"},
+        // A rest longer than a two-byte delta holds (80 sixteenths) is still one delta.
+        TimedStreamCase{"LongRest",
+                        {{60, 0, 1, 0}, {62, 81, 1, 0}},
+                        0,
+                        "00 91 3C 7F 81 70 3C 00 81 96 00 3E 7F 81 70 3E 00 00"},
+        TimedStreamCase{"NoNotes", {}, 32, "BC 00"}),
+    testing::CaseName{});
 
 TEST(WriteKeptNoteTest, AlsoAppendsTheRecord) {
     MelodyOutput output;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "base/VorellaError.h"
+#include "midi/MidiFile.h"
+#include "midi/MidiReader.h"
 #include "plan/Emotions.h"
 #include "plan/SectionKind.h"
 #include "song/CreateSong.h"
@@ -490,6 +492,67 @@ TEST(SongWarnings, TheSecondSongOfKeptSectionsUsesItsFilesWithoutAWord) {
     CreateSong(request, state, randomB, FoldersIn(folder), second);
     EXPECT_TRUE(first.warnings.empty());
     EXPECT_TRUE(second.warnings.empty()) << second.warnings.front();
+}
+
+// A melody kept from a Songwriter verse of 2 blocks fits a verse of 3: it
+// plays whole, then from its start again, with no word of damage.
+TEST(SongwriterKeptMelody, FitsASectionOfAnotherLength) {
+    TempFolder folder;
+    // Block count 2, then 64 sixteenths of records: D4 for 12, a rest of 4, E4 for 48.
+    folder.Write("m_prev-verse.dat", Bytes{2, 62, 12, 0, 4, 64, 48});
+    SongRequest request = RequestWithRows({{"3", SectionKind::Verse}});
+    request.composer = Composer::Songwriter;
+    request.keepMelody[KindIndex(SectionKind::Verse)] = true;
+    SongState state;
+    Song song;
+    MersenneSource random(5);
+    CreateSong(request, state, random, FoldersIn(folder), song);
+    ASSERT_TRUE(song.complete);
+    EXPECT_TRUE(song.warnings.empty()) << song.warnings.front();
+    EXPECT_EQ(song.melody,
+              (std::vector<MelodyNote>{{62, 0, 12, 0}, {64, 16, 48, 0}, {62, 64, 12, 0}, {64, 80, 16, 0}}));
+    EXPECT_EQ(folder.Read("m_prev-verse.dat"), (Bytes{2, 62, 12, 0, 4, 64, 48}));
+}
+
+// A request kept by the Songwriter's first edition is not made again as
+// another song: the run says which edition made it and touches no file.
+TEST(SongwriterEdition, AnEarlierEditionIsNotMadeAgain) {
+    TempFolder folder;
+    folder.Write("out.mid", {'o', 'l', 'd'});
+    SongRequest request;
+    request.composer = Composer::Songwriter;
+    request.songwriterEdition = 1;
+    SongState state;
+    Song song;
+    MersenneSource random(3);
+    try {
+        CreateSong(request, state, random, FoldersIn(folder), song);
+        FAIL() << "no error";
+    } catch (const VorellaError& e) {
+        EXPECT_NE(std::string(e.what()).find("made by the Songwriter's edition 1"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(folder.Read("out.mid"), (Bytes{'o', 'l', 'd'}));
+}
+
+// The Songwriter's rests are silence in out.mid: its melody track holds a
+// note-on and a note-off for every note it plays and no other note event.
+TEST(SongwriterRests, AreSilenceInTheSongFile) {
+    TempFolder folder;
+    SongRequest request;
+    request.composer = Composer::Songwriter;
+    SongState state;
+    Song song;
+    MersenneSource random(3);
+    CreateSong(request, state, random, FoldersIn(folder), song);
+    ASSERT_TRUE(song.complete);
+    std::size_t melodyEvents = 0;
+    for (const MidiTimedEvent& event : ReadMidiEvents(folder.Read("out.mid")).events) {
+        if (event.message[0] != (kNoteOnStatus | 1) && event.message[0] != (kNoteOffStatus | 1)) continue;
+        ++melodyEvents;
+        EXPECT_NE(event.message[1], 0) << "a note event of key 0 at tick " << event.tick;
+    }
+    EXPECT_EQ(melodyEvents, 2 * song.melody.size());
+    EXPECT_EQ(folder.Read("melody.dat"), song.melodyScratch);
 }
 
 class SkippedPatternTest : public ::testing::TestWithParam<bool> {};
