@@ -147,6 +147,8 @@ void NameCommands(const WindowControls& controls) {
     Describe(controls.play, QStringLiteral("Plays the song in view from the start"));
     Describe(controls.pause, QStringLiteral("Pauses the song, or resumes it"));
     Describe(controls.stop, QStringLiteral("Stops the song"));
+    Name(controls.position, QStringLiteral("Playback position"),
+         QStringLiteral("Elapsed and total time of the song in view, and the section at the playhead"));
     QWidget* root = controls.createSong->window();
     Describe(root->findChild<QLabel*>(QStringLiteral("SongPath")),
              QStringLiteral("Where the song was written, and anything to know about it"));

@@ -562,6 +562,7 @@ void SongView::Stabilize() {
     }
     m_zoomIn->setEnabled(song && m_axis.pixelsPerTick < kMaxPixelsPerTick);
     m_canvas->update();
+    emit ReadoutChanged(m_time->text(), m_section->text());
 }
 
 }  // namespace vorella

@@ -88,6 +88,10 @@ signals:
     void LoopRequested(long startTick, long endTick);
     /// The selected section changed (SelectSection, or a click on a band).
     void SelectionChanged(std::optional<int> section);
+    /// The time bar's readout was shown again (it may be the same).
+    /// @param time "elapsed / total" at the playhead, e.g. "0:12 / 2:32"; empty with no song
+    /// @param section the name of the section under the playhead; empty where there is none
+    void ReadoutChanged(const QString& time, const QString& section);
 
 private:
     friend class SongCanvas;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,6 +23,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/ElidedLabel.h"
@@ -149,6 +151,14 @@ QWidget* BuildTransportBar(QWidget* parent, WindowControls& controls) {
         button->hide();
         row->addWidget(button);
     }
+    controls.position = MakeLabel(bar, QStringLiteral("TransportPosition"), QString());
+    // The time over the section, in room for the longest of each, so the bar
+    // stays narrow enough for a laptop screen and does not jump as the song plays.
+    const QFontMetrics positionMetrics = controls.position->fontMetrics();
+    controls.position->setMinimumWidth(std::max(positionMetrics.horizontalAdvance(QStringLiteral("00:00 / 00:00")),
+                                                positionMetrics.horizontalAdvance(QStringLiteral("PreChorus"))) +
+                                       8);
+    row->addWidget(controls.position);
     controls.playbackStatus = MakeLabel(bar, QStringLiteral("Label9"), QString());
     // Room for "File Stopped.", so the bar does not jump; a loop's bars take what is left.
     controls.playbackStatus->setMinimumWidth(
@@ -173,7 +183,7 @@ QWidget* BuildTransportBar(QWidget* parent, WindowControls& controls) {
     controls.tempo->setSingleStep(1);
     controls.tempo->setPageStep(1);
     controls.tempo->setValue(kDefaultTempo);
-    controls.tempo->setMinimumWidth(120);
+    controls.tempo->setMinimumWidth(100);
     row->addWidget(controls.tempo, 1);
     controls.tempoText = MakeLabel(bar, QStringLiteral("Label5"), QStringLiteral("120 b.p.m."));
     // Room for the widest text, "320 b.p.m.", so the bar does not jump.
@@ -189,6 +199,8 @@ QWidget* BuildTransportBar(QWidget* parent, WindowControls& controls) {
     controls.tapTempo = MakeButton(bar, QStringLiteral("TapTempo"), QStringLiteral("Tap"));
     controls.tapTempo->setToolTip(QStringLiteral("Tap the beat to set the tempo (T)"));
     controls.tapTempo->setAccessibleName(QStringLiteral("Tap tempo"));
+    // As wide as the other buttons where there is room, as its caption where there is not.
+    controls.tapTempo->setMinimumWidth(controls.tapTempo->fontMetrics().horizontalAdvance(QStringLiteral("Tap")) + 24);
     row->addWidget(controls.tapTempo);
     row->addWidget(BarSeparator(bar));
 
@@ -428,6 +440,12 @@ WindowControls BuildWindowControls(QWidget* central) {
     controls.topSplitter = Named(new QSplitter(Qt::Horizontal, controls.songTabs), QStringLiteral("TopSplitter"));
     controls.songView = new SongView(controls.topSplitter);
     controls.history = new HistoryPanel(controls.topSplitter);
+    // The transport bar follows the playhead as the song view's time bar does.
+    QObject::connect(controls.songView, &SongView::ReadoutChanged, controls.position,
+                     [label = controls.position](const QString& time, const QString& section) {
+                         label->setText(section.isEmpty() || time.isEmpty() ? time
+                                                                            : time + QLatin1Char('\n') + section);
+                     });
     controls.topSplitter->addWidget(controls.songView);
     controls.topSplitter->addWidget(controls.history);
     controls.topSplitter->setStretchFactor(0, 1);

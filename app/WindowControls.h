@@ -80,9 +80,12 @@ struct WindowControls {
     QProgressBar* progress = nullptr;      ///< ProgressBar1: how far the run is, 0 .. 100
     QLabel* emotionSummary = nullptr;      ///< Label8: the selection, its average and the average's word
     QLabel* playbackStatus = nullptr;      ///< Label9: "Playing...", "- Paused -", "File Stopped." or empty
-    QLabel* spareStatus = nullptr;         ///< Label12: empty; every run clears it
-    QLabel* melodyInterval = nullptr;      ///< Label15: the melody's last interval
-    QLabel* spareNote = nullptr;           ///< Label16: empty; every run clears it
+    /// TransportPosition: the song view's readout at the playhead, the time over the
+    /// section ("0:12 / 2:32\nVerse"); the time alone where there is no section, empty with no song.
+    QLabel* position = nullptr;
+    QLabel* spareStatus = nullptr;     ///< Label12: empty; every run clears it
+    QLabel* melodyInterval = nullptr;  ///< Label15: the melody's last interval
+    QLabel* spareNote = nullptr;       ///< Label16: empty; every run clears it
     std::array<ArrangementRowControls, kArrangementRows> rows{};
     std::array<QCheckBox*, kSectionKindCount> keepChords{};  ///< introredo .. outroredo
     std::array<QCheckBox*, kSectionKindCount> keepMelody{};  ///< m_introredo .. m_outroredo

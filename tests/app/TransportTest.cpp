@@ -278,6 +278,48 @@ TEST_F(TransportTest, ThePlayheadAndTimeFollowThePlayer) {
     EXPECT_EQ(Find<QLabel>(*window, "PlaybackSection").text(), "Verse");
 }
 
+/// The transport bar's readout after some clicks, the player at a tick.
+struct PositionCase {
+    const char* name;
+    std::vector<const char*> clicks;  ///< Button1, PlayBut, ... in order
+    long tick;                        ///< where the player is during the clicks
+    const char* shown;                ///< TransportPosition's text after them
+};
+
+class PositionTest : public TransportTest, public ::testing::WithParamInterface<PositionCase> {};
+
+TEST_P(PositionTest, TheTransportBarShowsThePositionAndSection) {
+    auto window = MakeRecordedWindow();
+    log.tick = static_cast<int>(GetParam().tick);
+    for (const char* click : GetParam().clicks) {
+        Click(*window, click);
+        // Let the transport's poll carry the player's tick to the playhead.
+        if (window->Playback().CurrentState() == Transport::State::Playing) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return window->Controls().songView->Playhead() == log.tick; }, 2000));
+        }
+    }
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('\n').toStdString();
+    const QLabel& position = Find<QLabel>(*window, "TransportPosition");
+    EXPECT_EQ(position.text().toStdString(), GetParam().shown);
+    EXPECT_EQ(position.accessibleName(), "Playback position");
+    // The song view keeps its own readout beside it.
+    const QString time = Find<QLabel>(*window, "PlaybackTime").text();
+    EXPECT_TRUE(position.text().startsWith(time)) << time.toStdString();
+}
+
+// 76 bars at 120 b.p.m. last 2:32; a block of two bars is 7680 ticks, 4 s.
+INSTANTIATE_TEST_SUITE_P(
+    Readout, PositionTest,
+    ::testing::Values(
+        PositionCase{"NoSong", {}, 0, ""}, PositionCase{"MadeNotPlayed", {"Button1"}, 0, "0:00 / 2:32\nIntro"},
+        PositionCase{"StoppedAfterPlaying", {"Button1", "PlayBut", "StopBut"}, 8 * 7680 + 100, "0:00 / 2:32\nIntro"},
+        PositionCase{"PlayingInTheSecondVerse", {"Button1", "PlayBut"}, 8 * 7680 + 100, "0:32 / 2:32\nVerse"},
+        PositionCase{"PausedInThePreChorus",
+                     {"Button1", "PlayBut", "PauseBut"},
+                     6 * 7680 + 10,
+                     "0:24 / 2:32\nPreChorus"}),
+    CaseName());
+
 struct SeekCase {
     const char* name;
     std::vector<const char*> clicks;  ///< before the click in the song view
