@@ -106,6 +106,8 @@ struct Stroke {
 /// True when two pitches lie a semitone or a minor ninth apart.
 bool Rub(int a, int b) { return std::abs(a - b) == 1 || std::abs(a - b) == 13; }
 
+}  // namespace
+
 /// The chords make room for the lead: a chord note is silent while a lead
 /// note a semitone (or minor ninth) from it sounds, and struck again after
 /// it where an eighth or more is left (when strikeAgain). lead is sorted by start.
@@ -135,8 +137,6 @@ void MakeRoomForTheLead(std::vector<BandNote>& notes, const std::vector<BandNote
     }
     notes = std::move(kept);
 }
-
-}  // namespace
 
 std::vector<BandNote> PlayChords(const BandContext& context, const std::vector<BandNote>& melody, Draws& draws) {
     std::vector<int> before;

@@ -479,7 +479,8 @@ BandSong MakeBand(const Song& song, const Style& style, std::uint32_t seed) {
     notes[at(BandRole::Bass)] = PlayBass(context, kicks, bassDraws);
     notes[at(BandRole::Harmony)] = PlayHarmony(context, notes[at(BandRole::Melody)], harmonyDraws);
     notes[at(BandRole::CounterMelody)] = PlayCounterMelody(context, notes[at(BandRole::Melody)], counterDraws);
-    notes[at(BandRole::GuitarRiff)] = PlayGuitarRiff(context, notes[at(BandRole::Chords)], guitarDraws);
+    notes[at(BandRole::GuitarRiff)] =
+        PlayGuitarRiff(context, notes[at(BandRole::Chords)], notes[at(BandRole::Melody)], guitarDraws);
     WindDown(context, notes);
     PlayEnding(context, notes);
     LiftLastChorus(context, song.edits, notes);
