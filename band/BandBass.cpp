@@ -121,10 +121,11 @@ int ToneOf(const ChordSpan& chord, int interval) {
         case 0: return octave;
         case 3:
         case 4: return octave + chord.Third();
+        // Over a diminished chord the odd fifth is left to the others: its third.
         case 6:
         case 7:
-        case 8: return octave + chord.Fifth();
-        case 9: return octave + (chord.Major() ? 9 : chord.Fifth());
+        case 8: return octave + (chord.Fifth() == 6 ? chord.Third() : chord.Fifth());
+        case 9: return octave + (chord.Major() ? 9 : chord.Fifth() == 6 ? chord.Third() : chord.Fifth());
         case 10:
         case 11: return octave + (colour >= 10 ? colour : 12);
         default: return octave;

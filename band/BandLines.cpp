@@ -229,10 +229,13 @@ std::vector<BandNote> PlayCounterMelody(const BandContext& context, const std::v
         // A chorus answers at least eight times: closer where its room is short.
         if (section.kind == SectionKind::Chorus)
             while (step > kTicksPerEighth && onsets(step) < kChorusAnswers) step /= 2;
-        // The last chorus plays out: the counter melody on every beat, over the lead too.
+        // The last chorus plays out: the counter melody on every eighth, over
+        // the lead too; a chorus with too little room for eight answers has it on every beat.
+        const bool cramped = section.kind == SectionKind::Chorus && onsets(step) < kChorusAnswers;
+        const bool everywhere = first.lastChorus || cramped;
+        if (everywhere) step = first.lastChorus ? kTicksPerEighth : kTicksPerQuarter;
         const std::vector<std::pair<int, int>> throughout{{section.startTick, section.endTick}};
-        if (first.lastChorus) step = kTicksPerQuarter;
-        for (const auto& [from, to] : first.lastChorus ? throughout : room) {
+        for (const auto& [from, to] : everywhere ? throughout : room) {
             const int start = std::max(from, section.startTick);
             const int end = std::min(to, section.endTick);
             for (int beat = (start + kTicksPerQuarter - 1) / kTicksPerQuarter * kTicksPerQuarter;
@@ -251,7 +254,8 @@ std::vector<BandNote> PlayCounterMelody(const BandContext& context, const std::v
                     Velocity(62 + 20 * Brightness(block.picks.counterMelody) + DynamicsOf(block.kind).lines +
                              (intro ? kIntroLine : 0) + draws.Below(5) - 2);
                 const int onset = std::max(0, context.Feel(beat) + context.style.feel.lead + drift.At(beat, draws));
-                const int until = std::min({beat + 2 * kTicksPerQuarter, end, chord->endTick});
+                const int held = step == kTicksPerEighth ? kTicksPerEighth : 2 * kTicksPerQuarter;
+                const int until = std::min({beat + held, end, chord->endTick});
                 const int length = context.Feel(until) - onset - 20;
                 if (length < kTicksPerSixteenth) continue;
                 notes.push_back({best, onset, length, velocity});
