@@ -121,10 +121,11 @@ int ToneOf(const ChordSpan& chord, int interval) {
         case 0: return octave;
         case 3:
         case 4: return octave + chord.Third();
+        // Over a diminished chord the odd fifth is left to the others: its third.
         case 6:
         case 7:
-        case 8: return octave + chord.Fifth();
-        case 9: return octave + (chord.Major() ? 9 : chord.Fifth());
+        case 8: return octave + (chord.Fifth() == 6 ? chord.Third() : chord.Fifth());
+        case 9: return octave + (chord.Major() ? 9 : chord.Fifth() == 6 ? chord.Third() : chord.Fifth());
         case 10:
         case 11: return octave + (colour >= 10 ? colour : 12);
         default: return octave;
@@ -152,18 +153,19 @@ int PitchOf(const BandContext& context, const Onset& onset, const ChordSpan& cho
         pitch = from <= target ? target - 1 : target + 1;
         // Standing on the next root already: a swung style leans in from below, a straight one from a tone above.
         if (target == from) pitch = target + (context.style.swingTicks > kTicksPerEighth ? -1 : 2);
-    } else if (onset.interval != StyleTier::kBassAny && !onset.change) {
-        // The style's own tone for this sixteenth, the chord's where it names a third, fifth or seventh.
-        ++between;
-        pitch = root + ToneOf(chord, onset.interval);
-    } else if (onset.interval != StyleTier::kBassAny && BarChord(context, onset.tick)) {
-        // A new chord where the style names a tone: that tone over the bar's
-        // first chord where the new chord holds it (the boom-chick's fifth
-        // as the new chord's third), else the new root.
-        const ChordSpan& first = *BarChord(context, onset.tick);
-        const int tone = RootPitch(first.root) + ToneOf(first, onset.interval);
-        between = 0;
-        if (chord.Holds(tone)) pitch = tone;
+    } else if (onset.interval != StyleTier::kBassAny) {
+        // The style's own tone for this sixteenth (the chord's third, fifth
+        // or seventh where it names one), over the bar's first chord where
+        // another has come in since and holds it (the boom-chick's fifth as
+        // the new chord's third); else the new chord's own, or on a change its root.
+        const ChordSpan* first = BarChord(context, onset.tick);
+        const int over = first ? RootPitch(first->root) + ToneOf(*first, onset.interval) : -1;
+        if (first && chord.Holds(over)) {
+            pitch = over;
+        } else if (!onset.change) {
+            pitch = root + ToneOf(chord, onset.interval);
+        }
+        between = onset.change ? 0 : between + 1;
     } else if (!onset.change && !strong) {
         ++between;
         if (context.style.walkingBass) {

@@ -106,6 +106,8 @@ struct Stroke {
 /// True when two pitches lie a semitone or a minor ninth apart.
 bool Rub(int a, int b) { return std::abs(a - b) == 1 || std::abs(a - b) == 13; }
 
+}  // namespace
+
 /// The chords make room for the lead: a chord note is silent while a lead
 /// note a semitone (or minor ninth) from it sounds, and struck again after
 /// it where an eighth or more is left (when strikeAgain). lead is sorted by start.
@@ -135,8 +137,6 @@ void MakeRoomForTheLead(std::vector<BandNote>& notes, const std::vector<BandNote
     }
     notes = std::move(kept);
 }
-
-}  // namespace
 
 std::vector<BandNote> PlayChords(const BandContext& context, const std::vector<BandNote>& melody, Draws& draws) {
     std::vector<int> before;
@@ -173,15 +173,18 @@ std::vector<BandNote> PlayChords(const BandContext& context, const std::vector<B
             // A lead at C4 or higher keeps the chords under it, down to C3.
             if (static_cast<int>(under.size()) < kFewestVoices && ceiling >= kLowestUnderLead + 11)
                 under = Voice(chord, kFewestVoices, std::max(kLowestUnderLead, ceiling - 11), ceiling, before, centre);
-            // Under a lead that dips below C4 the low chords thin to two voices where two fit.
-            if (static_cast<int>(under.size()) < kFewestVoices && low) {
+            // Under a lead that dips below C4 the low chords thin to two voices
+            // where two fit (not in the last chorus, which plays out).
+            if (static_cast<int>(under.size()) < kFewestVoices && low && !block.lastChorus) {
                 under = Voice(chord, 2, kLowestUnderLead, ceiling, before, centre);
                 if (under.size() == 2 && under[1] - under[0] < 3) under.clear();
             }
             if (under.size() < 2) under.clear();
-            if (static_cast<int>(under.size()) == 2 && !low) under.clear();
+            if (static_cast<int>(under.size()) == 2 && (!low || block.lastChorus)) under.clear();
             const int floor = std::max(kLowestChordNote, leadHighest + 1);
-            const std::vector<int> over = Voice(chord, kFewestVoices, floor, kHighestPadNote, before, floor + 6);
+            // Above the lead three voices, all of them in the last chorus, which plays out.
+            const std::vector<int> over =
+                Voice(chord, block.lastChorus ? voices : kFewestVoices, floor, kHighestPadNote, before, floor + 6);
             above = under.empty();
             return above ? over : under;
         };

@@ -61,7 +61,8 @@ int Interval(const ChordSpan& chord, int interval) {
 
 }  // namespace
 
-std::vector<BandNote> PlayGuitarRiff(const BandContext& context, const std::vector<BandNote>& chords, Draws& draws) {
+std::vector<BandNote> PlayGuitarRiff(const BandContext& context, const std::vector<BandNote>& chords,
+                                     const std::vector<BandNote>& melody, Draws& draws) {
     // Where the chords sit low (under a lead at C4), the riff keeps out of their octave.
     auto chordsNear = [&](int from, int to, int pitch) {
         auto at = std::lower_bound(chords.begin(), chords.end(), to,
@@ -116,6 +117,7 @@ std::vector<BandNote> PlayGuitarRiff(const BandContext& context, const std::vect
             }
         }
     }
+    MakeRoomForTheLead(notes, melody, false);
     return notes;
 }
 

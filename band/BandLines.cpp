@@ -16,7 +16,8 @@ constexpr int kPhraseTicks = 4 * kTicksPerBar;             // a phrase of four b
 constexpr int kBreathTicks = kTicksPerQuarter;             // the lead's rest at a phrase's end
 constexpr int kSectionBreathTicks = 2 * kTicksPerQuarter;  // and before a new section
 constexpr int kMelodyTimingTicks = 5;
-constexpr int kIntroLine = 24;  // the counter melody's lift in the intro, where it leads
+constexpr int kIntroLine = 24;     // the counter melody's lift in the intro, where it leads
+constexpr int kChorusAnswers = 8;  // the counter melody's fewest notes in a chorus, room allowing
 
 /// The accent of a position in its bar: the one strongest, then beat 3, the
 /// other beats, off-beat eighths, and the sixteenths between softest.
@@ -159,12 +160,14 @@ std::vector<BandNote> PlayHarmony(const BandContext& context, const std::vector<
         static constexpr int kThirds[4] = {3, 4, 8, 9};
         static constexpr int kSixths[4] = {8, 9, 3, 4};
         const int* intervals = pick >= 75 ? kThirds : kSixths;
-        for (int i = 0; i < 4; ++i) {
+        // The last chorus plays out: the harmony in two voices, a third and a sixth below.
+        int voices = block.lastChorus ? 2 : 1;
+        for (int i = 0; i < 4 && voices > 0; ++i) {
             const int pitch = lead.pitch - intervals[i];
             if (!chord->Holds(pitch)) continue;
             notes.push_back(
                 {pitch, lead.startTick, lead.lengthTicks, Velocity(lead.velocity - 16 + draws.Below(5) - 2)});
-            break;
+            --voices;
         }
     }
     return notes;
@@ -207,10 +210,32 @@ std::vector<BandNote> PlayCounterMelody(const BandContext& context, const std::v
         // The last chorus plays out: an answer on every eighth.
         // In the intro, where the lead is silent, the counter melody is the line on top.
         const bool intro = section.kind == SectionKind::Intro;
-        const int step = first.lastChorus      ? kTicksPerEighth
-                         : pick >= 75 || intro ? kTicksPerQuarter
-                                               : 2 * kTicksPerQuarter;
-        for (const auto& [from, to] : room) {
+        int step = first.lastChorus ? kTicksPerEighth : pick >= 75 || intro ? kTicksPerQuarter : 2 * kTicksPerQuarter;
+        // The onsets a step gives in the section's room (before feel and timing).
+        auto onsets = [&](int every) {
+            int count = 0;
+            for (const auto& [from, to] : room) {
+                const int end = std::min(to, section.endTick);
+                for (int beat = (std::max(from, section.startTick) + kTicksPerQuarter - 1) / kTicksPerQuarter *
+                                kTicksPerQuarter;
+                     beat + kTicksPerEighth <= end; beat += every) {
+                    const ChordSpan* chord = context.ChordAt(beat);
+                    count += chord && std::min({beat + 2 * kTicksPerQuarter, end, chord->endTick}) - beat >=
+                                          kTicksPerSixteenth + kTicksPerEighth / 2;
+                }
+            }
+            return count;
+        };
+        // A chorus answers at least eight times: closer where its room is short.
+        if (section.kind == SectionKind::Chorus)
+            while (step > kTicksPerEighth && onsets(step) < kChorusAnswers) step /= 2;
+        // The last chorus plays out: the counter melody on every eighth, over
+        // the lead too; a chorus with too little room for eight answers has it on every beat.
+        const bool cramped = section.kind == SectionKind::Chorus && onsets(step) < kChorusAnswers;
+        const bool everywhere = first.lastChorus || cramped;
+        if (everywhere) step = first.lastChorus ? kTicksPerEighth : kTicksPerQuarter;
+        const std::vector<std::pair<int, int>> throughout{{section.startTick, section.endTick}};
+        for (const auto& [from, to] : everywhere ? throughout : room) {
             const int start = std::max(from, section.startTick);
             const int end = std::min(to, section.endTick);
             for (int beat = (start + kTicksPerQuarter - 1) / kTicksPerQuarter * kTicksPerQuarter;
@@ -229,7 +254,8 @@ std::vector<BandNote> PlayCounterMelody(const BandContext& context, const std::v
                     Velocity(62 + 20 * Brightness(block.picks.counterMelody) + DynamicsOf(block.kind).lines +
                              (intro ? kIntroLine : 0) + draws.Below(5) - 2);
                 const int onset = std::max(0, context.Feel(beat) + context.style.feel.lead + drift.At(beat, draws));
-                const int until = std::min({beat + 2 * kTicksPerQuarter, end, chord->endTick});
+                const int held = step == kTicksPerEighth ? kTicksPerEighth : 2 * kTicksPerQuarter;
+                const int until = std::min({beat + held, end, chord->endTick});
                 const int length = context.Feel(until) - onset - 20;
                 if (length < kTicksPerSixteenth) continue;
                 notes.push_back({best, onset, length, velocity});

@@ -391,6 +391,22 @@ std::vector<BandChord> ChordsPlayed(const BandContext& context, const Lift& lift
 
 constexpr int kVolumeController = 7;
 
+/// Over a diminished chord the bass's root is the leading tone, a semitone
+/// under the tonic the lead so often sings there: those bass notes make room
+/// for the lead (silent while a lead note a semitone from them sounds).
+void MakeRoomOverDiminished(const BandContext& context, std::vector<BandNote>& bass,
+                            const std::vector<BandNote>& lead) {
+    std::vector<BandNote> over;
+    std::erase_if(bass, [&](const BandNote& note) {
+        const ChordSpan* chord = context.ChordAt(note.startTick + kTicksPerSixteenth / 2);
+        const bool diminished = chord && chord->Third() == 3 && chord->Fifth() == 6;
+        if (diminished) over.push_back(note);
+        return diminished;
+    });
+    MakeRoomForTheLead(over, lead, false);
+    bass.insert(bass.end(), over.begin(), over.end());
+}
+
 /// The side-chain of a ducking style: on every kick the part's expression
 /// (controller 11) drops to 60% at once and climbs back to full over the
 /// next three sixteenths, before the next kick (kicks are sorted).
@@ -477,9 +493,11 @@ BandSong MakeBand(const Song& song, const Style& style, std::uint32_t seed) {
     notes[at(BandRole::Melody)] = PlayMelody(context, melodyDraws);
     notes[at(BandRole::Chords)] = PlayChords(context, notes[at(BandRole::Melody)], chordDraws);
     notes[at(BandRole::Bass)] = PlayBass(context, kicks, bassDraws);
+    MakeRoomOverDiminished(context, notes[at(BandRole::Bass)], notes[at(BandRole::Melody)]);
     notes[at(BandRole::Harmony)] = PlayHarmony(context, notes[at(BandRole::Melody)], harmonyDraws);
     notes[at(BandRole::CounterMelody)] = PlayCounterMelody(context, notes[at(BandRole::Melody)], counterDraws);
-    notes[at(BandRole::GuitarRiff)] = PlayGuitarRiff(context, notes[at(BandRole::Chords)], guitarDraws);
+    notes[at(BandRole::GuitarRiff)] =
+        PlayGuitarRiff(context, notes[at(BandRole::Chords)], notes[at(BandRole::Melody)], guitarDraws);
     WindDown(context, notes);
     PlayEnding(context, notes);
     LiftLastChorus(context, song.edits, notes);

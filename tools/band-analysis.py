@@ -4,6 +4,7 @@ its target and PASS or FAIL.
 
 usage: /usr/bin/python3 tools/band-analysis.py VORELLA_CLI [--seeds N] [--first-seed S]
            [--mood-seeds K] [--render K] [--soundfont SF2]... [--musescore]
+           [--style-seeds K] [--range-seeds K] [--both-composers] [--render-styles K]
 
 For every seed it makes the default song twice, with and without --band, and
 compares every one of the song's own files and the printed report; then reads out-band.mid
@@ -11,7 +12,18 @@ compares every one of the song's own files and the printed report; then reads ou
 (--mood-seeds, default 10) it also makes the band at emotion 10 and 140 and in
 Blues. --render K renders the band and the plain song of the first K seeds
 with --wav and measures them with libebur128 (BS.1770 loudness, true peak);
---musescore imports the first band file into MuseScore 3. Exits 1 when a
+--musescore imports the first band file into MuseScore 3.
+
+Every style is measured on --style-seeds seeds (every second one by the
+Songwriter composer with --both-composers): its idioms on the verse and
+chorus bars (onsets snapped to the sixteenth), its feel (the snare against
+the hats, the drift of on-beat timing, each role's off-beat against the
+style's swing), the chords under a lead at C4 and the counter melody in the
+lead's room; the drums of every pair of styles on one request (Jaccard of
+their bar, sixteenth and voice sets); the lead against its instrument's
+range in every vocal range (--range-seeds seeds). --render-styles K renders
+every style on K seeds and measures each section's loudness against the
+whole song. Exits 1 when a
 figure fails, 2 when a run fails. Needs mido (/usr/bin/python3 with
 python3-mido).
 """

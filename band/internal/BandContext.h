@@ -143,6 +143,11 @@ int NearestPitch(int pitchClass, int target);
 /// pitch is struck again; notes left without length are dropped.
 void Tidy(std::vector<BandNote>& notes, int lengthTicks);
 
+/// A part makes room for the lead: a note is silent while a lead note a
+/// semitone (or minor ninth) from it sounds, and, with strikeAgain, struck
+/// again after it where an eighth or more is left. lead is sorted by start.
+void MakeRoomForTheLead(std::vector<BandNote>& notes, const std::vector<BandNote>& lead, bool strikeAgain);
+
 // The roles, in the order MakeBand calls them; later ones read earlier ones.
 
 /// Per block and sixteenth 0 .. 31, the tick the drummer's kick is played at, -1 for none.
@@ -156,7 +161,9 @@ std::vector<BandNote> PlayHarmony(const BandContext& context, const std::vector<
 /// melody: the lead's notes, sorted by start; the counter melody answers in its room.
 std::vector<BandNote> PlayCounterMelody(const BandContext& context, const std::vector<BandNote>& melody, Draws& draws);
 /// chords: the chords' notes, sorted by start; the riff leaves the octave under them free.
-std::vector<BandNote> PlayGuitarRiff(const BandContext& context, const std::vector<BandNote>& chords, Draws& draws);
+/// melody: the lead's notes, sorted by start; the riff makes room for them.
+std::vector<BandNote> PlayGuitarRiff(const BandContext& context, const std::vector<BandNote>& chords,
+                                     const std::vector<BandNote>& melody, Draws& draws);
 
 /// The ending: every role stops before the last bar, then strikes the key's
 /// tonic chord together on its first beat (a crash, the kick, the bass root)

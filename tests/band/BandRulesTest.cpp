@@ -291,7 +291,7 @@ TEST_P(RiffToneTest, TheRiffTakesItsTonesFromTheChordSounding) {
         m_context->chords = {chord};
         for (std::uint32_t seed = 1; seed <= 6; ++seed) {
             band::Draws draws(seed, BandRole::GuitarRiff);
-            for (const BandNote& note : band::PlayGuitarRiff(*m_context, {}, draws))
+            for (const BandNote& note : band::PlayGuitarRiff(*m_context, {}, {}, draws))
                 EXPECT_TRUE(chord.HoldsWithColour(note.pitch))
                     << "pick " << pick << ": pitch " << note.pitch << " at " << note.startTick << " is off the chord";
         }

@@ -406,6 +406,45 @@ INSTANTIATE_TEST_SUITE_P(Styles, GrooveIdiomTest,
                          testing::CaseName{});
 
 // ---------------------------------------------------------------------------
+// Feel: a laid-back snare, and timing that drifts rather than jitters
+
+TEST(GrooveFeelTest, TheSnareSitsBehindTheHatsAndTheTimingDrifts) {
+    const BandSong band = MakeBand(DefaultSong(2), Shipped("Reggae"), 2);
+    // Each stroke's distance from its beat, for the strokes near one.
+    auto offsets = [&](std::initializer_list<int> pitches) {
+        std::vector<int> found;
+        for (const BandNote& note : band.Part(BandRole::Drums).notes) {
+            const int off =
+                note.startTick - (note.startTick + kTicksPerQuarter / 2) / kTicksPerQuarter * kTicksPerQuarter;
+            if (std::abs(off) < 60 && std::find(pitches.begin(), pitches.end(), note.pitch) != pitches.end())
+                found.push_back(off);
+        }
+        return found;
+    };
+    auto mean = [](const std::vector<int>& values) {
+        double sum = 0;
+        for (const int v : values) sum += v;
+        return values.empty() ? 0.0 : sum / static_cast<double>(values.size());
+    };
+    const std::vector<int> snare = offsets({gm::kSideStick, gm::kAcousticSnare});
+    const std::vector<int> hats = offsets({gm::kClosedHiHat, gm::kOpenHiHat, gm::kRideCymbal});
+    ASSERT_GT(snare.size(), 20u);
+    ASSERT_GT(hats.size(), 20u);
+    // The style's file: the snare 14 ticks behind, the hats 3 ahead.
+    EXPECT_GE(mean(snare) - mean(hats), 12.0);
+    // Neighbouring hat strokes sit alike: the lag-1 autocorrelation of their offsets.
+    const double m = mean(hats);
+    double together = 0;
+    double spread = 0;
+    for (std::size_t i = 0; i < hats.size(); ++i) {
+        spread += (hats[i] - m) * (hats[i] - m);
+        if (i > 0) together += (hats[i] - m) * (hats[i - 1] - m);
+    }
+    ASSERT_GT(spread, 0.0);
+    EXPECT_GE(together / spread, 0.5);
+}
+
+// ---------------------------------------------------------------------------
 // The arc: an intro led by the counter melody, a building pre-chorus, an outro winding down
 
 /// The mean velocity of a part's notes starting in from .. to.
