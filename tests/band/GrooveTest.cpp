@@ -23,6 +23,7 @@
 #include "midi/MidiFile.h"
 #include "song/CreateSong.h"
 #include "support/CaseName.h"
+#include "support/MadeSong.h"
 #include "support/TempFolder.h"
 
 namespace vorella {
@@ -38,12 +39,7 @@ const Style& Shipped(std::string_view name) {
 }
 
 Song MakeSong(const TempFolder& folder, const SongRequest& request, std::uint32_t seed) {
-    SongState state;
-    MersenneSource random(seed);
-    Song song;
-    SongFolders folders{folder.Path(), {VORELLA_SOURCE_PATTERNS_DIR}};
-    CreateSong(request, state, random, folders, song);
-    return song;
+    return testing::MadeSong(folder.Path(), request, seed);
 }
 
 /// The default song of a seed, made once per seed.
