@@ -17,11 +17,7 @@ Session::Session(SessionSetup setup) : m_setup(std::move(setup)), m_history(m_se
     if (!m_setup.seeds) m_setup.seeds = &ClockSeed;
 }
 
-DrumPatternLibrary Session::Patterns() const {
-    std::vector<std::filesystem::path> folders{m_setup.workFolder};
-    folders.insert(folders.end(), m_setup.patternFolders.begin(), m_setup.patternFolders.end());
-    return DrumPatternLibrary(std::move(folders), m_setup.workFolder);
-}
+DrumPatternLibrary Session::Patterns() const { return PatternLibraryOf({m_setup.workFolder, m_setup.patternFolders}); }
 
 const Style& Session::StyleNamed(const std::string& name) const {
     const Style* style = FindStyle(m_setup.styles, name);
@@ -48,25 +44,23 @@ std::optional<SessionSong> Session::Make(const SongOrder& order, std::uint32_t s
     CreateSong(order.request, order.edits, m_state, random, folders, made, observer);
     made.seed = seed;
     if (!made.complete) return std::nullopt;
-    std::optional<Bytes> bandFile;
-    std::shared_ptr<const BandSong> bandMade;
-    if (band) {
-        bandFile = band->file;
-        bandMade = std::make_shared<const BandSong>(std::move(*band));
-    }
-    return Kept(made, std::move(bandFile), std::move(bandMade), style ? style->name : std::string());
+    return Kept(made, band ? std::make_shared<const BandSong>(std::move(*band)) : nullptr,
+                style ? style->name : std::string());
 }
 
-SessionSong Session::Kept(Song song, std::optional<Bytes> bandFile, std::shared_ptr<const BandSong> band,
-                          const std::string& style) {
+SessionSong Session::Kept(Song song, std::shared_ptr<const BandSong> band, const std::string& style) {
     SessionSong kept;
-    kept.kept = m_history.Keep(song, song.seed, bandFile, style);
+    if (band) kept.bandFile = band->file;
+    kept.kept = m_history.Keep(song, song.seed, kept.bandFile, style);
     kept.entry = kept.kept.entry;
     kept.song = std::make_shared<const Song>(std::move(song));
-    kept.bandFile = std::move(bandFile);
     kept.band = std::move(band);
     kept.style = style;
     return kept;
+}
+
+std::shared_ptr<const BandSong> Session::PlayedBand(const Song& song, const Style& style, std::uint32_t seed) {
+    return std::make_shared<const BandSong>(MakeBand(song, style, seed));
 }
 
 Song Session::Remake(const SongRecipe& recipe) {
@@ -91,14 +85,9 @@ Song Session::Remake(const SongRecipe& recipe) {
 SessionSong Session::MakeAgain(const SongRecipe& recipe, const std::string& styleName) {
     Song song = Remake(recipe);
     const Style* style = styleName.empty() ? nullptr : &StyleNamed(styleName);
-    std::optional<Bytes> bandFile;
-    std::shared_ptr<const BandSong> band;
-    if (style) {
-        band = std::make_shared<const BandSong>(MakeBand(song, *style, recipe.seed));
-        bandFile = band->file;
-    }
-    WriteSet(song, bandFile);
-    return Kept(std::move(song), std::move(bandFile), std::move(band), style ? style->name : std::string());
+    std::shared_ptr<const BandSong> band = style ? PlayedBand(song, *style, recipe.seed) : nullptr;
+    WriteSet(song, band ? std::optional<Bytes>(band->file) : std::nullopt);
+    return Kept(std::move(song), std::move(band), style ? style->name : std::string());
 }
 
 SongEdit Session::WithNewSeed(SongEdit edit) {
@@ -110,20 +99,18 @@ SessionSong Session::Edit(const SessionSong& before, const SongEdit& edit) {
     if (!before.song) throw VorellaError("Make a song or choose one in the history first: there is no song to edit.");
     DrumPatternLibrary patterns = Patterns();
     Song edited = EditSong(*before.song, edit, patterns);
-    std::optional<Bytes> bandFile;
     std::shared_ptr<const BandSong> band;
     if (before.bandFile) {
         const Style* style = FindStyle(m_setup.styles, before.style);
         if (!style)
             throw VorellaError("The band's style \"" + before.style +
                                "\" is gone, so the band cannot play the edit. Reinstall Vorella.");
-        band = std::make_shared<const BandSong>(MakeBand(edited, *style, edited.seed));
-        bandFile = band->file;
+        band = PlayedBand(edited, *style, edited.seed);
     } else if (edit.kind == EditKind::BandRoleAgain || edit.kind == EditKind::LastChorusUp) {
         throw VorellaError("This song has no band: tick \"Band\" and make a song to edit its band.");
     }
-    WriteSet(edited, bandFile);
-    return Kept(std::move(edited), std::move(bandFile), std::move(band), before.style);
+    WriteSet(edited, band ? std::optional<Bytes>(band->file) : std::nullopt);
+    return Kept(std::move(edited), std::move(band), before.style);
 }
 
 std::filesystem::path Session::Restore(const SessionSong& song) {

@@ -133,9 +133,10 @@ public:
 private:
     /// Writes song and bandFile as one set into the working folder.
     void WriteSet(Song& song, const std::optional<Bytes>& bandFile) const;
-    /// The song and band as a kept SessionSong.
-    SessionSong Kept(Song song, std::optional<Bytes> bandFile, std::shared_ptr<const BandSong> band,
-                     const std::string& style);
+    /// The song and its band (null: none), played in style, kept as a SessionSong.
+    SessionSong Kept(Song song, std::shared_ptr<const BandSong> band, const std::string& style);
+    /// The band of song in style from seed.
+    static std::shared_ptr<const BandSong> PlayedBand(const Song& song, const Style& style, std::uint32_t seed);
 
     SessionSetup m_setup;
     SessionHistory m_history;
