@@ -1,4 +1,5 @@
 #include "app/HistoryPanel.h"
+#include "app/WindowText.h"
 
 #include "app/ElidedLabel.h"
 
@@ -21,8 +22,6 @@ namespace vorella {
 namespace {
 
 constexpr int kFolderRole = Qt::UserRole;
-
-QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 QListWidgetItem* MakeItem(const HistoryEntry& entry) {
     auto* item = new QListWidgetItem(HistoryPanel::RowText(entry));

@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/WindowText.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -72,8 +73,6 @@ WindowControls BuildInto(QMainWindow* window) {
     return BuildWindowControls(central);
 }
 
-QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
-
 /// song written to folder as NAME.mid, a file name that is safe to offer;
 /// an empty path when it cannot be written (a drag then has nothing to take).
 std::filesystem::path NamedCopy(const QTemporaryDir& folder, const std::string& name, const Bytes& song) {
@@ -89,10 +88,6 @@ std::filesystem::path NamedCopy(const QTemporaryDir& folder, const std::string& 
     }
     return file;
 }
-
-/// A status line of text from outside (paths, file names), its control
-/// characters shown as escapes so they cannot garble the line.
-QString StatusText(const std::string& text) { return QString::fromStdString(Printable(text)); }
 
 /// "Song written to PATH", then each warning of the song.
 QString WrittenStatus(const std::filesystem::path& written, const std::vector<std::string>& warnings) {

@@ -16,6 +16,7 @@
 #include "app/ReportView.h"
 #include "app/SongView.h"
 #include "app/WindowHistory.h"
+#include "app/WindowText.h"
 #include "base/Printable.h"
 #include "base/VorellaError.h"
 #include "history/RecentlyUsed.h"
@@ -24,11 +25,6 @@
 namespace vorella {
 
 namespace {
-
-QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
-
-/// Text from outside (titles, paths) for the status line, control characters escaped.
-QString StatusText(const std::string& text) { return QString::fromStdString(Printable(text)); }
 
 QString Quoted(const HistoryEntry& entry) { return StatusText("\u201C" + entry.Shown() + "\u201D"); }
 

@@ -1,4 +1,5 @@
 #include "app/SoundPanel.h"
+#include "app/WindowText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,8 +43,6 @@ constexpr double kHighestLoudness = -6.0;
 const QString kAudioDriverKey = QStringLiteral("sound/audioDriver");
 const QString kAudioDeviceKey = QStringLiteral("sound/audioDevice");
 const QString kMidiPortKey = QStringLiteral("sound/midiPort");
-
-QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 std::vector<std::filesystem::path> Installed(const std::vector<std::filesystem::path>& folders) {
 #ifdef VORELLA_HAVE_AUDIO

@@ -1,4 +1,5 @@
 #include "app/WindowExports.h"
+#include "app/WindowText.h"
 
 #include <QLabel>
 #include <QString>
@@ -10,17 +11,12 @@
 #include "app/SoundPanel.h"
 #include "app/Transport.h"
 #include "app/WorkFolder.h"
-#include "base/Printable.h"
 #include "export/LeadSheet.h"
 #include "session/SessionExports.h"
 
 namespace vorella {
 
-namespace {
-
-QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
-
-}  // namespace
+namespace {}  // namespace
 
 WindowExports::WindowExports(QWidget* parent, Dialogs& dialogs, const SessionHistory& history,
                              const Transport& transport, QLabel& status, std::filesystem::path workFolder,
@@ -39,8 +35,7 @@ ExportSound WindowExports::Sound() const {
 }
 
 void WindowExports::SayWritten(const std::string& what, const std::filesystem::path& where) const {
-    // Paths come from outside: their control characters are shown as escapes.
-    m_status.setText(QString::fromStdString(Printable(what + " " + where.string())));
+    m_status.setText(StatusText(what + " " + where.string()));
 }
 
 void WindowExports::SaveSongAs(const SongInView& song) const {
