@@ -41,26 +41,29 @@ for layer in "${!allowed[@]}"; do
     fi
   done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[^/"]+/' "$root/$layer" --include='*.h' --include='*.cpp' || true)
 done
+# refuse PATTERN WHAT LAYER...: each line of those folders' code matching
+# PATTERN is refused with WHAT.
+refuse() {
+  local pattern="$1" what="$2" layer line file rest
+  shift 2
+  for layer in "$@"; do
+    [ -d "$root/$layer" ] || continue
+    while IFS= read -r line; do
+      file="${line%%:*}"
+      rest="${line#*:}"
+      echo "${file#"$root"/}:${rest%%:*}: $layer/ $what"
+      status=1
+    done < <(grep -rnE "$pattern" "$root/$layer" --include='*.h' --include='*.cpp' || true)
+  done
+}
+# Only the window (and its tools) include Qt.
+below_the_window=()
 for layer in "${!allowed[@]}"; do
-  [ -d "$root/$layer" ] || continue
-  case "$layer" in app | tools) continue ;; esac
-  while IFS= read -r line; do
-    file="${line%%:*}"
-    rest="${line#*:}"
-    echo "${file#"$root"/}:${rest%%:*}: $layer/ includes Qt, which only app/ may"
-    status=1
-  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+<Q' "$root/$layer" --include='*.h' --include='*.cpp' || true)
+  case "$layer" in app | tools) ;; *) below_the_window+=("$layer") ;; esac
 done
+refuse '^[[:space:]]*#[[:space:]]*include[[:space:]]+<Q' "includes Qt, which only app/ may" "${below_the_window[@]}"
 # Every song's random source is made in session/ (and inside the pipeline
 # for the parts an edit draws again), never by a front: the seed enters once.
-for layer in app cli view; do
-  [ -d "$root/$layer" ] || continue
-  while IFS= read -r line; do
-    file="${line%%:*}"
-    rest="${line#*:}"
-    echo "${file#"$root"/}:${rest%%:*}: $layer/ makes a random source, which only session/ may"
-    status=1
-  done < <(grep -rnE '\bMersenneSource\b' "$root/$layer" --include='*.h' --include='*.cpp' || true)
-done
+refuse '\bMersenneSource\b' "makes a random source, which only session/ may" app cli view
 if [ "$status" -eq 0 ]; then echo "layers: no include points upward"; fi
 exit "$status"
